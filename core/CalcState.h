@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvanta::core {
+
+// Selector codes; their numeric values index the help tables.
+enum class SeriesKind : std::int16_t { Equ = 0, Def = 1, Rat = 2 };
+enum class PayTiming : std::int16_t { End = 0, Beg = 1 };
+enum class BaseValue : std::int16_t { P = 0, M = 1, S = 2 };
+
+// The one record of quantities and selectors. The member initialisers are the
+// start-up defaults; a decimal default is the nearest single-precision value.
+struct CalcState {
+    float P = 1.0f;   // 現価
+    float S = 2.0f;   // 終価
+    float M = 0.1f;   // 等価年価
+    float U = 0.05f;  // 等差年価
+    float A = 0.08f;  // 等比年価
+    float i = 0.03f;  // 利率
+    float h = 0.02f;  // 変動率
+    float n = 10.0f;  // 期間 / 回収期間
+    float C = 3.0f;   // 投資
+    float R = 0.3f;   // 報収
+    SeriesKind Cat = SeriesKind::Equ;
+    PayTiming PayV = PayTiming::End;
+    PayTiming PayP = PayTiming::End;
+    BaseValue Val = BaseValue::P;
+
+    // The periodic value of the current series kind.
+    float& Periodic() { return Cat == SeriesKind::Equ ? M : Cat == SeriesKind::Def ? U : A; }
+    float Periodic() const { return const_cast<CalcState*>(this)->Periodic(); }
+
+    bool operator==(const CalcState&) const = default;
+};
+
+}  // namespace orvanta::core

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/CalcState.h"
+
+namespace orvanta::core {
+
+// The mode, as the main window's two mode buttons show it at the call.
+enum class Mode { None, ValueConversion, PaybackPeriod };
+
+// The fields that Calculate writes: those of the value conversion window and
+// the period field of the payback window.
+enum class ResultField { ValueP, ValueM, ValueS, PeriodN };
+
+inline constexpr std::string_view kNoValueMessage = "計算できません。入力値を確認してください。";
+
+// Where Calculate sends its texts; the windows implement it, tests record it.
+class CalcTarget {
+public:
+    virtual ~CalcTarget() = default;
+    virtual void SetFieldText(ResultField field, std::string_view text) = 0;
+    // The inputs leave the formulas without a single-precision value.
+    virtual void ReportNoValue(std::string_view message) = 0;
+};
+
+enum class CalcOutcome { Nothing, Written, NoValue };
+
+// Computes the missing values of the current case. Every step is evaluated in
+// double from the stored single-precision values; step 1 reads what step 0
+// stored. Either every step has a finite single-precision result and all are
+// stored and written, or nothing is stored or written and the target is told.
+CalcOutcome Calculate(CalcState& state, Mode mode, CalcTarget& target,
+                      std::string_view decimalSeparator = ".");
+
+}  // namespace orvanta::core

@@ -1,0 +1,209 @@
+#include "core/Formula.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace orvanta::core {
+
+float& QuantityRef(CalcState& state, Quantity q)
+{
+    switch (q) {
+        case Quantity::P: return state.P;
+        case Quantity::S: return state.S;
+        case Quantity::M: return state.M;
+        case Quantity::U: return state.U;
+        case Quantity::A: return state.A;
+        case Quantity::i: return state.i;
+        case Quantity::h: return state.h;
+        case Quantity::n: return state.n;
+        case Quantity::C: return state.C;
+        case Quantity::R: return state.R;
+    }
+    std::abort();
+}
+
+float QuantityValue(const CalcState& state, Quantity q)
+{
+    return QuantityRef(const_cast<CalcState&>(state), q);
+}
+
+namespace {
+
+constexpr std::size_t kMaxStack = 32;
+
+std::optional<Quantity> QuantityNamed(char c)
+{
+    switch (c) {
+        case 'P': return Quantity::P;
+        case 'S': return Quantity::S;
+        case 'M': return Quantity::M;
+        case 'U': return Quantity::U;
+        case 'A': return Quantity::A;
+        case 'i': return Quantity::i;
+        case 'h': return Quantity::h;
+        case 'n': return Quantity::n;
+        case 'C': return Quantity::C;
+        case 'R': return Quantity::R;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// Recursive descent over: expr = term {(+|-) term}; term = power {(*|/) power};
+// power = unary [^ unary]; unary = [-] primary; primary = number | name |
+// LOG(expr) | (expr).
+class Formula::Parser {
+public:
+    Parser(std::string_view text, std::vector<Op>& ops) : m_text(text), m_ops(ops) {}
+
+    bool Assignment(Quantity& target)
+    {
+        Skip();
+        if (m_pos >= m_text.size()) return false;
+        const auto q = QuantityNamed(m_text[m_pos]);
+        if (!q) return false;
+        ++m_pos;
+        if (!Eat('=')) return false;
+        target = *q;
+        if (!Expr()) return false;
+        Skip();
+        return m_pos == m_text.size() && m_maxDepth <= kMaxStack;
+    }
+
+private:
+    void Skip()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos] == ' ') ++m_pos;
+    }
+    bool Peek(char c)
+    {
+        Skip();
+        return m_pos < m_text.size() && m_text[m_pos] == c;
+    }
+    bool Eat(char c)
+    {
+        if (!Peek(c)) return false;
+        ++m_pos;
+        return true;
+    }
+    void Emit(OpCode code, int depthChange, double value = 0, Quantity q = Quantity::P)
+    {
+        m_ops.push_back({code, value, q});
+        m_depth += depthChange;
+        if (m_depth > static_cast<int>(m_maxDepth)) m_maxDepth = static_cast<std::size_t>(m_depth);
+    }
+
+    bool Expr()
+    {
+        if (!Term()) return false;
+        for (;;) {
+            if (Eat('+')) {
+                if (!Term()) return false;
+                Emit(OpCode::Add, -1);
+            } else if (Eat('-')) {
+                if (!Term()) return false;
+                Emit(OpCode::Sub, -1);
+            } else {
+                return true;
+            }
+        }
+    }
+    bool Term()
+    {
+        if (!Power()) return false;
+        for (;;) {
+            if (Eat('*')) {
+                if (!Power()) return false;
+                Emit(OpCode::Mul, -1);
+            } else if (Eat('/')) {
+                if (!Power()) return false;
+                Emit(OpCode::Div, -1);
+            } else {
+                return true;
+            }
+        }
+    }
+    bool Power()
+    {
+        if (!Unary()) return false;
+        while (Eat('^')) {
+            if (!Unary()) return false;
+            Emit(OpCode::Pow, -1);
+        }
+        return true;
+    }
+    bool Unary()
+    {
+        if (Eat('-')) {
+            if (!Primary()) return false;
+            Emit(OpCode::Neg, 0);
+            return true;
+        }
+        return Primary();
+    }
+    bool Primary()
+    {
+        Skip();
+        if (m_pos >= m_text.size()) return false;
+        const char c = m_text[m_pos];
+        if (Eat('(')) return Expr() && Eat(')');
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            double value = 0;
+            while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos]))) {
+                value = value * 10 + (m_text[m_pos++] - '0');
+            }
+            Emit(OpCode::Const, +1, value);
+            return true;
+        }
+        if (m_text.substr(m_pos, 3) == "LOG") {
+            m_pos += 3;
+            if (!Eat('(') || !Expr() || !Eat(')')) return false;
+            Emit(OpCode::Log, 0);
+            return true;
+        }
+        const auto q = QuantityNamed(c);
+        if (!q) return false;
+        ++m_pos;
+        Emit(OpCode::Load, +1, 0, *q);
+        return true;
+    }
+
+    std::string_view m_text;
+    std::vector<Op>& m_ops;
+    std::size_t m_pos = 0;
+    int m_depth = 0;
+    std::size_t m_maxDepth = 0;
+};
+
+std::optional<Formula> Formula::Parse(std::string_view text)
+{
+    Formula formula;
+    Parser parser(text, formula.m_ops);
+    if (!parser.Assignment(formula.m_target)) return std::nullopt;
+    return formula;
+}
+
+double Formula::Evaluate(const CalcState& state) const
+{
+    std::array<double, kMaxStack> stack{};
+    std::size_t top = 0;
+    for (const Op& op : m_ops) {
+        switch (op.code) {
+            case OpCode::Const: stack[top++] = op.value; break;
+            case OpCode::Load: stack[top++] = QuantityValue(state, op.q); break;
+            case OpCode::Neg: stack[top - 1] = -stack[top - 1]; break;
+            case OpCode::Log: stack[top - 1] = std::log(stack[top - 1]); break;
+            case OpCode::Add: --top; stack[top - 1] = stack[top - 1] + stack[top]; break;
+            case OpCode::Sub: --top; stack[top - 1] = stack[top - 1] - stack[top]; break;
+            case OpCode::Mul: --top; stack[top - 1] = stack[top - 1] * stack[top]; break;
+            case OpCode::Div: --top; stack[top - 1] = stack[top - 1] / stack[top]; break;
+            case OpCode::Pow: --top; stack[top - 1] = std::pow(stack[top - 1], stack[top]); break;
+        }
+    }
+    return stack[0];
+}
+
+}  // namespace orvanta::core

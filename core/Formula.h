@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/CalcState.h"
+
+namespace orvanta::core {
+
+// A quantity of CalcState that a formula may name.
+enum class Quantity { P, S, M, U, A, i, h, n, C, R };
+
+float& QuantityRef(CalcState& state, Quantity q);
+float QuantityValue(const CalcState& state, Quantity q);
+
+// A formula text such as "M = P * i / (1 - (1 + i) ^ -n)", compiled once into a
+// postfix program and evaluated in double precision from the stored values.
+// Reading rules: ^ binds tighter than * and /, these tighter than + and -;
+// equal ranks apply left to right; LOG is the natural logarithm.
+class Formula {
+public:
+    // Returns nothing for a text that is not a formula of that form.
+    static std::optional<Formula> Parse(std::string_view text);
+
+    Quantity Target() const { return m_target; }
+    double Evaluate(const CalcState& state) const;
+
+private:
+    enum class OpCode { Const, Load, Neg, Add, Sub, Mul, Div, Pow, Log };
+    struct Op {
+        OpCode code;
+        double value;  // Const
+        Quantity q;    // Load
+    };
+    class Parser;
+
+    Quantity m_target = Quantity::P;
+    std::vector<Op> m_ops;
+};
+
+}  // namespace orvanta::core

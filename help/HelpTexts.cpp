@@ -1,0 +1,224 @@
+#include "help/HelpTexts.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "core/FormulaTable.h"
+
+namespace orvanta::help {
+namespace {
+
+using core::BaseValue;
+using core::PayTiming;
+using core::SeriesKind;
+
+constexpr std::string_view kCrLf = "\r\n";
+
+constexpr std::size_t kCats = 3;
+constexpr std::size_t kPays = 2;
+constexpr std::size_t kVals = 3;
+constexpr std::size_t kSteps = 2;
+
+template <std::size_t N>
+using Texts = std::array<std::string_view, N>;
+
+// [Cat][PayV][Val], the order in which the tables are filled.
+constexpr std::array<std::array<Texts<kVals>, kPays>, kCats> kFunc{{
+    {{
+        {"現価(P)から、毎期末払いの等価年価(M)と終価(S)を求める。",
+         "毎期末払いの等価年価(M)から、現価(P)と終価(S)を求める。",
+         "終価(S)から、毎期末払いの等価年価(M)と現価(P)を求める。"},
+        {"現価(P)から、毎期首払いの等価年価(M)と終価(S)を求める。",
+         "毎期首払いの等価年価(M)から、現価(P)と終価(S)を求める。",
+         "終価(S)から、毎期首払いの等価年価(M)と現価(P)を求める。"},
+    }},
+    {{
+        {"現価(P)から、毎期末払いの等差年価(U)と終価(S)を求める。",
+         "毎期末払いの等差年価(U)から、現価(P)と終価(S)を求める。",
+         "終価(S)から、毎期末払いの等差年価(U)と現価(P)を求める。"},
+        {"現価(P)から、毎期首払いの等差年価(U)と終価(S)を求める。",
+         "毎期首払いの等差年価(U)から、現価(P)と終価(S)を求める。",
+         "終価(S)から、毎期首払いの等差年価(U)と現価(P)を求める。"},
+    }},
+    {{
+        {"現価(P)から、毎期末払いの等比年価(A)と終価(S)を求める。",
+         "毎期末払いの等比年価(A)から、現価(P)と終価(S)を求める。",
+         "終価(S)から、毎期末払いの等比年価(A)と現価(P)を求める。"},
+        {"現価(P)から、毎期首払いの等比年価(A)と終価(S)を求める。",
+         "毎期首払いの等比年価(A)から、現価(P)と終価(S)を求める。",
+         "終価(S)から、毎期首払いの等比年価(A)と現価(P)を求める。"},
+    }},
+}};
+
+// The two values a formula joins; its legend names the target first.
+enum Join : std::size_t { kPeriodicFromP, kSFromPeriodic, kPFromPeriodic, kPeriodicFromS, kJoins };
+
+// [Val][step], in the order Calculate applies the two formulas.
+constexpr std::array<std::array<Join, kSteps>, kVals> kJoinOf{{
+    {kPeriodicFromP, kSFromPeriodic},
+    {kPFromPeriodic, kSFromPeriodic},
+    {kPeriodicFromS, kPFromPeriodic},
+}};
+
+// [Cat][Join]; End and Beg share a legend unless kLegendExceptions says otherwise.
+constexpr std::array<Texts<kJoins>, kCats> kLegend{{
+    {"＜ M = 年価, P = 現価, i = 利率, n = 期間 ＞", "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞",
+     "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞",
+     "＜ M = 年価, S = 終価, i = 利率, n = 期間 ＞"},
+    {"＜ U = 年価, P = 現価, i = 利率, n = 期間 ＞", "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞",
+     "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞",
+     "＜ U = 年価, S = 終価, i = 利率, n = 期間 ＞"},
+    {"＜ A = 年価, P = 現価, i = 利率, h = 変動率, n = 期間 ＞",
+     "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞",
+     "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞",
+     "＜ A = 年価, S = 終価, i = 利率, h = 変動率, n = 期間 ＞"},
+}};
+
+struct LegendException {
+    SeriesKind cat;
+    PayTiming pay;
+    Join join;
+    std::string_view text;
+};
+
+// The shown text has a trailing blank here; it is kept so the help reads as it always has.
+constexpr LegendException kLegendExceptions[] = {
+    {SeriesKind::Equ, PayTiming::Beg, kSFromPeriodic,
+     "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞ "},
+};
+
+// [PayP]
+constexpr Texts<kPays> kFuncP{
+    "初期投資(C)と毎期末払いの等価報収(R)から、回収期間(n)を求める。",
+    "初期投資(C)と毎期首払いの等価報収(R)から、回収期間(n)を求める。",
+};
+
+// Line 3 continues line 2, hence its leading ideographic space.
+constexpr Texts<6> kComm{
+    "入力項目は、すべて数値とする。",
+    "期間は整数でなくてもＯＫ。",
+    "　また、算定対象となる当該期間単位(年／半年／月など)で指定する。",
+    "利率と変動率は、数値を直接入力する。(ex. 3% → 0.03)",
+    "計算結果は、最後(見えない部分)に指数部が付いている可能性あり。",
+    "変動率は、等比年価の一定変化率を指す。",
+};
+
+constexpr Texts<9> kHelp1{
+    "現在の１万円は１０年後も同じ１万円でしょうか。",
+    "低金利で期待薄ですが、預金をすれば何がしかの利息がつきます。",
+    "一方、物価も変動しますので、相対的な貨幣価値もまた変化します。",
+    "",
+    "このソフトは、この様な「現在の価値(現価)」や「将来の価値(終価)」、または、",
+    "これらの価値を、「毎年または毎月などの固定周期に対応させた価値(年価)」に",
+    "相互変換するものです。",
+    "",
+    "なお、詳細については、下の「解説ボタン」をクリックしてください。",
+};
+
+constexpr Texts<7> kHelp2{
+    "年価の種別はその形態により、次の３つに分類されます。",
+    "",
+    "①等価年価…毎回の価値が同じのもの(ex.月々１万円)",
+    "",
+    "②等差年価…毎回の価値が一定額変動するもの(ex.月々１千円づつ増加または減少)",
+    "",
+    "③等比年価…毎回の価値が一定率変動するもの(ex.月々５％づつ増加または減少)",
+};
+
+std::string JoinLines(std::span<const std::string_view> lines)
+{
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0) text += kCrLf;
+        text += lines[k];
+    }
+    return text;
+}
+
+// A selector only ever holds one of its codes; anything else is a bug in the caller.
+template <typename Code>
+std::size_t Checked(Code code, std::size_t count)
+{
+    const auto index = static_cast<std::size_t>(code);
+    if (index >= count) std::abort();
+    return index;
+}
+
+std::size_t FuncIndex(BaseValue val, PayTiming pay, SeriesKind cat)
+{
+    return (Checked(val, kVals) * kPays + Checked(pay, kPays)) * kCats + Checked(cat, kCats);
+}
+
+std::size_t FormIndex(int step, BaseValue val, PayTiming pay, SeriesKind cat)
+{
+    return Checked(step, kSteps) * kVals * kPays * kCats + FuncIndex(val, pay, cat);
+}
+
+std::string_view Legend(SeriesKind cat, PayTiming pay, Join join)
+{
+    for (const auto& e : kLegendExceptions) {
+        if (e.cat == cat && e.pay == pay && e.join == join) return e.text;
+    }
+    return kLegend[static_cast<std::size_t>(cat)][join];
+}
+
+}  // namespace
+
+HelpTables::HelpTables()
+{
+    for (std::size_t c = 0; c < kCats; ++c) {
+        const auto cat = static_cast<SeriesKind>(c);
+        for (std::size_t p = 0; p < kPays; ++p) {
+            const auto pay = static_cast<PayTiming>(p);
+            for (std::size_t v = 0; v < kVals; ++v) {
+                const auto val = static_cast<BaseValue>(v);
+                m_func[FuncIndex(val, pay, cat)] = kFunc[c][p][v];
+                // The formula lines are the ones Calculate evaluates, so the help cannot drift.
+                const auto& formulas = core::FindValueCase(cat, pay, val);
+                for (int s = 0; s < static_cast<int>(kSteps); ++s) {
+                    std::string& text = m_form[FormIndex(s, val, pay, cat)];
+                    text = formulas.step[s];
+                    text += kCrLf;
+                    text += Legend(cat, pay, kJoinOf[v][static_cast<std::size_t>(s)]);
+                }
+            }
+        }
+    }
+    for (std::size_t p = 0; p < kPays; ++p) {
+        const auto pay = static_cast<PayTiming>(p);
+        m_funcP[p] = kFuncP[p];
+        m_formP[p] = core::PaybackFormula(pay);
+    }
+    m_comm = JoinLines(kComm);
+}
+
+const std::string& HelpTables::FuncText(BaseValue val, PayTiming pay, SeriesKind cat) const
+{
+    return m_func[FuncIndex(val, pay, cat)];
+}
+
+const std::string& HelpTables::FormText(int step, BaseValue val, PayTiming pay,
+                                        SeriesKind cat) const
+{
+    return m_form[FormIndex(step, val, pay, cat)];
+}
+
+const std::string& HelpTables::FuncTextP(PayTiming pay) const
+{
+    return m_funcP[Checked(pay, kPays)];
+}
+
+const std::string& HelpTables::FormTextP(PayTiming pay) const
+{
+    return m_formP[Checked(pay, kPays)];
+}
+
+const std::string& HelpTables::CommText() const { return m_comm; }
+
+std::string Help1Text() { return JoinLines(kHelp1); }
+
+std::string Help2Text() { return JoinLines(kHelp2); }
+
+}  // namespace orvanta::help

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/CalcState.h"
+
+namespace orvanta::help {
+
+// The help text tables, filled once by the constructor (at start-up, before the
+// main window exists) and read-only afterwards. Lines are separated by CR LF;
+// no text ends in a line break.
+class HelpTables {
+public:
+    HelpTables();
+
+    const std::string& FuncText(core::BaseValue val, core::PayTiming pay, core::SeriesKind cat) const;
+    const std::string& FormText(int step, core::BaseValue val, core::PayTiming pay,
+                                core::SeriesKind cat) const;
+    const std::string& FuncTextP(core::PayTiming pay) const;
+    const std::string& FormTextP(core::PayTiming pay) const;
+    const std::string& CommText() const;
+
+private:
+    std::array<std::string, 18> m_func;  // [Val][PayV][Cat]
+    std::array<std::string, 36> m_form;  // [step][Val][PayV][Cat]
+    std::array<std::string, 2> m_funcP;
+    std::array<std::string, 2> m_formP;
+    std::string m_comm;
+};
+
+// The general help, composed at each call.
+std::string Help1Text();
+std::string Help2Text();
+
+}  // namespace orvanta::help

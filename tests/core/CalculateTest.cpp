@@ -1,0 +1,370 @@
+#include "core/Calculate.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/NumberText.h"
+
+namespace orvanta::core {
+namespace {
+
+// Records what Calculate writes, as the windows would show it.
+struct Recorder : CalcTarget {
+    std::map<ResultField, std::string> texts;
+    std::vector<ResultField> order;
+    int noValue = 0;
+    void SetFieldText(ResultField field, std::string_view text) override
+    {
+        texts[field] = std::string(text);
+        order.push_back(field);
+    }
+    void ReportNoValue(std::string_view message) override
+    {
+        EXPECT_EQ(message, kNoValueMessage);
+        ++noValue;
+    }
+};
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+float Read(const std::string& text)
+{
+    EXPECT_TRUE(IsNumericText(text)) << text;
+    return TextToSingle(text);
+}
+
+// ---- reference cases computed from the payment series themselves ----------
+
+struct OracleRow {
+    std::map<std::string, std::string> cell;
+    int line = 0;
+    const std::string& operator[](const std::string& k) const { return cell.at(k); }
+};
+
+std::vector<OracleRow> LoadOracle()
+{
+    std::ifstream in(ORVANTA_TEST_DATA "/cases.csv");
+    std::vector<OracleRow> rows;
+    std::string header;
+    if (!std::getline(in, header)) return rows;
+    auto split = [](std::string line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> out;
+        std::stringstream ss(line);
+        std::string item;
+        while (std::getline(ss, item, ',')) out.push_back(item);
+        if (!line.empty() && line.back() == ',') out.emplace_back();
+        return out;
+    };
+    const auto names = split(header);
+    std::string line;
+    int number = 1;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty()) continue;
+        const auto values = split(line);
+        OracleRow row;
+        row.line = number;
+        for (std::size_t k = 0; k < names.size(); ++k) row.cell[names[k]] = k < values.size() ? values[k] : "";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+float Exact(const std::string& text)
+{
+    float f = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), f);
+    EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+    return f;
+}
+
+TEST(CalculateOracle, MatchesEveryReferenceCase)
+{
+    const auto rows = LoadOracle();
+    ASSERT_GE(rows.size(), 60u) << "reference table not found or short";
+    for (const OracleRow& row : rows) {
+        SCOPED_TRACE("cases.csv line " + std::to_string(row.line) + ": " + row["note"]);
+        CalcState state;
+        Recorder rec;
+        const bool payback = row["Cat"] == "Payback";
+        const PayTiming pay = row["PayV"] == "Beg" ? PayTiming::Beg : PayTiming::End;
+        state.i = Read(row["i"]);
+        if (payback) {
+            state.PayP = pay;
+            state.C = Read(row["C"]);
+            state.R = Read(row["R"]);
+        } else {
+            state.Cat = row["Cat"] == "Equ" ? SeriesKind::Equ
+                        : row["Cat"] == "Def" ? SeriesKind::Def
+                                              : SeriesKind::Rat;
+            state.PayV = pay;
+            state.Val = row["Val"] == "P" ? BaseValue::P : row["Val"] == "M" ? BaseValue::M : BaseValue::S;
+            state.n = Read(row["n"]);
+            if (!row["h"].empty()) state.h = Read(row["h"]);
+            if (state.Val == BaseValue::P) state.P = Read(row["P"]);
+            if (state.Val == BaseValue::M) state.Periodic() = Read(row["M_or_U_or_A"]);
+            if (state.Val == BaseValue::S) state.S = Read(row["S"]);
+        }
+        const CalcState before = state;
+        ASSERT_EQ(Calculate(state, payback ? Mode::PaybackPeriod : Mode::ValueConversion, rec),
+                  CalcOutcome::Written);
+        EXPECT_EQ(rec.noValue, 0);
+
+        struct Check {
+            const char* column;
+            float CalcState::*stored;
+            ResultField field;
+        };
+        float CalcState::*periodic = state.Cat == SeriesKind::Equ   ? &CalcState::M
+                                     : state.Cat == SeriesKind::Def ? &CalcState::U
+                                                                    : &CalcState::A;
+        const Check checks[] = {{"P", &CalcState::P, ResultField::ValueP},
+                                {"M_or_U_or_A", periodic, ResultField::ValueM},
+                                {"S", &CalcState::S, ResultField::ValueS},
+                                {"n", &CalcState::n, ResultField::PeriodN}};
+        for (const Check& c : checks) {
+            const std::string expected = row[std::string("exp_") + c.column];
+            if (expected.empty()) {
+                // Not computed: neither stored nor written.
+                EXPECT_EQ(Bits(state.*c.stored), Bits(before.*c.stored)) << c.column;
+                EXPECT_EQ(rec.texts.count(c.field), 0u) << c.column;
+                continue;
+            }
+            const float want = Exact(expected);
+            if (row["robust"] == "yes") {
+                EXPECT_EQ(Bits(state.*c.stored), Bits(want))
+                    << c.column << ": got " << state.*c.stored << " want " << want;
+                EXPECT_EQ(rec.texts[c.field], row[std::string("txt_") + c.column]) << c.column;
+            } else {
+                EXPECT_LT(std::fabs(state.*c.stored), 1e-6f) << c.column;
+            }
+        }
+        // Selectors and the other kinds' periodic values are never touched.
+        EXPECT_EQ(state.Cat, before.Cat);
+        EXPECT_EQ(state.PayV, before.PayV);
+        EXPECT_EQ(state.PayP, before.PayP);
+        EXPECT_EQ(state.Val, before.Val);
+    }
+}
+
+// ---- worked examples ------------------------------------------------------
+
+TEST(Calculate, DefaultsGiveTheDocumentedResults)
+{
+    CalcState state;
+    Recorder rec;
+    Calculate(state, Mode::ValueConversion, rec);
+    EXPECT_EQ(rec.texts[ResultField::ValueM], "0.1172305");
+    EXPECT_EQ(rec.texts[ResultField::ValueS], "1.343916");
+    EXPECT_EQ(rec.order, (std::vector{ResultField::ValueM, ResultField::ValueS}));
+    EXPECT_EQ(state.P, 1.0f);
+
+    CalcState payback;
+    Recorder end, beg;
+    Calculate(payback, Mode::PaybackPeriod, end);
+    EXPECT_EQ(end.texts[ResultField::PeriodN], "12.06662");
+    payback.PayP = PayTiming::Beg;
+    Calculate(payback, Mode::PaybackPeriod, beg);
+    EXPECT_EQ(beg.texts[ResultField::PeriodN], "11.64694");
+    EXPECT_EQ(beg.texts.size(), 1u);
+    EXPECT_EQ(payback.C, 3.0f);
+    EXPECT_EQ(payback.R, 0.3f);
+}
+
+TEST(Calculate, StepOneReadsTheStoredSinglePrecisionValue)
+{
+    CalcState state;
+    state.P = 2.0f;
+    state.n = 20.0f;
+    Recorder rec;
+    Calculate(state, Mode::ValueConversion, rec);
+    EXPECT_EQ(rec.texts[ResultField::ValueM], "0.1344314");
+    EXPECT_EQ(rec.texts[ResultField::ValueS], "3.612223");  // 3.612222 from the unrounded M
+    const double fromDouble = 2.0 * double{0.03f} / (1 - std::pow(1 + double{0.03f}, -20.0));
+    EXPECT_NE(SingleToText(static_cast<float>(fromDouble * (std::pow(1 + double{0.03f}, 20.0) - 1) /
+                                              double{0.03f})),
+              "3.612223");
+}
+
+TEST(Calculate, TypicalRequestDefBegFromS)
+{
+    CalcState state;
+    state.Cat = SeriesKind::Def;
+    state.PayV = PayTiming::Beg;
+    state.Val = BaseValue::S;
+    state.S = Read("100");
+    state.i = Read("0.05");
+    state.n = Read("10");
+    Recorder rec;
+    Calculate(state, Mode::ValueConversion, rec);
+    EXPECT_EQ(rec.texts[ResultField::ValueM], "1.847208");
+    EXPECT_EQ(rec.texts[ResultField::ValueP], "61.39132");
+    EXPECT_EQ(rec.order, (std::vector{ResultField::ValueM, ResultField::ValueP}));
+    EXPECT_EQ(state.S, 100.0f);
+    EXPECT_EQ(state.M, CalcState{}.M);
+    EXPECT_EQ(state.A, CalcState{}.A);
+}
+
+TEST(Calculate, ZeroPeriodsWithAGivenPeriodicValueGiveZero)
+{
+    for (auto cat : {SeriesKind::Equ, SeriesKind::Def, SeriesKind::Rat}) {
+        for (auto pay : {PayTiming::End, PayTiming::Beg}) {
+            SCOPED_TRACE(int(cat) * 10 + int(pay));
+            CalcState state;
+            state.Cat = cat;
+            state.PayV = pay;
+            state.Val = BaseValue::M;
+            state.n = 0.0f;
+            Recorder rec;
+            ASSERT_EQ(Calculate(state, Mode::ValueConversion, rec), CalcOutcome::Written);
+            EXPECT_EQ(state.P, 0.0f);
+            EXPECT_EQ(state.S, 0.0f);
+            EXPECT_EQ(rec.texts[ResultField::ValueP], "0");
+            EXPECT_EQ(rec.texts[ResultField::ValueS], "0");
+        }
+    }
+}
+
+TEST(Calculate, ModeNoneWritesNothing)
+{
+    CalcState state;
+    Recorder rec;
+    EXPECT_EQ(Calculate(state, Mode::None, rec), CalcOutcome::Nothing);
+    EXPECT_TRUE(rec.texts.empty());
+    EXPECT_EQ(rec.noValue, 0);
+    EXPECT_EQ(state, CalcState{});
+}
+
+TEST(Calculate, WritesTheLocaleSeparator)
+{
+    CalcState state;
+    Recorder rec;
+    Calculate(state, Mode::ValueConversion, rec, ",");
+    EXPECT_EQ(rec.texts[ResultField::ValueM], "0,1172305");
+}
+
+// ---- where the closed forms divide by zero ---------------------------------
+
+struct LimitRow {
+    const char* name;
+    SeriesKind cat;
+    PayTiming pay;
+    BaseValue val;
+    float given, i, n, h;
+    float P, periodic, S;  // expected, exact in single precision
+};
+
+TEST(Calculate, ZeroRateAndEqualRatesUseTheLimitOfTheSeries)
+{
+    using enum SeriesKind;
+    const LimitRow rows[] = {
+        {"equ end P", Equ, PayTiming::End, BaseValue::P, 50, 0, 5, 0, 50, 10, 50},
+        {"equ beg M", Equ, PayTiming::Beg, BaseValue::M, 4, 0, 2.5f, 0, 10, 4, 10},
+        {"def end P", Def, PayTiming::End, BaseValue::P, 90, 0, 10, 0, 90, 2, 90},
+        {"def beg S", Def, PayTiming::Beg, BaseValue::S, 90, 0, 10, 0, 90, 2, 90},
+        {"def end M", Def, PayTiming::End, BaseValue::M, 2, 0, 4, 0, 12, 2, 12},
+        {"rat end M h=i", Rat, PayTiming::End, BaseValue::M, 3, 1, 2, 1, 3, 3, 12},
+        {"rat beg M h=i", Rat, PayTiming::Beg, BaseValue::M, 3, 1, 2, 1, 6, 3, 24},
+        {"rat end S h=i", Rat, PayTiming::End, BaseValue::S, 12, 1, 2, 1, 3, 3, 12},
+        {"rat beg P h=i", Rat, PayTiming::Beg, BaseValue::P, 6, 1, 2, 1, 6, 3, 24},
+        {"rat zero rate h=i=0", Rat, PayTiming::End, BaseValue::P, 8, 0, 4, 0, 8, 2, 8},
+    };
+    for (const LimitRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CalcState state;
+        state.Cat = row.cat;
+        state.PayV = row.pay;
+        state.Val = row.val;
+        state.i = row.i;
+        state.n = row.n;
+        state.h = row.h;
+        if (row.val == BaseValue::P) state.P = row.given;
+        if (row.val == BaseValue::M) state.Periodic() = row.given;
+        if (row.val == BaseValue::S) state.S = row.given;
+        Recorder rec;
+        ASSERT_EQ(Calculate(state, Mode::ValueConversion, rec), CalcOutcome::Written);
+        EXPECT_EQ(state.P, row.P);
+        EXPECT_EQ(state.Periodic(), row.periodic);
+        EXPECT_EQ(state.S, row.S);
+    }
+    for (auto pay : {PayTiming::End, PayTiming::Beg}) {
+        CalcState state;
+        state.PayP = pay;
+        state.i = 0;
+        state.C = 3;
+        state.R = 0.5f;
+        Recorder rec;
+        ASSERT_EQ(Calculate(state, Mode::PaybackPeriod, rec), CalcOutcome::Written);
+        EXPECT_EQ(state.n, 6.0f);
+        EXPECT_EQ(rec.texts[ResultField::PeriodN], "6");
+    }
+}
+
+// ---- no value: nothing stored, nothing written, one message -----------------
+
+struct NoValueRow {
+    const char* name;
+    Mode mode;
+    SeriesKind cat;
+    PayTiming pay;
+    BaseValue val;
+    float given, i, n, h, C, R;
+};
+
+TEST(Calculate, InputsWithoutAValueChangeNothing)
+{
+    using enum SeriesKind;
+    constexpr auto V = Mode::ValueConversion;
+    constexpr auto B = Mode::PaybackPeriod;
+    const NoValueRow rows[] = {
+        {"periodic from P with n 0", V, Equ, PayTiming::End, BaseValue::P, 1, 0.03f, 0, 0, 3, 0.3f},
+        {"periodic from S with n 0", V, Rat, PayTiming::Beg, BaseValue::S, 1, 0.03f, 0, 0.02f, 3, 0.3f},
+        {"zero rate and n 0", V, Equ, PayTiming::End, BaseValue::S, 1, 0, 0, 0, 3, 0.3f},
+        {"def U from P with n 1", V, Def, PayTiming::End, BaseValue::P, 1, 0.03f, 1, 0, 3, 0.3f},
+        {"def U from S with n 1, beg", V, Def, PayTiming::Beg, BaseValue::S, 1, 0.03f, 1, 0, 3, 0.3f},
+        {"def zero rate n 1", V, Def, PayTiming::End, BaseValue::P, 1, 0, 1, 0, 3, 0.3f},
+        {"negative base, fractional n", V, Rat, PayTiming::End, BaseValue::M, 1, 0.03f, 2.5f, -3, 3, 0.3f},
+        {"S beyond single range", V, Equ, PayTiming::End, BaseValue::M, 3e38f, 0.03f, 10, 0, 3, 0.3f},
+        {"step 0 beyond single range", V, Equ, PayTiming::End, BaseValue::P, 3e38f, 0.03f, 0.5f, 0, 3, 0.3f},
+        {"never repays, end", B, Equ, PayTiming::End, BaseValue::P, 1, 0.03f, 10, 0, 20, 0.3f},
+        {"never repays, beg", B, Equ, PayTiming::Beg, BaseValue::P, 1, 0.1f, 10, 0, 20, 1.0f},
+        {"return equals interest", B, Equ, PayTiming::End, BaseValue::P, 1, 0.5f, 10, 0, 2, 1},
+        {"no return, zero rate", B, Equ, PayTiming::End, BaseValue::P, 1, 0, 10, 0, 3, 0},
+        {"no return at all", B, Equ, PayTiming::End, BaseValue::P, 1, 0.03f, 10, 0, 0, 0},
+    };
+    for (const NoValueRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CalcState state;
+        state.Cat = row.cat;
+        state.PayV = row.pay;
+        state.PayP = row.pay;
+        state.Val = row.val;
+        state.i = row.i;
+        state.n = row.n;
+        state.h = row.h;
+        state.C = row.C;
+        state.R = row.R;
+        if (row.val == BaseValue::P) state.P = row.given;
+        if (row.val == BaseValue::M) state.Periodic() = row.given;
+        if (row.val == BaseValue::S) state.S = row.given;
+        const CalcState before = state;
+        Recorder rec;
+        EXPECT_EQ(Calculate(state, row.mode, rec), CalcOutcome::NoValue);
+        EXPECT_EQ(rec.noValue, 1);
+        EXPECT_TRUE(rec.texts.empty());
+        EXPECT_EQ(std::memcmp(&state, &before, sizeof state), 0);
+    }
+}
+
+}  // namespace
+}  // namespace orvanta::core

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for a purpose: run | test.
+set -euo pipefail
+
+run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+          fonts-ipafont-gothic)
+test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
+           desktop-file-utils appstream dpkg-dev fakeroot file
+           mingw-w64 wine wine64 poppler-utils
+           python3-pyatspi at-spi2-core dbus-x11 xdotool)
+
+case "${1:-run}" in
+  run) wanted=("${run_pkgs[@]}") ;;
+  test) wanted=("${test_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
