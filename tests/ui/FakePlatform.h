@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Launcher.h"
+#include "platform/Registry.h"
+#include "ui/Messages.h"
+
+namespace orvanta::ui::test {
+
+// Records every message box and answers it at once.
+struct RecordedMessage {
+    Messages::Icon icon;
+    QString title;
+    QString text;
+};
+
+class MessageRecorder : public Messages {
+public:
+    void Show(Icon icon, const QString& title, const QString& text) override
+    {
+        shown.push_back({icon, title, text});
+        if (onShow) onShow();
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& m : shown) out << m.text;
+        return out;
+    }
+    std::vector<RecordedMessage> shown;
+    std::function<void()> onShow;  // runs while the "box" is open
+};
+
+class LauncherRecorder : public platform::Launcher {
+public:
+    bool Start(const platform::Command& command) override
+    {
+        started.push_back(command);
+        return succeed;
+    }
+    std::vector<platform::Command> started;
+    bool succeed = true;
+};
+
+// A registry with no keys at all, as on a system without one.
+class EmptyRegistry : public platform::Registry {
+public:
+    long OpenKey(std::uint32_t, const std::string&, std::uint32_t, std::uint32_t, Key*) override
+    {
+        return 2;
+    }
+    long QueryValue(Key, const std::string&, std::uint32_t*, unsigned char*, std::uint32_t*) override
+    {
+        return 2;
+    }
+    void CloseKey(Key) override {}
+    bool FileExists(const std::string&) override { return false; }
+};
+
+}  // namespace orvanta::ui::test

@@ -1,0 +1,62 @@
+// Renders every window to a PNG file for review: screenshots <folder>.
+// QT_SCALE_FACTOR=2 renders them as a 200 % screen shows them.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "FakePlatform.h"
+#include "help/HelpTexts.h"
+#include "ui/App.h"
+#include "ui/frmAbout.h"
+#include "ui/frmForm1.h"
+#include "ui/frmHelp.h"
+#include "ui/frmHelp2.h"
+#include "ui/frmPeriod.h"
+#include "ui/frmValue.h"
+
+using namespace orvanta;
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    core::CalcState state;
+    const help::HelpTables help;
+    ui::test::MessageRecorder messages;
+    ui::test::LauncherRecorder launcher;
+    ui::test::EmptyRegistry registry;
+    ui::App app(state, help, messages, launcher, registry);
+    app.Start();
+
+    auto* main = app.mainWindow();
+    main->control<QPushButton>("cmdOK")->click();
+    main->control<QPushButton>("cmdHelp")->click();
+    main->control<QPushButton>("cmdVersion")->click();
+    app.existingValueWindow()->control<QPushButton>("cmdCalc")->click();
+    app.existingValueWindow()->control<QPushButton>("cmdHelp")->click();
+    main->control<QRadioButton>("optPeriod")->click();
+    main->control<QPushButton>("cmdOK")->click();
+    app.existingPeriodWindow()->control<QPushButton>("cmdCalc")->click();
+
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"frmForm1", main},
+        {"frmValue", app.existingValueWindow()},
+        {"frmPeriod", app.existingPeriodWindow()},
+        {"frmHelp", app.existingHelpWindow()},
+        {"frmHelp2", app.existingHelp2Window()},
+        {"frmAbout", app.existingAboutWindow()},
+    };
+    int failures = 0;
+    for (const auto& [name, window] : windows) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+        if (!window || !window->grab().save(path)) {
+            qWarning("could not render %s", name);
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

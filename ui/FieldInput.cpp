@@ -1,0 +1,28 @@
+#include "ui/FieldInput.h"
+
+#include <QLineEdit>
+
+#include "core/NumberText.h"
+#include "ui/App.h"
+#include "ui/Messages.h"
+#include "ui/Window.h"
+
+namespace orvanta::ui {
+
+bool StoreFields(App& app, const Window& window, std::span<const FieldStep> steps)
+{
+    const std::string sep = app.decimalSeparator();
+    for (const FieldStep& step : steps) {
+        const std::string text = window.control<QLineEdit>(step.field)->text().toStdString();
+        const auto refuse = [&] {
+            app.messages().ShowError(QString::fromUtf8(step.message));
+            return false;
+        };
+        if (!core::IsNumericText(text, sep)) return refuse();
+        *step.quantity = core::TextToSingle(text, sep);
+        if (step.signTest && *step.quantity < 0) return refuse();
+    }
+    return true;
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <span>
+
+namespace orvanta::ui {
+
+class App;
+class Window;
+
+// One field that 計　算 reads: test the text, store its value, then the sign.
+struct FieldStep {
+    const char* field;
+    float* quantity;
+    bool signTest;  // below 0 is refused (after the value is stored)
+    const char* message;
+};
+
+// Runs the steps in order. The first refusal shows its message and ends the
+// run with false; values stored before it stay stored.
+bool StoreFields(App& app, const Window& window, std::span<const FieldStep> steps);
+
+}  // namespace orvanta::ui

@@ -1,0 +1,150 @@
+#include "ui/Layout.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "ui/Pictures.h"
+
+
+namespace orvanta::ui {
+
+QFont WindowFont(bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(9);
+    font.setBold(bold);
+    return font;
+}
+
+namespace {
+
+struct Picture {
+    const char* name;
+    void (*paint)(QPainter&, const QRectF&);
+    QSize size;
+};
+
+// The pictures that picture boxes show, by the box's name.
+const Picture* PictureNamed(const char* name)
+{
+    static const Picture pictures[] = {
+        {"picConcept", &PaintConceptDiagram, QSize(235, 350)},
+        {"picIcon", &PaintAboutPicture, QSize(32, 32)},
+    };
+    for (const Picture& p : pictures) {
+        if (qstrcmp(p.name, name) == 0) return &p;
+    }
+    return nullptr;
+}
+
+QWidget* Create(const ControlRow& row, QWidget* parent)
+{
+    const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
+    switch (row.kind) {
+        case Kind::Option: {
+            auto* b = new QRadioButton(caption, parent);
+            b->setChecked(row.flags & kSelected);
+            return b;
+        }
+        case Kind::Frame: return new QGroupBox(caption, parent);
+        case Kind::Label: {
+            auto* l = new QLabel(caption, parent);
+            l->setAlignment((row.flags & kCentred) ? Qt::AlignHCenter | Qt::AlignTop
+                                                   : Qt::AlignLeft | Qt::AlignTop);
+            return l;
+        }
+        case Kind::Edit: {
+            auto* e = new QLineEdit(parent);
+            e->setMaxLength(std::numeric_limits<int>::max());
+            return e;
+        }
+        case Kind::Memo: {
+            auto* m = new QPlainTextEdit(parent);
+            m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            m->setTabChangesFocus(true);
+            return m;
+        }
+        case Kind::Button: {
+            auto* b = new QPushButton(caption, parent);
+            b->setAutoDefault(false);
+            b->setDefault(row.flags & kDefault);
+            return b;
+        }
+        case Kind::Picture: {
+            const Picture* picture = PictureNamed(row.name);
+            Q_ASSERT(picture);
+            auto* box = new PictureBox(picture->paint, picture->size, parent);
+            box->setAccessibleName(caption);
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
+{
+    Controls controls;
+    std::vector<std::pair<int, QWidget*>> focusOrder;
+    QHash<QWidget*, QButtonGroup*> groups;
+    for (const ControlRow& row : rows) {
+        QWidget* parent = row.container ? controls.widget(QString::fromUtf8(row.container)) : window;
+        Q_ASSERT(parent);  // containers come before their contents
+        QWidget* w = Create(row, parent);
+        w->setObjectName(QString::fromUtf8(row.name));
+        w->setGeometry(TwipsRect(row.left, row.top, row.width, row.height));
+        // Every control names its font, so a bold frame does not pass bold on
+        // to the option buttons inside it.
+        w->setFont((row.flags & kBold)      ? WindowFont(true)
+                   : (row.flags & kRegular) ? WindowFont(false)
+                                            : window->font());
+        if (row.flags & kDisabled) w->setEnabled(false);
+        if (row.tab >= 0 && w->focusPolicy() != Qt::NoFocus) focusOrder.emplace_back(row.tab, w);
+        controls.add(w->objectName(), w);
+        if (row.kind == Kind::Option) {
+            // One exclusive group per container: Qt's automatic exclusivity
+            // would also reach the option buttons of nested frames.
+            auto*& group = groups[parent];
+            if (!group) group = new QButtonGroup(parent);
+            group->addButton(static_cast<QRadioButton*>(w));
+        }
+        if (row.kind == Kind::Button && (row.flags & kDefault)) controls.setDefaultButton(w);
+        if (row.kind == Kind::Button && (row.flags & kCancel)) controls.setCancelButton(w);
+    }
+    for (const ControlRow& row : rows) {
+        if (!row.buddy) continue;
+        auto* label = controls.get<QLabel>(QString::fromUtf8(row.name));
+        QWidget* field = controls.widget(QString::fromUtf8(row.buddy));
+        Q_ASSERT(label && field);
+        label->setBuddy(field);
+        field->setAccessibleName(label->text());
+    }
+    std::stable_sort(focusOrder.begin(), focusOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 1; k < focusOrder.size(); ++k) {
+        QWidget::setTabOrder(focusOrder[k - 1].second, focusOrder[k].second);
+    }
+    for (const auto& entry : focusOrder) controls.appendFocus(entry.second);
+    return controls;
+}
+
+void PlaceClientArea(QWidget* window, int left, int top, int width, int height)
+{
+    window->setGeometry(TwipsRect(left, top, width, height));
+}
+
+}  // namespace orvanta::ui

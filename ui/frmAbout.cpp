@@ -1,0 +1,79 @@
+#include "ui/frmAbout.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "BuildInfo.h"
+#include "platform/SysInfo.h"
+#include "ui/App.h"
+#include "ui/Messages.h"
+
+namespace orvanta::ui {
+namespace {
+
+constexpr Window::Frame kFrame{"frmAbout", nullptr, false, 2340, 1935, 5730, 3555};
+
+constexpr ControlRow kRows[] = {
+    {"cmdOK", Kind::Button, "OK", nullptr, 4260, 2625, 1310, 345, 0, kDefault | kCancel | kBold},
+    {"picIcon", Kind::Picture, nullptr, nullptr, 240, 240, 540, 540, 1, kPlain},
+    {"cmdSysInfo", Kind::Button, "ｼｽﾃﾑ情報(&S)...", nullptr, 4260, 3075, 1310, 345, 2, kPlain},
+    {"lblTitle", Kind::Label, nullptr, nullptr, 1050, 240, 3885, 480, -1, kCentred | kBold},
+    {"lblVersion", Kind::Label, nullptr, nullptr, 1050, 780, 3885, 225, -1, kCentred | kBold},
+    {"lblDescription", Kind::Label, "いろいろな価値の相互変換を行う", nullptr, 1050, 1125, 3885, 1170,
+     -1, kCentred | kBold},
+    {"lblDisclaimer", Kind::Label, "Copyright (C) 2026 The Orvanta developers. All rights reserved.",
+     nullptr, 255, 2625, 3870, 825, -1, kCentred},
+};
+
+// The etched separator: a grey line with a white one below it (twips).
+struct Line {
+    int x1, y1, x2, y2;
+    QColor colour;
+    int width;  // pixels
+};
+const Line kLines[] = {
+    {90, 2445, 5654, 2445, QColor(128, 128, 128), 1},
+    {105, 2460, 5654, 2460, QColor(255, 255, 255), 2},
+};
+
+constexpr Qt::WindowFlags kDialogFrame = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+}  // namespace
+
+frmAbout::frmAbout(App& app) : Window(kFrame, kRows, kDialogFrame), m_app(app)
+{
+    setFixedSize(size());
+    control<QLabel>("lblDisclaimer")->setWordWrap(true);
+    control<QLabel>("lblDescription")->setWordWrap(true);
+    connect(control<QPushButton>("cmdOK"), &QPushButton::clicked, this, &QWidget::close);
+    connect(control<QPushButton>("cmdSysInfo"), &QPushButton::clicked, this, &frmAbout::onSysInfo);
+
+    // Load steps.
+    const QString title = QString::fromUtf8(kAppTitle);
+    setWindowTitle(title + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
+    control<QLabel>("lblVersion")
+        ->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
+    control<QLabel>("lblTitle")->setText(title);
+}
+
+void frmAbout::paintEvent(QPaintEvent* event)
+{
+    Window::paintEvent(event);
+    QPainter p(this);
+    for (const Line& line : kLines) {
+        p.setPen(QPen(line.colour, line.width));
+        p.drawLine(QPointF(line.x1, line.y1) / kTwipsPerPixel, QPointF(line.x2, line.y2) / kTwipsPerPixel);
+    }
+}
+
+void frmAbout::onSysInfo()
+{
+    if (!platform::StartSysInfo(m_app.registry(), m_app.launcher())) {
+        m_app.messages().Show(Messages::Icon::None, QString(),
+                              QString::fromUtf8(platform::kSysInfoUnavailable));
+    }
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,48 @@
+#include "ui/frmHelp.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "BuildInfo.h"
+#include "help/HelpTexts.h"
+#include "platform/Launcher.h"
+#include "ui/App.h"
+#include "ui/HelpText.h"
+
+namespace orvanta::ui {
+namespace {
+
+constexpr Window::Frame kFrame{"frmHelp", "ヘルプ", true, 1800, 1680, 7710, 6660};
+
+constexpr ControlRow kRows[] = {
+    {"fraHelp1", Kind::Frame, "価値の種別と変換", nullptr, 240, 240, 7215, 2655, 0, kPlain},
+    {"txtHelp1", Kind::Memo, nullptr, "fraHelp1", 240, 360, 6735, 2055, 1, kRegular},
+    {"fraHelp2", Kind::Frame, "年価の種別", nullptr, 240, 3120, 7215, 2655, 2, kPlain},
+    {"txtHelp2", Kind::Memo, nullptr, "fraHelp2", 240, 360, 6735, 2055, 3, kRegular},
+    {"cmdReadMe", Kind::Button, "Help", nullptr, 480, 6000, 1695, 375, 4, kPlain},
+    {"cmdExplan", Kind::Button, "解　説", nullptr, 3000, 6000, 1695, 375, 5, kPlain},
+    {"cmdClose", Kind::Button, "閉じる", nullptr, 5520, 6000, 1695, 375, 6, kDefault},
+};
+
+}  // namespace
+
+frmHelp::frmHelp(App& app) : Window(kFrame, kRows), m_app(app)
+{
+    control<QPlainTextEdit>("txtHelp1")->setAccessibleName(QStringLiteral("価値の種別と変換"));
+    control<QPlainTextEdit>("txtHelp2")->setAccessibleName(QStringLiteral("年価の種別"));
+    connect(control<QPushButton>("cmdReadMe"), &QPushButton::clicked, this,
+            [this] { m_app.launch(platform::ReadmeCommand()); });
+    connect(control<QPushButton>("cmdExplan"), &QPushButton::clicked, this,
+            [this] { m_app.launch(platform::ExplanCommand(kExplanUrl)); });
+    connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmHelp::ShowGeneralHelp(App& app)
+{
+    frmHelp& window = app.helpWindow();
+    window.control<QPlainTextEdit>("txtHelp1")->setPlainText(DisplayText(help::Help1Text()));
+    window.control<QPlainTextEdit>("txtHelp2")->setPlainText(DisplayText(help::Help2Text()));
+    window.present();
+}
+
+}  // namespace orvanta::ui

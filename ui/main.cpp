@@ -1,0 +1,31 @@
+// Orvanta: a window reads its fields into CalcState (IsNumericText,
+// TextToSingle), Calculate evaluates the case's formulas from CalcState and
+// writes the results back, and the windows show them through SingleToText.
+#include <QApplication>
+
+#include "BuildInfo.h"
+#include "core/CalcState.h"
+#include "help/HelpTexts.h"
+#include "platform/System.h"
+#include "ui/App.h"
+#include "ui/Messages.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(orvanta::kAppTitle));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(orvanta::kVersionMajor)
+                                            .arg(orvanta::kVersionMinor)
+                                            .arg(orvanta::kVersionRevision));
+
+    // Start-up in its order: the defaults, the help tables, the main window.
+    orvanta::core::CalcState state;
+    const orvanta::help::HelpTables help;
+    orvanta::ui::MessageBoxes messages;
+    orvanta::ui::App app(state, help, messages, orvanta::platform::SystemLauncher(),
+                         orvanta::platform::SystemRegistry());
+    QObject::connect(&app, &orvanta::ui::App::ended, &application, &QCoreApplication::quit);
+    app.Start();
+    return QApplication::exec();
+}
