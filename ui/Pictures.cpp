@@ -53,9 +53,12 @@ bool IsUnitScale(const QPainter& p)
            qFuzzyCompare(t.m22(), 1.0);
 }
 
-QPen OutlinePen(Qt::PenJoinStyle join = Qt::MiterJoin)
+// Square corners stay square; sharper ones are bevelled instead of growing spikes.
+QPen OutlinePen(Qt::PenJoinStyle join = Qt::SvgMiterJoin)
 {
-    return QPen(kBlack, 1.0, Qt::SolidLine, Qt::FlatCap, join);
+    QPen pen(kBlack, 1.0, Qt::SolidLine, Qt::FlatCap, join);
+    pen.setMiterLimit(1.5);
+    return pen;
 }
 
 QFont LabelFont(qreal pixelSize, bool bold)
@@ -158,10 +161,13 @@ QPainterPath BentArrow(qreal cx, qreal cy, qreal tipX, qreal tipY)
 
 void DrawArrow(QPainter& p, const QPainterPath& arrow)
 {
-    // Round joins keep the sharp tips from overshooting their boxes.
+    // Curved and slanted, so always smoothed; round joins keep the tips inside their boxes.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(OutlinePen(Qt::RoundJoin));
     p.setBrush(kGreen);
     p.drawPath(arrow);
+    p.restore();
 }
 
 void DrawValueBlocks(QPainter& p)
@@ -320,10 +326,11 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // Qt 6.4 passes the size in device pixels, already multiplied by scale.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override
     {
-        QPixmap pixmap(size * scale);
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
@@ -358,9 +365,10 @@ public:
 void PaintConceptDiagram(QPainter& p, const QRectF& target)
 {
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     MapToTarget(p, target, kConceptPictureSize);
+    // The blocks' slanted edges stay crisp pixel steps at the picture's own size.
+    p.setRenderHint(QPainter::Antialiasing, !IsUnitScale(p));
+    p.setRenderHint(QPainter::TextAntialiasing);
     p.setClipRect(QRect(QPoint(0, 0), kConceptPictureSize));
     p.fillRect(QRect(QPoint(0, 0), kConceptPictureSize), kWhite);
     DrawValueBlocks(p);

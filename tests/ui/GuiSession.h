@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+#include "FakePlatform.h"
+#include "core/CalcState.h"
+#include "help/HelpTexts.h"
+#include "ui/App.h"
+#include "ui/Window.h"
+
+namespace orvanta::ui::test {
+
+// One run of the program: fresh state, the real windows, recorded message
+// boxes and program starts.
+struct GuiSession {
+    core::CalcState state;
+    help::HelpTables help;
+    MessageRecorder messages;
+    LauncherRecorder launcher;
+    EmptyRegistry registry;
+    std::unique_ptr<App> app;
+
+    GuiSession()
+    {
+        app = std::make_unique<App>(state, help, messages, launcher, registry);
+        app->Start();
+    }
+    ~GuiSession()
+    {
+        app.reset();
+        settle();
+    }
+
+    // Lets closed windows finish deleting themselves.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    template <class T = QWidget>
+    static T* find(QWidget* window, const char* name)
+    {
+        if (!window) return nullptr;
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // A click as the user makes it, on a control found by its name.
+    static void click(QWidget* window, const char* name)
+    {
+        QWidget* w = find(window, name);
+        QVERIFY2(w, name);
+        QVERIFY2(w->isEnabled(), name);
+        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(4, radio->height() / 2));
+        } else {
+            QTest::mouseClick(w, Qt::LeftButton);
+        }
+    }
+
+    // Replaces a field's text by typing.
+    static void type(QWidget* window, const char* field, const QString& text)
+    {
+        auto* edit = find<QLineEdit>(window, field);
+        QVERIFY2(edit, field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        if (!text.isEmpty()) QTest::keyClicks(edit, text);
+        QCOMPARE(edit->text(), text);
+    }
+
+    static QString text(QWidget* window, const char* field)
+    {
+        auto* edit = find<QLineEdit>(window, field);
+        return edit ? edit->text() : QStringLiteral("<no field %1>").arg(QLatin1String(field));
+    }
+};
+
+}  // namespace orvanta::ui::test

@@ -1,0 +1,202 @@
+// The layout tables as the built windows carry them: names, places, sizes,
+// focus order and captions that fit.
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "GuiSession.h"
+#include "ui/Layout.h"
+#include "ui/frmAbout.h"
+#include "ui/frmForm1.h"
+#include "ui/frmHelp.h"
+#include "ui/frmHelp2.h"
+#include "ui/frmPeriod.h"
+#include "ui/frmValue.h"
+
+using namespace orvanta::ui;
+using orvanta::ui::test::GuiSession;
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<GuiSession> s;
+
+    QWidget* window(const QString& name)
+    {
+        App& app = *s->app;
+        if (name == "frmForm1") return app.mainWindow();
+        if (name == "frmValue") return &app.valueWindow();
+        if (name == "frmPeriod") return &app.periodWindow();
+        if (name == "frmHelp") return &app.helpWindow();
+        if (name == "frmHelp2") return &app.help2Window();
+        return &app.aboutWindow();
+    }
+
+    void addWindows()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+
+private slots:
+    void init() { s = std::make_unique<GuiSession>(); }
+    void cleanup() { s.reset(); }
+
+    void twipsBecomeDeviceIndependentPixels()
+    {
+        QCOMPARE(Px(15), 1);
+        QCOMPARE(Px(3585), 239);  // the concept diagram with its border
+        QCOMPARE(Px(8), 1);       // halves round up
+        QCOMPARE(Px(7), 0);
+        QCOMPARE(TwipsRect(240, 6240, 1935, 375), QRect(16, 416, 129, 25));
+    }
+
+    void windowsHaveTheirClientAreas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("client");  // twips
+        QTest::newRow("frmForm1") << "frmForm1" << QRect(1935, 1680, 8295, 6915);
+        QTest::newRow("frmValue") << "frmValue" << QRect(2070, 1815, 4590, 3375);
+        QTest::newRow("frmPeriod") << "frmPeriod" << QRect(1800, 1950, 4590, 3375);
+        QTest::newRow("frmHelp") << "frmHelp" << QRect(1800, 1680, 7710, 6660);
+        QTest::newRow("frmHelp2") << "frmHelp2" << QRect(2070, 1410, 7350, 5715);
+        QTest::newRow("frmAbout") << "frmAbout" << QRect(2340, 1935, 5730, 3555);
+    }
+    void windowsHaveTheirClientAreas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, client);
+        QWidget* w = window(name);
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(w->geometry(), TwipsRect(client.x(), client.y(), client.width(), client.height()));
+        QVERIFY(w->parentWidget() == nullptr);  // no owner window
+    }
+
+    void controlNamesAreUniqueAndInsideTheirContainers_data() { addWindows(); }
+    void controlNamesAreUniqueAndInsideTheirContainers()
+    {
+        QFETCH(QString, name);
+        QWidget* w = window(name);
+        QSet<QString> names;
+        int count = 0;
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            if (child->objectName().isEmpty() || child->objectName().startsWith("qt_")) continue;
+            ++count;
+            QVERIFY2(!names.contains(child->objectName()), qPrintable(child->objectName()));
+            names.insert(child->objectName());
+            const QRect inside = child->parentWidget()->rect();
+            QVERIFY2(inside.contains(child->geometry()), qPrintable(child->objectName()));
+        }
+        QVERIFY(count >= 7);
+    }
+
+    void controlsKeepTheirPlacesWhenResized()
+    {
+        QWidget* w = window("frmValue");
+        const QRect before = GuiSession::find(w, "cmdHelp")->geometry();
+        w->resize(w->width() * 2, w->height() * 2);
+        QCOMPARE(GuiSession::find(w, "cmdHelp")->geometry(), before);
+        QCOMPARE(before, TwipsRect(2400, 2760, 1815, 375));
+    }
+
+    void focusFollowsTheTabColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("frmValue") << "frmValue"
+                                  << QStringList{"txtP", "txtM", "txtS", "txti", "txtn", "txth",
+                                                 "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
+        QTest::newRow("frmPeriod") << "frmPeriod"
+                                   << QStringList{"txtC", "txtR", "txtn", "txti", "cmdCalc", "cmdClear",
+                                                  "cmdClose", "cmdHelp"};
+        QTest::newRow("frmForm1") << "frmForm1"
+                                  << QStringList{"optValue", "optEqu", "optDef", "optRat", "optEndV", "optBegV",
+                                                 "optP", "optM", "optS", "optPeriod", "optEndP", "optBegP",
+                                                 "cmdOK", "cmdHelp", "cmdVersion", "cmdEnd"};
+        QTest::newRow("frmHelp") << "frmHelp"
+                                 << QStringList{"txtHelp1", "txtHelp2", "cmdReadMe", "cmdExplan", "cmdClose"};
+        QTest::newRow("frmHelp2") << "frmHelp2" << QStringList{"txtFunc", "txtForm", "txtComm", "cmdClose"};
+        QTest::newRow("frmAbout") << "frmAbout" << QStringList{"cmdOK", "cmdSysInfo"};
+    }
+    void focusFollowsTheTabColumn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, order);
+        QWidget* w = window(name);
+        QWidget* first = GuiSession::find(w, qPrintable(order.first()));
+        QStringList chain;
+        QWidget* at = first;
+        do {
+            if (at != w && !at->objectName().isEmpty() && at->focusPolicy() & Qt::TabFocus) {
+                chain << at->objectName();
+            }
+            at = at->nextInFocusChain();
+        } while (at != first && chain.size() < 64);
+        QCOMPARE(chain, order);
+    }
+
+    void captionsFitTheirControls_data() { addWindows(); }
+    void captionsFitTheirControls()
+    {
+        QFETCH(QString, name);
+        QWidget* w = window(name);
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            QString text;
+            int room = child->width();
+            if (auto* label = qobject_cast<QLabel*>(child)) {
+                if (label->wordWrap()) continue;
+                text = label->text();
+            } else if (auto* radio = qobject_cast<QAbstractButton*>(child)) {
+                text = radio->text().remove('&');
+                if (qobject_cast<QRadioButton*>(child)) {
+                    room -= child->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                            child->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+                }
+            } else if (auto* frame = qobject_cast<QGroupBox*>(child)) {
+                text = frame->title();
+            }
+            if (text.isEmpty()) continue;
+            const int need = child->fontMetrics().horizontalAdvance(text);
+            QVERIFY2(need <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(child->objectName()).arg(need).arg(room)));
+        }
+    }
+
+    void windowFontsAreTheJapaneseGothic()
+    {
+        for (const char* name : {"frmValue", "frmPeriod"}) {
+            QWidget* w = window(QString::fromLatin1(name));
+            QCOMPARE(w->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+            QCOMPARE(w->font().pointSize(), 9);
+            QVERIFY(w->font().bold());
+            for (QWidget* child : w->findChildren<QWidget*>()) QVERIFY(child->font().bold());
+        }
+        QWidget* m = window("frmForm1");
+        QVERIFY(!m->font().bold());
+        QVERIFY(GuiSession::find(m, "fraCat")->font().bold());
+        QVERIFY(!GuiSession::find(m, "optEqu")->font().bold());  // the window's font, not the frame's
+        QVERIFY(GuiSession::find(m, "cmdOK")->font().bold());
+        QVERIFY(!GuiSession::find(window("frmHelp2"), "txtForm")->font().bold());
+    }
+
+    void modeButtonsLieOverTheFrameCaptions()
+    {
+        QWidget* m = window("frmForm1");
+        for (auto [button, frame] : {std::pair{"optValue", "fraValue"}, std::pair{"optPeriod", "fraPeriod"}}) {
+            QWidget* b = GuiSession::find(m, button);
+            QWidget* f = GuiSession::find(m, frame);
+            QCOMPARE(b->parentWidget(), m);
+            QVERIFY(f->geometry().contains(b->geometry().topLeft()));
+            QVERIFY(m->children().indexOf(b) > m->children().indexOf(f));  // in front
+            QVERIFY(qobject_cast<QGroupBox*>(f)->title().startsWith(QStringLiteral("　　")));
+        }
+        QCOMPARE(GuiSession::find(m, "picConcept")->geometry(), TwipsRect(120, 240, 3585, 5310));
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"
