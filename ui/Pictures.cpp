@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 namespace orvanta::ui {
 namespace {
@@ -29,7 +30,6 @@ const QColor kOlive(128, 128, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kDarkGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255);
-const QColor kNavy(0, 0, 128);
 
 // Makes one unit the picture's own pixel, with the picture filling target.
 void MapToTarget(QPainter& p, const QRectF& target, QSize picture)
@@ -40,10 +40,7 @@ void MapToTarget(QPainter& p, const QRectF& target, QSize picture)
 
 // A one-pixel outline runs through the centres of the edge pixels, so at whole-number scales
 // it covers exactly those pixels and leaves no grey fringe.
-QRectF OutlineOf(const QRect& pixels)
-{
-    return QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5);
-}
+QRectF OutlineOf(const QRect& pixels) { return QRectF(pixels).adjusted(0.5, 0.5, -0.5, -0.5); }
 
 // True when one picture pixel is one device pixel.
 bool IsUnitScale(const QPainter& p)
@@ -78,7 +75,8 @@ QFont LabelFont(qreal pixelSize, bool bold)
 void DrawInkCentred(QPainter& p, const QRectF& rect, const QString& text)
 {
     const QRectF ink = QFontMetricsF(p.font()).tightBoundingRect(text);
-    const QPointF origin(rect.center().x() - ink.center().x(), rect.center().y() - ink.center().y());
+    const QPointF origin(rect.center().x() - ink.center().x(),
+                         rect.center().y() - ink.center().y());
     p.drawText(origin, text);
 }
 
@@ -386,10 +384,7 @@ void PaintAppIcon(QPainter& p, const QRectF& target)
     p.restore();
 }
 
-QIcon AppIcon()
-{
-    return QIcon(new AppIconEngine);
-}
+QIcon AppIcon() { return QIcon(new AppIconEngine); }
 
 void PaintAboutPicture(QPainter& p, const QRectF& target)
 {
@@ -456,10 +451,7 @@ QSize PictureBox::sizeHint() const
     return m_pictureSize + QSize(border, border);
 }
 
-QSize PictureBox::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize PictureBox::minimumSizeHint() const { return sizeHint(); }
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {

@@ -22,7 +22,7 @@ inline constexpr QSize kAboutPictureSize{32, 32};
 // Read by screen readers in place of the concept diagram (UTF-8).
 inline constexpr char kConceptDescription[] =
     "概念図。三つの価値、現価・年価・終価と、その時間の上での関係を示します。"
-    "現価は期間 0 の時点の価値、年価は毎期の同じ価値、終価は期間 n の時点の価値で、"
+    "現価は期間 0 の時点の価値、年価は毎期の価値、終価は期間 n の時点の価値で、"
     "三つは矢印のとおり互いに変換できます。";
 
 // The concept diagram of the main window: the three values as blocks joined by conversion

@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(orvanta::kAppTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(orvanta::kVersionMajor)
                                             .arg(orvanta::kVersionMinor)

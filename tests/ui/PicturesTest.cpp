@@ -66,10 +66,7 @@ QByteArray Describe(QRgb c)
 }
 
 // Darker than mid grey: label strokes, but none of the picture's fills.
-bool IsInk(QRgb c)
-{
-    return qAlpha(c) > 0 && qRed(c) + qGreen(c) + qBlue(c) < 384;
-}
+bool IsInk(QRgb c) { return qAlpha(c) > 0 && qRed(c) + qGreen(c) + qBlue(c) < 384; }
 
 // Every device pixel that makes up picture pixel (x, y) must have the colour: a soft edge at a
 // higher scale shows up as a wrong shade in one of them.
@@ -134,10 +131,7 @@ InkBox FindInk(const QImage& image, const QRect& area, bool (*isInk)(QRgb))
     return box;
 }
 
-QRect Scaled(const QRect& r, int scale)
-{
-    return QRect(r.topLeft() * scale, r.size() * scale);
-}
+QRect Scaled(const QRect& r, int scale) { return QRect(r.topLeft() * scale, r.size() * scale); }
 
 }  // namespace
 
@@ -155,6 +149,8 @@ public:
 private slots:
     void conceptColours_data();
     void conceptColours();
+    void conceptBars_data();
+    void conceptBars();
     void conceptLabels_data();
     void conceptLabels();
     void conceptStaysInsideTarget();
@@ -218,33 +214,11 @@ void PicturesTest::conceptColours_data()
         {"straight arrow, left head", 103, 113, kGreen},
         {"left of the straight arrow", 96, 113, kWhite},
 
-        {"first bar", 32, 270, kMagenta},
-        {"first bar under its cube", 32, 302, kMagenta},
-        {"first bar, top outline", 32, 260, kBlack},
-        {"above the first bar", 32, 259, kWhite},
-        {"middle bar", 104, 260, kWhite},
-        {"middle bar, left outline", 99, 260, kBlack},
-        {"middle bar, right outline", 110, 260, kBlack},
-        {"middle bar, top outline", 104, 247, kBlack},
-        {"above the middle bar", 104, 246, kWhite},
-        {"middle bar, shadow", 112, 270, kGrey},
-        {"middle bar, shadow's last column", 113, 270, kGrey},
-        {"middle bar, shadow starts 3 px lower", 113, 250, kGrey},
-        {"middle bar, above its shadow", 113, 249, kWhite},
         {"gap between bars", 97, 270, kWhite},
-        {"last bar", 198, 200, kYellow},
-        {"last bar, top outline", 198, 181, kBlack},
         {"gap before the last bar", 190, 200, kWhite},
-
-        {"first cube, face", 32, 290, kCyan},
-        {"first cube, top outline", 32, 284, kBlack},
         {"first cube, side", 40, 292, kDarkCyan},
-        {"first cube, bottom", 33, 297, kDarkCyan},
-        {"first cube, back outline", 33, 299, kBlack},
-        {"middle cube, face", 104, 290, kCyan},
-        {"last cube, face", 198, 290, kCyan},
+        {"last cube, side", 206, 292, kDarkCyan},
 
-        {"baseline under the first bar", 32, 306, kBlack},
         {"baseline between bars", 42, 306, kBlack},
         {"baseline at its left end", 16, 306, kBlack},
         {"under the baseline", 42, 307, kWhite},
@@ -260,6 +234,65 @@ void PicturesTest::conceptColours()
     QFETCH(QColor, colour);
     const QImage image = Render(&PaintConceptDiagram, kConceptPictureSize, scale);
     VerifyPicturePixel(image, scale, x, y, colour);
+}
+
+void PicturesTest::conceptBars_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QColor>("colour");
+    const struct {
+        int left;
+        int height;
+        QColor colour;
+    } bars[] = {
+        {27, 46, kMagenta}, {45, 47, kWhite},    {63, 49, kWhite},  {81, 53, kWhite},
+        {99, 59, kWhite},   {117, 67, kWhite},   {135, 79, kWhite}, {153, 93, kWhite},
+        {171, 107, kWhite}, {193, 125, kYellow},
+    };
+    for (int scale : {1, 2}) {
+        for (const auto& b : bars) {
+            QTest::addRow("bar at x %d @%dx", b.left, scale)
+                << scale << b.left << b.height << b.colour;
+        }
+    }
+}
+
+void PicturesTest::conceptBars()
+{
+    QFETCH(int, scale);
+    QFETCH(int, left);
+    QFETCH(int, height);
+    QFETCH(QColor, colour);
+    const QImage image = Render(&PaintConceptDiagram, kConceptPictureSize, scale);
+    constexpr int kBaseline = 306;
+    const int top = kBaseline - height;
+    const int middle = left + 6;
+    // Standing on the baseline, 12 px wide, outlined, with a 3-px shadow starting 3 px lower.
+    VerifyPicturePixel(image, scale, middle, top - 1, kWhite);
+    VerifyPicturePixel(image, scale, middle, top, kBlack);
+    VerifyPicturePixel(image, scale, middle, top + 1, colour);
+    VerifyPicturePixel(image, scale, middle, kBaseline - 1, colour);
+    VerifyPicturePixel(image, scale, middle, kBaseline, kBlack);
+    VerifyPicturePixel(image, scale, left - 1, top + 10, kWhite);
+    VerifyPicturePixel(image, scale, left, top + 10, kBlack);
+    VerifyPicturePixel(image, scale, left + 1, top + 10, colour);
+    VerifyPicturePixel(image, scale, left + 10, top + 10, colour);
+    VerifyPicturePixel(image, scale, left + 11, top + 10, kBlack);
+    VerifyPicturePixel(image, scale, left + 12, top + 2, kWhite);
+    for (int x = left + 12; x < left + 15; ++x) {
+        VerifyPicturePixel(image, scale, x, top + 3, kGrey);
+        VerifyPicturePixel(image, scale, x, kBaseline - 1, kGrey);
+    }
+    VerifyPicturePixel(image, scale, left + 15, top + 10, kWhite);
+    // The cube in front of the foot: face, then shade down to y 299, then the bar again.
+    VerifyPicturePixel(image, scale, middle, 283, colour);
+    VerifyPicturePixel(image, scale, middle, 284, kBlack);
+    VerifyPicturePixel(image, scale, middle, 290, kCyan);
+    VerifyPicturePixel(image, scale, middle, 297, kDarkCyan);
+    VerifyPicturePixel(image, scale, middle, 299, kBlack);
+    VerifyPicturePixel(image, scale, middle, 300, colour);
 }
 
 void PicturesTest::conceptLabels_data()
@@ -326,7 +359,8 @@ void PicturesTest::conceptStaysInsideTarget()
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (!target.contains(x, y) && !Near(image.pixel(x, y), guard, 0)) {
-                QFAIL(qPrintable(QStringLiteral("painted outside the target at %1, %2").arg(x).arg(y)));
+                QFAIL(qPrintable(
+                    QStringLiteral("painted outside the target at %1, %2").arg(x).arg(y)));
             }
         }
     }
@@ -343,12 +377,13 @@ void PicturesTest::appIconAtEachSize_data()
 void PicturesTest::appIconAtEachSize()
 {
     QFETCH(int, side);
-    const QImage image = AppIcon().pixmap(QSize(side, side)).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage image =
+        AppIcon().pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(side, side));
 
     const int last = side - 1;
-    for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)}) {
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)}) {
         QCOMPARE(qAlpha(image.pixel(corner)), 0);
     }
 
@@ -377,12 +412,12 @@ void PicturesTest::appIconAtEachSize()
 
 void PicturesTest::appIconIsRedrawnNotScaled()
 {
-    const QImage large = AppIcon().pixmap(QSize(64, 64)).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage large =
+        AppIcon().pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage enlarged = AppIcon()
                                 .pixmap(QSize(32, 32))
                                 .toImage()
-                                .scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .scaledToWidth(64, Qt::SmoothTransformation)
                                 .convertToFormat(QImage::Format_ARGB32);
     int differing = 0;
     for (int y = 0; y < 64; ++y) {
