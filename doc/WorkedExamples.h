@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/CalcState.h"
+#include "core/Calculate.h"
+
+namespace orvanta::doc {
+
+// Where an example appears in the explanation document.
+enum class ExampleTopic { Equ, Def, Rat, Payback, Limit };
+
+// One worked example: the selectors and inputs of a case, and the mode it runs in.
+struct WorkedExample {
+    ExampleTopic topic;
+    core::Mode mode;
+    core::CalcState state;
+};
+
+using core::BaseValue;
+using core::Mode;
+using core::PayTiming;
+using core::SeriesKind;
+
+// The defaults where they make a good example, else values a student can follow by hand.
+inline constexpr std::array<WorkedExample, 13> kWorkedExamples{{
+    {ExampleTopic::Equ, Mode::ValueConversion, {.PayV = PayTiming::End}},
+    {ExampleTopic::Equ, Mode::ValueConversion, {.PayV = PayTiming::Beg}},
+    {ExampleTopic::Def,
+     Mode::ValueConversion,
+     {.S = 100.0f,
+      .i = 0.05f,
+      .n = 10.0f,
+      .Cat = SeriesKind::Def,
+      .PayV = PayTiming::End,
+      .Val = BaseValue::S}},
+    {ExampleTopic::Def,
+     Mode::ValueConversion,
+     {.S = 100.0f,
+      .i = 0.05f,
+      .n = 10.0f,
+      .Cat = SeriesKind::Def,
+      .PayV = PayTiming::Beg,
+      .Val = BaseValue::S}},
+    {ExampleTopic::Rat,
+     Mode::ValueConversion,
+     {.Cat = SeriesKind::Rat, .PayV = PayTiming::End, .Val = BaseValue::M}},
+    {ExampleTopic::Rat,
+     Mode::ValueConversion,
+     {.Cat = SeriesKind::Rat, .PayV = PayTiming::Beg, .Val = BaseValue::M}},
+    {ExampleTopic::Payback, Mode::PaybackPeriod, {.PayP = PayTiming::End}},
+    {ExampleTopic::Payback, Mode::PaybackPeriod, {.PayP = PayTiming::Beg}},
+    {ExampleTopic::Limit, Mode::ValueConversion, {.i = 0.0f}},
+    {ExampleTopic::Limit, Mode::ValueConversion, {.i = 0.0f, .Cat = SeriesKind::Def}},
+    {ExampleTopic::Limit,
+     Mode::ValueConversion,
+     {.i = 0.03f, .h = 0.03f, .Cat = SeriesKind::Rat, .PayV = PayTiming::End}},
+    {ExampleTopic::Limit,
+     Mode::ValueConversion,
+     {.i = 0.03f, .h = 0.03f, .Cat = SeriesKind::Rat, .PayV = PayTiming::Beg}},
+    {ExampleTopic::Limit, Mode::PaybackPeriod, {.i = 0.0f}},
+}};
+
+// What Calculate made of an example: the texts it wrote, by field.
+struct ExampleResult {
+    core::CalcOutcome outcome = core::CalcOutcome::Nothing;
+    std::map<core::ResultField, std::string> texts;
+};
+
+inline ExampleResult RunExample(const WorkedExample& example)
+{
+    class Recorder : public core::CalcTarget {
+    public:
+        explicit Recorder(ExampleResult& result) : m_result(result) {}
+        void SetFieldText(core::ResultField field, std::string_view text) override
+        {
+            m_result.texts[field] = std::string(text);
+        }
+        void ReportNoValue(std::string_view) override {}
+
+    private:
+        ExampleResult& m_result;
+    };
+
+    ExampleResult result;
+    Recorder recorder(result);
+    core::CalcState state = example.state;
+    result.outcome = core::Calculate(state, example.mode, recorder);
+    return result;
+}
+
+}  // namespace orvanta::doc
