@@ -1,0 +1,219 @@
+// libFuzzer target for Calculate. Input layout, 46 bytes; bytes that are missing
+// keep the start-up defaults (selector and mode bytes count as 0):
+//   0 Cat (byte mod 3)   1 PayV (mod 2)   2 PayP (mod 2)   3 Val (mod 3)
+//   4 mode (mod 3: 0 value conversion, 1 payback period, 2 none)
+//   5 decimal separator (mod 2: 0 point, 1 comma)
+//   6..45 P S M U A i h n C R, each a float's four bytes, least significant first.
+// Any bit pattern is taken, NaN and infinity included.
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CalcState.h"
+#include "core/Calculate.h"
+#include "core/Formula.h"
+#include "core/NumberText.h"
+#include "fuzz/NumberTextCheck.h"
+
+namespace orvanta::core {
+namespace {
+
+constexpr std::array kQuantities{Quantity::P, Quantity::S, Quantity::M, Quantity::U, Quantity::A,
+                                 Quantity::i, Quantity::h, Quantity::n, Quantity::C, Quantity::R};
+constexpr const char* kQuantityNames[] = {"P", "S", "M", "U", "A", "i", "h", "n", "C", "R"};
+constexpr std::size_t kHeaderBytes = 6;
+
+struct Input {
+    CalcState state;
+    Mode mode = Mode::ValueConversion;
+    std::string_view separator = ".";
+};
+
+Input Decode(const std::uint8_t* data, std::size_t size)
+{
+    auto byte = [&](std::size_t k) { return k < size ? data[k] : std::uint8_t{0}; };
+    Input in;
+    in.state.Cat = static_cast<SeriesKind>(byte(0) % 3);
+    in.state.PayV = static_cast<PayTiming>(byte(1) % 2);
+    in.state.PayP = static_cast<PayTiming>(byte(2) % 2);
+    in.state.Val = static_cast<BaseValue>(byte(3) % 3);
+    constexpr Mode kModes[] = {Mode::ValueConversion, Mode::PaybackPeriod, Mode::None};
+    in.mode = kModes[byte(4) % 3];
+    in.separator = byte(5) % 2 == 0 ? "." : ",";
+    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+        const std::size_t at = kHeaderBytes + 4 * q;
+        if (at + 4 > size) break;
+        const std::uint32_t bits = data[at] | std::uint32_t{data[at + 1]} << 8 |
+                                   std::uint32_t{data[at + 2]} << 16 |
+                                   std::uint32_t{data[at + 3]} << 24;
+        QuantityRef(in.state, kQuantities[q]) = std::bit_cast<float>(bits);
+    }
+    return in;
+}
+
+std::uint32_t Bits(const CalcState& state, Quantity q)
+{
+    return std::bit_cast<std::uint32_t>(QuantityValue(state, q));
+}
+
+bool SameSelectors(const CalcState& a, const CalcState& b)
+{
+    return a.Cat == b.Cat && a.PayV == b.PayV && a.PayP == b.PayP && a.Val == b.Val;
+}
+
+// Bitwise, so that a NaN that stayed put counts as unchanged.
+bool SameBits(const CalcState& a, const CalcState& b)
+{
+    for (const Quantity q : kQuantities) {
+        if (Bits(a, q) != Bits(b, q)) return false;
+    }
+    return SameSelectors(a, b);
+}
+
+struct Recorder final : CalcTarget {
+    struct Text {
+        ResultField field;
+        std::string text;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<Text> texts;
+    std::vector<std::string> messages;
+
+    void SetFieldText(ResultField field, std::string_view text) override
+    {
+        texts.push_back({field, std::string(text)});
+    }
+    void ReportNoValue(std::string_view message) override { messages.emplace_back(message); }
+};
+
+// The fields of the case in the order of its steps.
+std::vector<ResultField> CaseFields(const CalcState& state, Mode mode)
+{
+    if (mode == Mode::PaybackPeriod) return {ResultField::PeriodN};
+    switch (state.Val) {
+        case BaseValue::P:
+            return {ResultField::ValueM, ResultField::ValueS};
+        case BaseValue::M:
+            return {ResultField::ValueP, ResultField::ValueS};
+        case BaseValue::S:
+            return {ResultField::ValueM, ResultField::ValueP};
+    }
+    return {};
+}
+
+Quantity QuantityOf(ResultField field, SeriesKind cat)
+{
+    switch (field) {
+        case ResultField::ValueP:
+            return Quantity::P;
+        case ResultField::ValueS:
+            return Quantity::S;
+        case ResultField::PeriodN:
+            return Quantity::n;
+        case ResultField::ValueM:
+            break;
+    }
+    return cat == SeriesKind::Equ   ? Quantity::M
+           : cat == SeriesKind::Def ? Quantity::U
+                                    : Quantity::A;
+}
+
+[[noreturn]] void Fail(const Input& in, const std::string& what)
+{
+    constexpr const char* kModeNames[] = {"none", "value conversion", "payback period"};
+    std::fprintf(stderr,
+                 "Calculate: %s\n  Cat %d PayV %d PayP %d Val %d, mode %s, separator \"%s\"\n",
+                 what.c_str(), static_cast<int>(in.state.Cat), static_cast<int>(in.state.PayV),
+                 static_cast<int>(in.state.PayP), static_cast<int>(in.state.Val),
+                 kModeNames[static_cast<int>(in.mode)], std::string(in.separator).c_str());
+    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+        const float value = QuantityValue(in.state, kQuantities[q]);
+        std::fprintf(stderr, "  %s = %.9g (%a, 0x%08x)\n", kQuantityNames[q],
+                     static_cast<double>(value), static_cast<double>(value),
+                     Bits(in.state, kQuantities[q]));
+    }
+    std::abort();
+}
+
+void CheckWritten(const Input& in, const CalcState& after, const Recorder& rec)
+{
+    if (!rec.messages.empty()) Fail(in, "written, yet the no-value message was raised");
+    const std::vector<ResultField> fields = CaseFields(in.state, in.mode);
+    if (rec.texts.size() != fields.size())
+        Fail(in, "wrote " + std::to_string(rec.texts.size()) + " texts");
+
+    std::array<bool, kQuantities.size()> written{};
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const auto& [field, text] = rec.texts[k];
+        if (field != fields[k]) Fail(in, "text " + std::to_string(k) + " went to another field");
+        const Quantity q = QuantityOf(field, in.state.Cat);
+        written[static_cast<std::size_t>(q)] = true;
+        const float stored = QuantityValue(after, q);
+        if (!std::isfinite(stored))
+            Fail(in, "stored a non-finite value for \"" + Escaped(text) + "\"");
+        if (SingleToText(stored, in.separator) != text) {
+            Fail(in, "wrote \"" + Escaped(text) + "\", but the stored value shows as \"" +
+                         Escaped(SingleToText(stored, in.separator)) + "\"");
+        }
+        if (!IsNumericText(text, in.separator))
+            Fail(in, "wrote \"" + Escaped(text) + "\", not a number");
+        if (const auto trip = CheckDisplayRoundTrip(stored, in.separator); trip.failure) {
+            Fail(in, *trip.failure);
+        }
+    }
+    for (const Quantity q : kQuantities) {
+        if (!written[static_cast<std::size_t>(q)] && Bits(after, q) != Bits(in.state, q)) {
+            Fail(in, std::string("changed ") + kQuantityNames[static_cast<std::size_t>(q)] +
+                         " without writing it");
+        }
+    }
+}
+
+void CheckCall(const Input& in)
+{
+    CalcState state = in.state;
+    Recorder rec;
+    const CalcOutcome outcome = Calculate(state, in.mode, rec, in.separator);
+    if (!SameSelectors(state, in.state)) Fail(in, "changed a selector");
+
+    if (in.mode == Mode::None || outcome == CalcOutcome::Nothing) {
+        if (in.mode != Mode::None || outcome != CalcOutcome::Nothing)
+            Fail(in, "did nothing in a mode");
+        if (!rec.texts.empty() || !rec.messages.empty() || !SameBits(state, in.state)) {
+            Fail(in, "acted without a mode");
+        }
+    } else if (outcome == CalcOutcome::NoValue) {
+        if (!rec.texts.empty()) Fail(in, "no value, yet wrote a text");
+        if (rec.messages.size() != 1 || rec.messages[0] != kNoValueMessage) {
+            Fail(in, "no value, but not exactly one no-value message");
+        }
+        if (!SameBits(state, in.state)) Fail(in, "no value, yet the state changed");
+    } else {
+        CheckWritten(in, state, rec);
+    }
+
+    // Nothing is kept between calls: the same inputs give the same outcome again.
+    CalcState again = in.state;
+    Recorder rec2;
+    if (Calculate(again, in.mode, rec2, in.separator) != outcome || rec2.texts != rec.texts ||
+        rec2.messages != rec.messages || !SameBits(again, state)) {
+        Fail(in, "a second call on the same inputs differs");
+    }
+}
+
+}  // namespace
+}  // namespace orvanta::core
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    orvanta::core::CheckCall(orvanta::core::Decode(data, size));
+    return 0;
+}
