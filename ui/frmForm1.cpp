@@ -82,9 +82,12 @@ frmForm1::frmForm1(App& app) : Window(kFrame, kRows), m_app(app)
             if (checked) Write(m_app.state(), option.selector, option.code);
         });
     }
-    // The mode buttons have no caption: they read as the frame they head.
-    control<QRadioButton>("optValue")->setAccessibleName(QStringLiteral("価値変換"));
-    control<QRadioButton>("optPeriod")->setAccessibleName(QStringLiteral("回収期間"));
+    // The mode buttons have no caption: each reads as the frame it heads.
+    control<QRadioButton>("optValue")->setAccessibleName(control<QGroupBox>("fraValue")->accessibleName());
+    control<QRadioButton>("optPeriod")->setAccessibleName(control<QGroupBox>("fraPeriod")->accessibleName());
+    QWidget* diagram = control<QWidget>("picConcept");
+    diagram->setAccessibleName(control<QGroupBox>("fraConcept")->accessibleName());
+    diagram->setAccessibleDescription(QString::fromUtf8(kConceptDescription));
     connect(control<QRadioButton>("optValue"), &QRadioButton::toggled, this, &frmForm1::onModeToggled);
     connect(control<QRadioButton>("optPeriod"), &QRadioButton::toggled, this, &frmForm1::onModeToggled);
     connect(control<QPushButton>("cmdOK"), &QPushButton::clicked, this, &frmForm1::onOK);

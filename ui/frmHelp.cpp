@@ -28,8 +28,6 @@ constexpr ControlRow kRows[] = {
 
 frmHelp::frmHelp(App& app) : Window(kFrame, kRows), m_app(app)
 {
-    control<QPlainTextEdit>("txtHelp1")->setAccessibleName(QStringLiteral("価値の種別と変換"));
-    control<QPlainTextEdit>("txtHelp2")->setAccessibleName(QStringLiteral("年価の種別"));
     connect(control<QPushButton>("cmdReadMe"), &QPushButton::clicked, this,
             [this] { m_app.launch(platform::ReadmeCommand()); });
     connect(control<QPushButton>("cmdExplan"), &QPushButton::clicked, this,

@@ -35,9 +35,6 @@ void Fill(App& app, const std::string& func, const std::string& form)
 
 frmHelp2::frmHelp2(App&) : Window(kFrame, kRows)
 {
-    control<QPlainTextEdit>("txtFunc")->setAccessibleName(QStringLiteral("機能"));
-    control<QPlainTextEdit>("txtForm")->setAccessibleName(QStringLiteral("算式"));
-    control<QPlainTextEdit>("txtComm")->setAccessibleName(QStringLiteral("注意事項"));
     connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
 }
 

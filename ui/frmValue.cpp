@@ -1,5 +1,6 @@
 #include "ui/frmValue.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -65,7 +66,7 @@ void frmValue::prepare()
     }
     // The periodic field reads as the kind it shows.
     control<QLineEdit>("txtM")->setAccessibleName(
-        QStringLiteral("年価（M/U/A）: %1").arg(QLatin1String(PeriodicLetter(s.Cat))));
+        QStringLiteral("%1: %2").arg(control<QLabel>("lblM")->text(), QLatin1String(PeriodicLetter(s.Cat))));
 }
 
 void frmValue::setResultText(core::ResultField field, const QString& text)

@@ -1,0 +1,418 @@
+// The general help and the context help windows, driven through the buttons
+// that fill them.
+#include <QLocale>
+#include <QPlainTextEdit>
+
+#include "BuildInfo.h"
+#include "GuiSession.h"
+#include "platform/Launcher.h"
+#include "ui/frmForm1.h"
+#include "ui/frmHelp.h"
+#include "ui/frmHelp2.h"
+#include "ui/frmPeriod.h"
+#include "ui/frmValue.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+using orvanta::ui::test::GuiSession;
+
+namespace {
+
+int TopLevelsNamed(const char* name)
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name)) ++count;
+    }
+    return count;
+}
+
+// A help text as a text box shows it: CR LF becomes a line break.
+QString Shown(const std::string& text)
+{
+    QString out = QString::fromStdString(text);
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
+}
+
+QString BoxText(QWidget* window, const char* box)
+{
+    auto* edit = GuiSession::find<QPlainTextEdit>(window, box);
+    return edit ? edit->toPlainText() : QStringLiteral("<no box %1>").arg(QLatin1String(box));
+}
+
+}  // namespace
+
+class HelpWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiSession> s;
+    QWidget* main() const { return s->app->mainWindow(); }
+    QWidget* value() const { return s->app->existingValueWindow(); }
+    QWidget* period() const { return s->app->existingPeriodWindow(); }
+    QWidget* help1() const { return s->app->existingHelpWindow(); }
+    QWidget* help2() const { return s->app->existingHelp2Window(); }
+
+    // The three ways to ask for help: the main window, frmValue, frmPeriod.
+    void request(const QString& from)
+    {
+        if (from == QLatin1String("general")) {
+            GuiSession::click(main(), "cmdHelp");
+        } else if (from == QLatin1String("value")) {
+            if (!value()) GuiSession::click(main(), "cmdOK");
+            GuiSession::click(value(), "cmdHelp");
+        } else {
+            if (!period()) {
+                GuiSession::click(main(), "optPeriod");
+                GuiSession::click(main(), "cmdOK");
+            }
+            GuiSession::click(period(), "cmdHelp");
+        }
+    }
+    QWidget* helpWindowFor(const QString& from) const
+    {
+        return from == QLatin1String("general") ? help1() : help2();
+    }
+    // What the box of the window asked from must show now.
+    QString expected(const QString& from, const QString& box) const
+    {
+        const core::CalcState& st = s->state;
+        if (box == QLatin1String("txtHelp1")) return Shown(help::Help1Text());
+        if (box == QLatin1String("txtHelp2")) return Shown(help::Help2Text());
+        if (box == QLatin1String("txtComm")) return Shown(s->help.CommText());
+        if (from == QLatin1String("value")) {
+            if (box == QLatin1String("txtFunc"))
+                return Shown(s->help.FuncText(st.Val, st.PayV, st.Cat));
+            return Shown(s->help.FormText(0, st.Val, st.PayV, st.Cat)) + QStringLiteral("\n\n") +
+                   Shown(s->help.FormText(1, st.Val, st.PayV, st.Cat));
+        }
+        if (box == QLatin1String("txtFunc")) return Shown(s->help.FuncTextP(st.PayP));
+        return Shown(s->help.FormTextP(st.PayP));
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        s = std::make_unique<GuiSession>();
+    }
+    void cleanup()
+    {
+        QVERIFY2(s->messages.shown.empty() || QTest::currentTestFailed(),
+                 "an unexpected message box was left unchecked");
+        s.reset();
+        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
+    }
+
+    void generalHelpTwiceLeavesOneWindowWithBothTexts()
+    {
+        QCOMPARE(help1(), nullptr);
+        GuiSession::click(main(), "cmdHelp");
+        QPointer<QWidget> first = help1();
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(first->windowTitle(), QStringLiteral("ヘルプ"));
+        GuiSession::click(main(), "cmdHelp");
+        QVERIFY(first);
+        QCOMPARE(help1(), first.data());
+        QCOMPARE(TopLevelsNamed("frmHelp"), 1);
+        QCOMPARE(TopLevelsNamed("frmHelp2"), 0);
+        for (const char* box : {"txtHelp1", "txtHelp2"}) {
+            const QString text = BoxText(first, box);
+            QCOMPARE(text, expected(QStringLiteral("general"), QLatin1String(box)));
+            QVERIFY2(!text.contains('\r'), box);
+            QVERIFY2(GuiSession::find<QPlainTextEdit>(first, box)->blockCount() > 1, box);
+        }
+    }
+
+    void valueHelpThenPaybackHelpLeavesOnePaybackWindow()
+    {
+        request(QStringLiteral("value"));
+        QPointer<QWidget> context = help2();
+        QVERIFY(context && context->isVisible());
+        const QString valueForm = BoxText(context, "txtForm");
+        request(QStringLiteral("payback"));
+        QVERIFY(context);
+        QCOMPARE(help2(), context.data());
+        QCOMPARE(TopLevelsNamed("frmHelp2"), 1);
+        QCOMPARE(help1(), nullptr);
+        QCOMPARE(BoxText(context, "txtFunc"), Shown(s->help.FuncTextP(core::PayTiming::End)));
+        QCOMPARE(BoxText(context, "txtForm"), Shown(s->help.FormTextP(core::PayTiming::End)));
+        QCOMPARE(BoxText(context, "txtComm"), Shown(s->help.CommText()));
+        QVERIFY(!BoxText(context, "txtForm").contains(valueForm));
+    }
+
+    // The value conversion window stays as OK opened it (等価, 期末, 現価);
+    // only the main window's selection changes before ヘルプ.
+    void contextHelpFollowsTheSelectionAtTheClick_data()
+    {
+        QTest::addColumn<QString>("cat");
+        QTest::addColumn<QString>("pay");
+        QTest::addColumn<QString>("val");
+        QTest::addColumn<int>("catCode");
+        QTest::addColumn<int>("payCode");
+        QTest::addColumn<int>("valCode");
+        const char* cats[] = {"optEqu", "optDef", "optRat"};
+        const char* pays[] = {"optEndV", "optBegV"};
+        const char* vals[] = {"optP", "optM", "optS"};
+        for (int c = 0; c < 3; ++c) {
+            for (int p = 0; p < 2; ++p) {
+                for (int v = 0; v < 3; ++v) {
+                    QTest::addRow("%s %s %s", cats[c], pays[p], vals[v])
+                        << cats[c] << pays[p] << vals[v] << c << p << v;
+                }
+            }
+        }
+    }
+    void contextHelpFollowsTheSelectionAtTheClick()
+    {
+        QFETCH(QString, cat);
+        QFETCH(QString, pay);
+        QFETCH(QString, val);
+        QFETCH(int, catCode);
+        QFETCH(int, payCode);
+        QFETCH(int, valCode);
+        request(QStringLiteral("value"));  // shows the texts of the start selection first
+        for (const QString& option : {cat, pay, val}) GuiSession::click(main(), qPrintable(option));
+        GuiSession::click(value(), "cmdHelp");
+        const auto c = static_cast<core::SeriesKind>(catCode);
+        const auto p = static_cast<core::PayTiming>(payCode);
+        const auto v = static_cast<core::BaseValue>(valCode);
+        QCOMPARE(BoxText(help2(), "txtFunc"), Shown(s->help.FuncText(v, p, c)));
+        QCOMPARE(BoxText(help2(), "txtForm"), Shown(s->help.FormText(0, v, p, c)) + "\n\n" +
+                                                  Shown(s->help.FormText(1, v, p, c)));
+        QCOMPARE(BoxText(help2(), "txtComm"), Shown(s->help.CommText()));
+        QCOMPARE(GuiSession::find<QPlainTextEdit>(help2(), "txtForm")->blockCount(), 5);
+    }
+
+    void theFormulasOfFuturePaymentsAtTheEnd()
+    {
+        GuiSession::click(main(), "optS");
+        request(QStringLiteral("value"));
+        const QStringList want = {
+            QStringLiteral("M = S * i / ((1 + i) ^ n - 1)"),
+            QStringLiteral("＜ M = 年価, S = 終価, i = 利率, n = 期間 ＞"),
+            QString(),
+            QStringLiteral("P = M * (1 - (1 + i) ^ -n) / i"),
+            QStringLiteral("＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"),
+        };
+        QCOMPARE(BoxText(help2(), "txtForm").split('\n'), want);
+    }
+
+    void paybackHelpFollowsTheTimingAtTheClick()
+    {
+        request(QStringLiteral("payback"));  // opened for 期末
+        GuiSession::click(main(), "optBegP");
+        GuiSession::click(period(), "cmdHelp");
+        QCOMPARE(BoxText(help2(), "txtForm"),
+                 QStringLiteral("n = (LOG(R / (R * (1 + i) - i * C)) / LOG(1 + i)) + 1"));
+        QCOMPARE(BoxText(help2(), "txtFunc"), Shown(s->help.FuncTextP(core::PayTiming::Beg)));
+        GuiSession::click(main(), "optEndP");
+        GuiSession::click(period(), "cmdHelp");
+        QCOMPARE(BoxText(help2(), "txtForm"), Shown(s->help.FormTextP(core::PayTiming::End)));
+        QVERIFY(BoxText(help2(), "txtForm") != Shown(s->help.FormTextP(core::PayTiming::Beg)));
+    }
+
+    void closingTheCalculationWindowKeepsTheContextHelp_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("value") << "value";
+        QTest::newRow("payback") << "payback";
+    }
+    void closingTheCalculationWindowKeepsTheContextHelp()
+    {
+        QFETCH(QString, from);
+        request(from);
+        QWidget* calc = from == QLatin1String("value") ? value() : period();
+        QPointer<QWidget> context = help2();
+        QStringList before;
+        for (const char* box : {"txtFunc", "txtForm", "txtComm"}) before << BoxText(context, box);
+        GuiSession::click(calc, "cmdClose");
+        GuiSession::settle();
+        QCOMPARE(from == QLatin1String("value") ? value() : period(), nullptr);
+        QVERIFY2(context, "the context help went with the window it was asked from");
+        QCOMPARE(help2(), context.data());
+        QVERIFY(context->isVisible());
+        QStringList after;
+        for (const char* box : {"txtFunc", "txtForm", "txtComm"}) after << BoxText(context, box);
+        QCOMPARE(after, before);
+    }
+
+    void typedTextIsLostAndOverwritten_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("general, first box") << "general"
+                                            << "txtHelp1";
+        QTest::newRow("general, second box") << "general"
+                                             << "txtHelp2";
+        QTest::newRow("value, function") << "value"
+                                         << "txtFunc";
+        QTest::newRow("value, formulas") << "value"
+                                         << "txtForm";
+        QTest::newRow("payback, notes") << "payback"
+                                        << "txtComm";
+    }
+    void typedTextIsLostAndOverwritten()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, box);
+        const QString note = QStringLiteral("note 123");
+        const auto typeInto = [&] {
+            auto* edit = GuiSession::find<QPlainTextEdit>(helpWindowFor(from), qPrintable(box));
+            QVERIFY(edit);
+            edit->setFocus();
+            edit->moveCursor(QTextCursor::End);
+            QTest::keyClicks(edit, note);
+            QVERIFY(edit->toPlainText().endsWith(note));  // the box accepts typing
+        };
+
+        request(from);
+        QPointer<QWidget> window = helpWindowFor(from);
+        typeInto();
+        if (QTest::currentTestFailed()) return;
+        request(from);  // the same window, refilled
+        QVERIFY(window);
+        QCOMPARE(helpWindowFor(from), window.data());
+        QCOMPARE(BoxText(window, qPrintable(box)), expected(from, box));
+
+        typeInto();
+        if (QTest::currentTestFailed()) return;
+        GuiSession::click(window, "cmdClose");
+        GuiSession::settle();
+        QCOMPARE(helpWindowFor(from), nullptr);  // destroyed with its texts
+        request(from);
+        QVERIFY(helpWindowFor(from));
+        QCOMPARE(BoxText(helpWindowFor(from), qPrintable(box)), expected(from, box));
+    }
+
+    void eachClickStartsOneMoreProgram_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        const auto row = [](const char* name, const char* button,
+                            const platform::Command& command) {
+            QStringList args;
+            for (const std::string& a : command.args) args << QString::fromStdString(a);
+            QTest::newRow(name) << button << QString::fromStdString(command.program) << args;
+        };
+        row("Help", "cmdReadMe", platform::ReadmeCommand());
+        row("解　説", "cmdExplan", platform::ExplanCommand(kExplanUrl));
+    }
+    void eachClickStartsOneMoreProgram()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        request(QStringLiteral("general"));
+        // The recorder never ends a program: each earlier one still "runs".
+        for (std::size_t clicks = 1; clicks <= 3; ++clicks) {
+            GuiSession::click(help1(), qPrintable(button));
+            QCOMPARE(s->launcher.started.size(), clicks);
+        }
+        for (const platform::Command& c : s->launcher.started) {
+            QCOMPARE(QString::fromStdString(c.program), program);
+            QStringList got;
+            for (const std::string& a : c.args) got << QString::fromStdString(a);
+            QCOMPARE(got, args);
+        }
+        QVERIFY(help1()->isVisible());
+    }
+
+    void theExplanationIsTheOrvantaDocument()
+    {
+        request(QStringLiteral("general"));
+        GuiSession::click(help1(), "cmdExplan");
+        QCOMPARE(s->launcher.started.size(), std::size_t{1});
+        const platform::Command& c = s->launcher.started[0];
+        QVERIFY(!c.args.empty());
+        QVERIFY2(QString::fromStdString(c.args.back()).endsWith(QStringLiteral("/orvanta.pdf")),
+                 c.args.back().c_str());
+        GuiSession::click(help1(), "cmdReadMe");
+        QCOMPARE(s->launcher.started.size(), std::size_t{2});
+        QVERIFY(QString::fromStdString(s->launcher.started[1].args.back())
+                    .endsWith(QLatin1String(platform::kReadmeFileName)));
+    }
+
+    void aFailedStartShowsOneMessageNamingTheProgram_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("Help") << "cmdReadMe"
+                              << QString::fromStdString(platform::ReadmeCommand().program);
+        QTest::newRow("解　説") << "cmdExplan"
+                                << QString::fromStdString(
+                                       platform::ExplanCommand(kExplanUrl).program);
+    }
+    void aFailedStartShowsOneMessageNamingTheProgram()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, program);
+        s->launcher.succeed = false;
+        request(QStringLiteral("general"));
+        GuiSession::click(help1(), qPrintable(button));
+        QCOMPARE(s->messages.shown.size(), std::size_t{1});
+        QVERIFY2(s->messages.shown[0].text.contains(program),
+                 qPrintable(s->messages.shown[0].text));
+        GuiSession::click(help1(), qPrintable(button));  // nothing is remembered of the failure
+        QCOMPARE(s->launcher.started.size(), std::size_t{2});
+        QCOMPARE(s->messages.shown.size(), std::size_t{2});
+        s->messages.shown.clear();
+        QVERIFY(help1() && help1()->isVisible());
+    }
+
+    void theFirstTextBoxHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("general") << "general"
+                                 << "txtHelp1";
+        QTest::newRow("value") << "value"
+                               << "txtFunc";
+        QTest::newRow("payback") << "payback"
+                                 << "txtFunc";
+    }
+    void theFirstTextBoxHasTheFocus()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, box);
+        request(from);
+        QWidget* window = helpWindowFor(from);
+        QCOMPARE(window->focusWidget(), GuiSession::find(window, qPrintable(box)));
+    }
+
+    void closingDestroysTheWindowOnly_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("frameBox");  // closed through the frame rather than 閉じる
+        QTest::newRow("general, 閉じる") << "general" << false;
+        QTest::newRow("general, frame") << "general" << true;
+        QTest::newRow("value, 閉じる") << "value" << false;
+        QTest::newRow("payback, frame") << "payback" << true;
+    }
+    void closingDestroysTheWindowOnly()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, frameBox);
+        request(QStringLiteral("general"));
+        request(QStringLiteral("value"));
+        request(QStringLiteral("payback"));
+        QPointer<QWidget> other = from == QLatin1String("general") ? help2() : help1();
+        QPointer<QWidget> window = helpWindowFor(from);
+        if (frameBox) {
+            window->close();
+        } else {
+            GuiSession::click(window, "cmdClose");
+        }
+        GuiSession::settle();
+        QVERIFY(window.isNull());
+        QCOMPARE(helpWindowFor(from), nullptr);
+        QCOMPARE(TopLevelsNamed(from == QLatin1String("general") ? "frmHelp" : "frmHelp2"), 0);
+        QVERIFY(other && other->isVisible());
+        QVERIFY(main() && value() && period());
+    }
+};
+
+QTEST_MAIN(HelpWindowsTest)
+#include "HelpWindowsTest.moc"

@@ -1,0 +1,187 @@
+// Every window, and the whole program, opened and closed many times: nothing
+// that a closed window owned may stay behind.
+#include <QLocale>
+#include <QWindow>
+
+#include <functional>
+
+#include "GuiSession.h"
+#include "ui/frmAbout.h"
+#include "ui/frmForm1.h"
+#include "ui/frmHelp.h"
+#include "ui/frmHelp2.h"
+#include "ui/frmPeriod.h"
+#include "ui/frmValue.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+using orvanta::ui::test::GuiSession;
+
+namespace {
+
+constexpr int kCycles = 1000;
+
+// The offscreen platform warns at every window brought to the front; thousands
+// of those would use up Qt Test's limit and hide a real failure's output.
+QtMessageHandler g_testHandler = nullptr;
+void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support raise()"))
+        return;
+    g_testHandler(type, context, message);
+}
+
+int Descendants(const QObject* object)
+{
+    int count = 0;
+    for (const QObject* child : object->children()) count += 1 + Descendants(child);
+    return count;
+}
+
+// What the program has alive at one moment, as far as Qt can count it.
+struct Census {
+    int topLevels = 0;
+    int windows = 0;      // platform windows
+    int appChildren = 0;  // QObjects children of the application
+    int objects = 0;      // QObjects under every top-level window, the windows included
+    bool operator==(const Census&) const = default;
+};
+
+Census Take(const QObject* app)
+{
+    // What the event loop would do between two clicks: window-system events
+    // and painting, then the deferred deletes of closed windows.
+    QCoreApplication::processEvents();
+    GuiSession::settle();
+    Census c;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    c.topLevels = int(tops.size());
+    c.windows = int(QGuiApplication::allWindows().size());
+    c.appChildren = int(qApp->children().size());
+    for (const QWidget* w : tops) c.objects += 1 + Descendants(w);
+    if (app) c.objects += Descendants(app);
+    return c;
+}
+
+QString Describe(const Census& c)
+{
+    return QStringLiteral("%1 top-level widgets, %2 windows, %3 children of qApp, %4 objects")
+        .arg(c.topLevels)
+        .arg(c.windows)
+        .arg(c.appChildren)
+        .arg(c.objects);
+}
+
+}  // namespace
+
+class LifetimeTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Runs `cycle` once to warm up, then kCycles times; after each the census
+    // must be what it was after the warm-up.
+    void repeat(const std::function<void(int)>& cycle, const std::function<const QObject*()>& app)
+    {
+        cycle(0);
+        if (QTest::currentTestFailed()) return;
+        const Census start = Take(app());
+        for (int k = 1; k <= kCycles; ++k) {
+            cycle(k);
+            if (QTest::currentTestFailed()) return;
+            const Census now = Take(app());
+            QVERIFY2(now == start, qPrintable(QStringLiteral("after cycle %1: %2, at the start: %3")
+                                                  .arg(k)
+                                                  .arg(Describe(now), Describe(start))));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        g_testHandler = qInstallMessageHandler(&DropRaiseWarnings);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_testHandler); }
+
+    void cleanup() { QCOMPARE(QApplication::topLevelWidgets().count(), 0); }
+
+    // Each window opened through its button and closed, by turns, through its
+    // own close button and through the window frame.
+    void aWindowOpenedAndClosed_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* name : {"frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
+            QTest::newRow(name) << name;
+        }
+    }
+    void aWindowOpenedAndClosed()
+    {
+        QFETCH(QString, window);
+        GuiSession s;
+        QWidget* main = s.app->mainWindow();
+        if (window == QLatin1String("frmPeriod")) GuiSession::click(main, "optPeriod");
+        if (window == QLatin1String("frmHelp2"))
+            GuiSession::click(main, "cmdOK");  // asked from frmValue
+
+        const std::function<QWidget*()> existing = [&]() -> QWidget* {
+            if (window == QLatin1String("frmValue")) return s.app->existingValueWindow();
+            if (window == QLatin1String("frmPeriod")) return s.app->existingPeriodWindow();
+            if (window == QLatin1String("frmHelp")) return s.app->existingHelpWindow();
+            if (window == QLatin1String("frmHelp2")) return s.app->existingHelp2Window();
+            return s.app->existingAboutWindow();
+        };
+        const auto cycle = [&](int k) {
+            if (window == QLatin1String("frmValue") || window == QLatin1String("frmPeriod")) {
+                GuiSession::click(main, "cmdOK");
+            } else if (window == QLatin1String("frmHelp")) {
+                GuiSession::click(main, "cmdHelp");
+            } else if (window == QLatin1String("frmHelp2")) {
+                GuiSession::click(s.app->existingValueWindow(), "cmdHelp");
+            } else {
+                GuiSession::click(main, "cmdVersion");
+            }
+            QWidget* w = existing();
+            QVERIFY(w && w->isVisible());
+            if (k % 2) {
+                w->close();
+            } else {
+                GuiSession::click(w, window == QLatin1String("frmAbout") ? "cmdOK" : "cmdClose");
+            }
+            GuiSession::settle();
+            QCOMPARE(existing(), nullptr);
+        };
+        repeat(cycle, [&] { return s.app.get(); });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(s.messages.shown.size(), std::size_t{0});
+    }
+
+    // A whole run of the program: started, every window opened, a calculation
+    // in each mode, then ended by 終了 or by dropping the App with its windows open.
+    void aWholeProgramStartedAndEnded()
+    {
+        const auto cycle = [](int k) {
+            GuiSession s;
+            QWidget* main = s.app->mainWindow();
+            GuiSession::click(main, "cmdOK");
+            GuiSession::click(s.app->existingValueWindow(), "cmdCalc");
+            GuiSession::click(s.app->existingValueWindow(), "cmdHelp");
+            GuiSession::click(main, "optPeriod");
+            GuiSession::click(main, "cmdOK");
+            GuiSession::click(s.app->existingPeriodWindow(), "cmdCalc");
+            GuiSession::click(main, "cmdHelp");
+            GuiSession::click(main, "cmdVersion");
+            QCOMPARE(QApplication::topLevelWidgets().count(), 6);
+            QCOMPARE(s.messages.shown.size(), std::size_t{0});
+            if (k % 2) {
+                GuiSession::click(main, "cmdEnd");
+                GuiSession::settle();
+                QCOMPARE(QApplication::topLevelWidgets().count(), 0);
+            }
+        };
+        repeat(cycle, []() -> const QObject* { return nullptr; });
+        QCOMPARE(QGuiApplication::allWindows().count(), 0);
+    }
+};
+
+QTEST_MAIN(LifetimeTest)
+#include "LifetimeTest.moc"
