@@ -149,7 +149,7 @@ xvfb_pid=""
 
 # ---- core --------------------------------------------------------------------
 say "core"
-"$bin/core_bench" --benchmark_out="$out/core.json" --benchmark_out_format=json \
+"$bin/core_bench" --benchmark_out="$bin/core.json" --benchmark_out_format=json \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true >"$out/core.txt"
 echo "core_bench: $out/core.txt"
 
@@ -157,7 +157,6 @@ echo "core_bench: $out/core.txt"
 {
   echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //') ($(nproc) threads)"
-  echo "kernel: $(uname -r)"
   echo "runs: $runs after 1 warm-up, interleaved; quiet period 1000 ms"
   for p in xvfb qt6-base-dev libqt5widgets5 libgtk-3-0 libgtk-4-1 "${peers[@]}"; do
     echo "$p: $(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || echo -)"
@@ -165,7 +164,7 @@ echo "core_bench: $out/core.txt"
 } >"$out/environment.txt"
 
 say "results"
-python3 bench/report.py --runs "$raw" --core "$out/core.json" --out "$out" \
+python3 bench/report.py --runs "$raw" --core "$bin/core.json" --out "$out" \
   --peers "${peers[*]}" --floor bare_window --program orvanta
 if command -v gnuplot >/dev/null; then
   gnuplot -e "datafile='$out/startup-chart.dat'; outfile='$out/startup.png'" bench/startup.gp

@@ -344,10 +344,13 @@ public:
         return QSize(side, side);
     }
 
+    // Only what a window frame uses: Qt renders every listed size and sends it
+    // to the window system each time a window is created. Any other size is
+    // still painted on request.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        for (int side : {16, 32}) {
             sizes.append(QSize(side, side));
         }
         return sizes;
