@@ -17,15 +17,6 @@ using orvanta::ui::test::GuiSession;
 
 namespace {
 
-int TopLevelsNamed(const char* name)
-{
-    int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String(name)) ++count;
-    }
-    return count;
-}
-
 // Text values under HKEY_LOCAL_MACHINE, by key and value name; records which
 // keys were opened and whether every open key was closed again.
 class TextRegistry : public platform::Registry {
@@ -98,13 +89,7 @@ private slots:
         m_registry = TextRegistry{};
         s = std::make_unique<GuiSession>();
     }
-    void cleanup()
-    {
-        QVERIFY2(s->messages.shown.empty() || QTest::currentTestFailed(),
-                 "an unexpected message box was left unchecked");
-        s.reset();
-        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
-    }
+    void cleanup() { GuiSession::finish(s); }
 
     void loadStepsSetCaptionTitleAndVersion()
     {
@@ -220,7 +205,7 @@ private slots:
         open();
         QVERIFY(window);
         QCOMPARE(about(), window.data());
-        QCOMPARE(TopLevelsNamed("frmAbout"), 1);
+        QCOMPARE(GuiSession::topLevelsNamed("frmAbout"), 1);
         QVERIFY(window->isVisible());
         QCOMPARE(label("lblTitle"),
                  QStringLiteral("changed by hand"));  // load steps did not run again
@@ -229,7 +214,7 @@ private slots:
         GuiSession::click(window, "cmdOK");
         GuiSession::settle();
         QCOMPARE(about(), nullptr);
-        QCOMPARE(TopLevelsNamed("frmAbout"), 0);
+        QCOMPARE(GuiSession::topLevelsNamed("frmAbout"), 0);
         open();
         QVERIFY(about());
         QCOMPARE(label("lblTitle"), QStringLiteral("Orvanta"));

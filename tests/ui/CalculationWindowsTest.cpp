@@ -15,19 +15,6 @@ using namespace orvanta;
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;
 
-namespace {
-
-int TopLevelsNamed(const char* name)
-{
-    int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String(name)) ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
 class CalculationWindowsTest : public QObject {
     Q_OBJECT
 
@@ -45,13 +32,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         s = std::make_unique<GuiSession>();
     }
-    void cleanup()
-    {
-        QVERIFY2(s->messages.shown.empty() || QTest::currentTestFailed(),
-                 "an unexpected message box was left unchecked");
-        s.reset();
-        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
-    }
+    void cleanup() { GuiSession::finish(s); }
 
     void startsInValueModeWithTheDefaultSelection()
     {
@@ -436,12 +417,12 @@ private slots:
         ok();
         GuiSession::type(value(), "txtP", "123");
         ok();
-        QCOMPARE(TopLevelsNamed("frmValue"), 1);
+        QCOMPARE(GuiSession::topLevelsNamed("frmValue"), 1);
         QCOMPARE(GuiSession::text(value(), "txtP"), QStringLiteral("1"));  // typed, never calculated: replaced
         GuiSession::click(main(), "optPeriod");
         ok();
         ok();
-        QCOMPARE(TopLevelsNamed("frmPeriod"), 1);
+        QCOMPARE(GuiSession::topLevelsNamed("frmPeriod"), 1);
         QVERIFY(!GuiSession::find(period(), "txtn")->isEnabled());
     }
 

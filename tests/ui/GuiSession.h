@@ -72,6 +72,22 @@ struct GuiSession {
         QCOMPARE(edit->text(), text);
     }
 
+    static int topLevelsNamed(const char* name)
+    {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) count += w->objectName() == QLatin1String(name);
+        return count;
+    }
+
+    // Ends a test's session: every message box was looked at, every window is gone.
+    static void finish(std::unique_ptr<GuiSession>& session)
+    {
+        QVERIFY2(session->messages.shown.empty() || QTest::currentTestFailed(),
+                 "an unexpected message box was left unchecked");
+        session.reset();
+        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
+    }
+
     static QString text(QWidget* window, const char* field)
     {
         auto* edit = find<QLineEdit>(window, field);

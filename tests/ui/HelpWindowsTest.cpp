@@ -18,15 +18,6 @@ using orvanta::ui::test::GuiSession;
 
 namespace {
 
-int TopLevelsNamed(const char* name)
-{
-    int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String(name)) ++count;
-    }
-    return count;
-}
-
 // A help text as a text box shows it: CR LF becomes a line break.
 QString Shown(const std::string& text)
 {
@@ -97,13 +88,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         s = std::make_unique<GuiSession>();
     }
-    void cleanup()
-    {
-        QVERIFY2(s->messages.shown.empty() || QTest::currentTestFailed(),
-                 "an unexpected message box was left unchecked");
-        s.reset();
-        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
-    }
+    void cleanup() { GuiSession::finish(s); }
 
     void generalHelpTwiceLeavesOneWindowWithBothTexts()
     {
@@ -115,8 +100,8 @@ private slots:
         GuiSession::click(main(), "cmdHelp");
         QVERIFY(first);
         QCOMPARE(help1(), first.data());
-        QCOMPARE(TopLevelsNamed("frmHelp"), 1);
-        QCOMPARE(TopLevelsNamed("frmHelp2"), 0);
+        QCOMPARE(GuiSession::topLevelsNamed("frmHelp"), 1);
+        QCOMPARE(GuiSession::topLevelsNamed("frmHelp2"), 0);
         for (const char* box : {"txtHelp1", "txtHelp2"}) {
             const QString text = BoxText(first, box);
             QCOMPARE(text, expected(QStringLiteral("general"), QLatin1String(box)));
@@ -134,7 +119,7 @@ private slots:
         request(QStringLiteral("payback"));
         QVERIFY(context);
         QCOMPARE(help2(), context.data());
-        QCOMPARE(TopLevelsNamed("frmHelp2"), 1);
+        QCOMPARE(GuiSession::topLevelsNamed("frmHelp2"), 1);
         QCOMPARE(help1(), nullptr);
         QCOMPARE(BoxText(context, "txtFunc"), Shown(s->help.FuncTextP(core::PayTiming::End)));
         QCOMPARE(BoxText(context, "txtForm"), Shown(s->help.FormTextP(core::PayTiming::End)));
@@ -408,7 +393,7 @@ private slots:
         GuiSession::settle();
         QVERIFY(window.isNull());
         QCOMPARE(helpWindowFor(from), nullptr);
-        QCOMPARE(TopLevelsNamed(from == QLatin1String("general") ? "frmHelp" : "frmHelp2"), 0);
+        QCOMPARE(GuiSession::topLevelsNamed(from == QLatin1String("general") ? "frmHelp" : "frmHelp2"), 0);
         QVERIFY(other && other->isVisible());
         QVERIFY(main() && value() && period());
     }
