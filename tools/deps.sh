@@ -7,7 +7,7 @@ run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
 test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
            desktop-file-utils appstream dpkg-dev fakeroot file
            mingw-w64 wine wine64 poppler-utils
-           python3-pyatspi at-spi2-core dbus-x11 xdotool python3)
+           python3 python3-pyatspi at-spi2-core dbus-daemon procps)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;
