@@ -25,4 +25,18 @@ bool StoreFields(App& app, const Window& window, std::span<const FieldStep> step
     return true;
 }
 
+void ShowValues(const App& app, const Window& window, std::span<const char* const> fields,
+                std::span<const float> values)
+{
+    const std::string sep = app.decimalSeparator();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        window.control<QLineEdit>(fields[k])->setText(QString::fromStdString(core::SingleToText(values[k], sep)));
+    }
+}
+
+void ClearFields(const Window& window, std::span<const char* const> fields)
+{
+    for (const char* name : fields) window.control<QLineEdit>(name)->clear();
+}
+
 }  // namespace orvanta::ui

@@ -19,4 +19,11 @@ struct FieldStep {
 // run with false; values stored before it stay stored.
 bool StoreFields(App& app, const Window& window, std::span<const FieldStep> steps);
 
+// Shows each value in its field, as the program writes numbers.
+void ShowValues(const App& app, const Window& window, std::span<const char* const> fields,
+                std::span<const float> values);
+
+// Empties the fields, the disabled ones too.
+void ClearFields(const Window& window, std::span<const char* const> fields);
+
 }  // namespace orvanta::ui

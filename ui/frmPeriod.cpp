@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/NumberText.h"
 #include "ui/App.h"
 #include "ui/FieldInput.h"
 #include "ui/Pictures.h"
@@ -46,12 +45,9 @@ frmPeriod::frmPeriod(App& app) : Window(kFrame, kRows), m_app(app)
 void frmPeriod::prepare()
 {
     const core::CalcState& s = m_app.state();
-    const std::string sep = m_app.decimalSeparator();
     control<QLineEdit>("txtn")->setEnabled(false);
     const float values[] = {s.C, s.R, s.n, s.i};
-    for (std::size_t k = 0; k < std::size(kFields); ++k) {
-        control<QLineEdit>(kFields[k])->setText(QString::fromStdString(core::SingleToText(values[k], sep)));
-    }
+    ShowValues(m_app, *this, kFields, values);
 }
 
 void frmPeriod::setResultText(const QString& text) { control<QLineEdit>("txtn")->setText(text); }
@@ -67,9 +63,6 @@ void frmPeriod::onCalc()
     if (StoreFields(m_app, *this, steps)) m_app.calculate();
 }
 
-void frmPeriod::onClear()
-{
-    for (const char* name : kFields) control<QLineEdit>(name)->clear();
-}
+void frmPeriod::onClear() { ClearFields(*this, kFields); }
 
 }  // namespace orvanta::ui

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/NumberText.h"
 #include "ui/App.h"
 #include "ui/FieldInput.h"
 #include "ui/Pictures.h"
@@ -56,14 +55,11 @@ frmValue::frmValue(App& app) : Window(kFrame, kRows), m_app(app)
 void frmValue::prepare()
 {
     const core::CalcState& s = m_app.state();
-    const std::string sep = m_app.decimalSeparator();
     const bool enabled[] = {s.Val == core::BaseValue::P, s.Val == core::BaseValue::M,
                             s.Val == core::BaseValue::S, true, true, s.Cat == core::SeriesKind::Rat};
     const float values[] = {s.P, s.Periodic(), s.S, s.i, s.n, s.h};
     for (std::size_t k = 0; k < std::size(kFields); ++k) control<QLineEdit>(kFields[k])->setEnabled(enabled[k]);
-    for (std::size_t k = 0; k < std::size(kFields); ++k) {
-        control<QLineEdit>(kFields[k])->setText(QString::fromStdString(core::SingleToText(values[k], sep)));
-    }
+    ShowValues(m_app, *this, kFields, values);
     // The periodic field reads as the kind it shows.
     control<QLineEdit>("txtM")->setAccessibleName(
         QStringLiteral("%1: %2").arg(control<QLabel>("lblM")->text(), QLatin1String(PeriodicLetter(s.Cat))));
@@ -93,9 +89,6 @@ void frmValue::onCalc()
     if (StoreFields(m_app, *this, std::span(steps, count))) m_app.calculate();
 }
 
-void frmValue::onClear()
-{
-    for (const char* name : kFields) control<QLineEdit>(name)->clear();
-}
+void frmValue::onClear() { ClearFields(*this, kFields); }
 
 }  // namespace orvanta::ui

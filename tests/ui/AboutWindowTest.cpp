@@ -85,7 +85,6 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         m_registry = TextRegistry{};
         s = std::make_unique<GuiSession>();
     }

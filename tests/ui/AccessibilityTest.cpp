@@ -172,7 +172,6 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         s = std::make_unique<GuiSession>();
     }
     void cleanup()

@@ -29,7 +29,6 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         s = std::make_unique<GuiSession>();
     }
     void cleanup() { GuiSession::finish(s); }
@@ -398,8 +397,7 @@ private slots:
     void aCommaLocaleReadsAndWritesCommas()
     {
         s.reset();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        s = std::make_unique<GuiSession>();
+        s = std::make_unique<GuiSession>(QLocale(QLocale::German, QLocale::Germany));
         ok();
         QCOMPARE(GuiSession::text(value(), "txti"), QStringLiteral("0,03"));
         GuiSession::type(value(), "txti", "0,05");

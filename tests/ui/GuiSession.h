@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -26,8 +27,10 @@ struct GuiSession {
     EmptyRegistry registry;
     std::unique_ptr<App> app;
 
-    GuiSession()
+    // The program as a Japanese user's locale runs it, unless told otherwise.
+    explicit GuiSession(const QLocale& locale = QLocale(QLocale::Japanese, QLocale::Japan))
     {
+        QLocale::setDefault(locale);
         app = std::make_unique<App>(state, help, messages, launcher, registry);
         app->Start();
     }

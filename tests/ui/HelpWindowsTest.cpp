@@ -85,7 +85,6 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         s = std::make_unique<GuiSession>();
     }
     void cleanup() { GuiSession::finish(s); }

@@ -709,7 +709,6 @@ private:
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         g_testHandler = qInstallMessageHandler(&DropRaiseWarnings);
     }
     void cleanupTestCase() { qInstallMessageHandler(g_testHandler); }
