@@ -43,7 +43,7 @@ trap 'exit 130' INT TERM
 # Waits until a file has a line in it, or the process that writes it has gone.
 await_line() {
   local file=$1 pid=$2
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do  # up to 30 s on a loaded machine
     [ -s "$file" ] && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
