@@ -232,6 +232,14 @@ explan_url_names_installed_pdf() {
   file_is_pdf "$root${path#"$prefix"}"
 }
 
+# The program comes up (no missing library, no crash at start) and is still running when
+# timeout ends it.
+starts_and_runs() {
+  local program=$1 folder=$2 status=0
+  (cd "$folder" && QT_QPA_PLATFORM=offscreen timeout 3 "$program") || status=$?
+  [ "$status" -eq 124 ]
+}
+
 # Every check of an installed tree; ROOT is where the prefix ended up, LABEL names the copy.
 check_tree() {
   local root=$1 label=$2 size
@@ -341,6 +349,8 @@ if [ -f "$deb" ]; then
   check "dpkg-deb -x" dpkg-deb -x "$deb" "$tmp/unpacked"
   check_tree "$tmp/unpacked$prefix" unpacked
   check "the packaged program is stripped" stripped "$tmp/unpacked$prefix/bin/orvanta"
+  check "the packaged program starts in the entry's folder and keeps running" \
+    starts_and_runs "$tmp/unpacked$prefix/bin/orvanta" "$tmp/unpacked$prefix/share/doc/orvanta"
   check "dpkg --root installs it and removes it without leftovers" \
     installs_and_removes_in_throwaway_root
 fi
