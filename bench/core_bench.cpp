@@ -60,9 +60,9 @@ std::vector<Case> AllCases()
 // Time per call over a list of calls made in each iteration.
 void PerCall(benchmark::State& st, std::size_t calls)
 {
-    st.counters["per_call"] = benchmark::Counter(static_cast<double>(calls),
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+    st.counters["per_call"] = benchmark::Counter(
+        static_cast<double>(calls),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void CalculateOne(benchmark::State& st, const Case& c)
@@ -90,13 +90,12 @@ void CalculateAll(benchmark::State& st)
     PerCall(st, cases.size());
 }
 
-constexpr float kValues[] = {1.0f,       0.1f,    0.03f,   1.3439163f, 61.39132f, 0.117230505f,
-                             12345678.f, 1e-5f,   -0.0f,   -2.5f,      123456.7f, 3.4e38f,
-                             1.175e-38f, 0.5f,    100.0f,  7.0f};
-constexpr std::string_view kTexts[] = {"1",     "0.03",      "-12.5",     " 1.5E+07 ", "１２．５",
-                                       ".5",    "5.",        "+3e-2",     "0.1172305", "1.343916",
-                                       "abc",   "1e40",      "",          "　－１",    "61.39132",
-                                       "1E-05"};
+constexpr float kValues[] = {1.0f,       0.1f,  0.03f,  1.3439163f, 61.39132f, 0.117230505f,
+                             12345678.f, 1e-5f, -0.0f,  -2.5f,      123456.7f, 3.4e38f,
+                             1.175e-38f, 0.5f,  100.0f, 7.0f};
+constexpr std::string_view kTexts[] = {"1",  "0.03",   "-12.5",     " 1.5E+07 ", "１２．５", ".5",
+                                       "5.", "+3e-2",  "0.1172305", "1.343916",  "abc",      "1e40",
+                                       "",   "　－１", "61.39132",  "1E-05"};
 
 void SingleToTextAll(benchmark::State& st)
 {

@@ -95,17 +95,25 @@ Options ParseOptions(int argc, char** argv)
             ++k;
             break;
         }
-        if (a == "--label") o.label = value("--label");
-        else if (a == "--quiet-ms") o.quietMs = std::atoi(value("--quiet-ms"));
-        else if (a == "--timeout-ms") o.timeoutMs = std::atoi(value("--timeout-ms"));
-        else if (a == "--settle-ms") o.settleMs = std::atoi(value("--settle-ms"));
-        else if (a == "--netns") o.netns = true;
-        else if (a == "--trace") o.trace = true;
+        if (a == "--label")
+            o.label = value("--label");
+        else if (a == "--quiet-ms")
+            o.quietMs = std::atoi(value("--quiet-ms"));
+        else if (a == "--timeout-ms")
+            o.timeoutMs = std::atoi(value("--timeout-ms"));
+        else if (a == "--settle-ms")
+            o.settleMs = std::atoi(value("--settle-ms"));
+        else if (a == "--netns")
+            o.netns = true;
+        else if (a == "--trace")
+            o.trace = true;
         else if (a == "--click") {
             o.click = std::sscanf(value("--click"), "%d,%d", &o.clickX, &o.clickY) == 2;
             if (!o.click) Fail(o.label, "--click wants X,Y");
-        } else if (a == "--click-title") o.clickTitle = value("--click-title");
-        else Fail(o.label, "unknown option " + a);
+        } else if (a == "--click-title")
+            o.clickTitle = value("--click-title");
+        else
+            Fail(o.label, "unknown option " + a);
     }
     for (; k < argc; ++k) o.command.push_back(argv[k]);
     if (o.command.empty()) Fail(o.label, "no command given");
@@ -132,7 +140,8 @@ bool EnterNetworkNamespace()
     const gid_t gid = getgid();
     if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
     WriteFile("/proc/self/setgroups", "deny");
-    return WriteFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+    return WriteFile("/proc/self/uid_map",
+                     std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
            WriteFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
 }
 
@@ -275,7 +284,8 @@ public:
     Session(Display* dpy, const Options& o) : m_dpy(dpy), m_o(o), m_root(DefaultRootWindow(dpy))
     {
         int error = 0;
-        if (!XDamageQueryExtension(dpy, &m_damageEvent, &error)) Fail(o.label, "no DAMAGE extension");
+        if (!XDamageQueryExtension(dpy, &m_damageEvent, &error))
+            Fail(o.label, "no DAMAGE extension");
         int major = 1, minor = 1;
         XDamageQueryVersion(dpy, &major, &minor);
         int fixesEvent = 0;
@@ -285,7 +295,8 @@ public:
         XFixesQueryVersion(dpy, &major, &minor);
         if (o.click) {
             int ev = 0, op = 0;
-            if (!XTestQueryExtension(dpy, &ev, &error, &op, &op)) Fail(o.label, "no XTEST extension");
+            if (!XTestQueryExtension(dpy, &ev, &error, &op, &op))
+                Fail(o.label, "no XTEST extension");
         }
         m_netWmPid = XInternAtom(dpy, "_NET_WM_PID", False);
         m_netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
@@ -354,9 +365,9 @@ public:
             "\"cursor_blinks\":%ld,"
             "\"rss_kb\":%ld,\"hwm_kb\":%ld,\"size\":\"%dx%d\"%s}\n",
             m_o.label.c_str(), m_quietTimedOut ? "noisy" : "ok", static_cast<int>(m_ownerPid),
-            done.mapMs - t0, done.FirstDamageMs() - t0, done.LastDrawingMs() - t0,
-            done.hits.size(), done.Blinks(), memory.rssKb, memory.hwmKb, attributes.width,
-            attributes.height, clickPart.c_str());
+            done.mapMs - t0, done.FirstDamageMs() - t0, done.LastDrawingMs() - t0, done.hits.size(),
+            done.Blinks(), memory.rssKb, memory.hwmKb, attributes.width, attributes.height,
+            clickPart.c_str());
         std::fflush(stdout);
         Stop();
         return 0;
@@ -451,18 +462,20 @@ private:
                 const auto* d = reinterpret_cast<XDamageNotifyEvent*>(&ev);
                 auto it = m_windows.find(d->drawable);
                 if (m_o.trace) {
-                    std::fprintf(stderr, "xstartup: %9.2f damage 0x%lx %dx%d+%d+%d\n", now - m_child.t0,
-                                 d->drawable, d->area.width, d->area.height, d->area.x, d->area.y);
+                    std::fprintf(stderr, "xstartup: %9.2f damage 0x%lx %dx%d+%d+%d\n",
+                                 now - m_child.t0, d->drawable, d->area.width, d->area.height,
+                                 d->area.x, d->area.y);
                 }
                 if (it != m_windows.end()) {
-                    it->second.hits.push_back({now, d->area.x, d->area.y, d->area.width,
-                                               d->area.height});
+                    it->second.hits.push_back(
+                        {now, d->area.x, d->area.y, d->area.width, d->area.height});
                 }
             } else if (ev.type == CreateNotify && ev.xcreatewindow.parent == m_root &&
                        !ev.xcreatewindow.override_redirect) {
                 // Damage from birth: a fast program draws before we could react to its map.
                 TopLevel t;
-                t.damage = XDamageCreate(m_dpy, ev.xcreatewindow.window, XDamageReportRawRectangles);
+                t.damage =
+                    XDamageCreate(m_dpy, ev.xcreatewindow.window, XDamageReportRawRectangles);
                 XSelectInput(m_dpy, ev.xcreatewindow.window, PropertyChangeMask);
                 m_windows[ev.xcreatewindow.window] = t;
             } else if (ev.type == MapNotify && ev.xmap.event == m_root) {
@@ -492,7 +505,8 @@ private:
 
     bool ChildGone()
     {
-        if (!m_child.reaped && m_child.pid > 0 && waitpid(m_child.pid, nullptr, WNOHANG) == m_child.pid) {
+        if (!m_child.reaped && m_child.pid > 0 &&
+            waitpid(m_child.pid, nullptr, WNOHANG) == m_child.pid) {
             m_child.reaped = true;
             m_childEndMs = NowMs();
         }
@@ -543,7 +557,8 @@ private:
         XSync(m_dpy, False);
         // Let the hover repaint pass, so that it is not counted in the click.
         const double until = NowMs() + 200;
-        while (NowMs() < until) Pump(static_cast<int>(until - NowMs()) + 1, [](Window) { return false; });
+        while (NowMs() < until)
+            Pump(static_cast<int>(until - NowMs()) + 1, [](Window) { return false; });
         const double t = NowMs();
         XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);

@@ -78,7 +78,8 @@ CalcOutcome Commit(CalcState& state, std::span<const Step> steps, CalcTarget& ta
                    std::string_view sep)
 {
     for (const Step& step : steps) QuantityRef(state, step.target) = step.value;
-    for (const Step& step : steps) target.SetFieldText(FieldOf(step.target), SingleToText(step.value, sep));
+    for (const Step& step : steps)
+        target.SetFieldText(FieldOf(step.target), SingleToText(step.value, sep));
     return CalcOutcome::Written;
 }
 
@@ -91,7 +92,8 @@ CalcOutcome NoValue(CalcTarget& target)
 CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view sep)
 {
     const auto index = static_cast<std::size_t>(state.Cat) * 6 +
-                       static_cast<std::size_t>(state.PayV) * 3 + static_cast<std::size_t>(state.Val);
+                       static_cast<std::size_t>(state.PayV) * 3 +
+                       static_cast<std::size_t>(state.Val);
     if (index >= 18) std::abort();  // selectors only ever hold their codes
     const Compiled& all = Formulas();
 
@@ -120,8 +122,9 @@ CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view
 CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view sep)
 {
     const Compiled& all = Formulas();
-    const Formula& formula = RateVanishes(state.i) ? all.paybackLimit
-                                                   : all.payback[state.PayP == PayTiming::End ? 0 : 1];
+    const Formula& formula = RateVanishes(state.i)
+                                 ? all.paybackLimit
+                                 : all.payback[state.PayP == PayTiming::End ? 0 : 1];
     const auto value = ToSingle(formula.Evaluate(state));
     if (!value) return NoValue(target);
     const std::array<Step, 1> steps{{{Quantity::n, *value}}};
@@ -130,7 +133,8 @@ CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view
 
 }  // namespace
 
-CalcOutcome Calculate(CalcState& state, Mode mode, CalcTarget& target, std::string_view decimalSeparator)
+CalcOutcome Calculate(CalcState& state, Mode mode, CalcTarget& target,
+                      std::string_view decimalSeparator)
 {
     switch (mode) {
         case Mode::ValueConversion: return ConvertValues(state, target, decimalSeparator);

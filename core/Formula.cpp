@@ -152,7 +152,8 @@ private:
         if (Eat('(')) return Expr() && Eat(')');
         if (std::isdigit(static_cast<unsigned char>(c))) {
             double value = 0;
-            while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos]))) {
+            while (m_pos < m_text.size() &&
+                   std::isdigit(static_cast<unsigned char>(m_text[m_pos]))) {
                 value = value * 10 + (m_text[m_pos++] - '0');
             }
             Emit(OpCode::Const, +1, value);
@@ -186,6 +187,18 @@ std::optional<Formula> Formula::Parse(std::string_view text)
     return formula;
 }
 
+double Formula::Apply(OpCode code, double left, double right)
+{
+    switch (code) {
+        case OpCode::Add: return left + right;
+        case OpCode::Sub: return left - right;
+        case OpCode::Mul: return left * right;
+        case OpCode::Div: return left / right;
+        case OpCode::Pow: return std::pow(left, right);
+        default: std::abort();
+    }
+}
+
 double Formula::Evaluate(const CalcState& state) const
 {
     std::array<double, kMaxStack> stack{};
@@ -196,11 +209,14 @@ double Formula::Evaluate(const CalcState& state) const
             case OpCode::Load: stack[top++] = QuantityValue(state, op.q); break;
             case OpCode::Neg: stack[top - 1] = -stack[top - 1]; break;
             case OpCode::Log: stack[top - 1] = std::log(stack[top - 1]); break;
-            case OpCode::Add: --top; stack[top - 1] = stack[top - 1] + stack[top]; break;
-            case OpCode::Sub: --top; stack[top - 1] = stack[top - 1] - stack[top]; break;
-            case OpCode::Mul: --top; stack[top - 1] = stack[top - 1] * stack[top]; break;
-            case OpCode::Div: --top; stack[top - 1] = stack[top - 1] / stack[top]; break;
-            case OpCode::Pow: --top; stack[top - 1] = std::pow(stack[top - 1], stack[top]); break;
+            case OpCode::Add:
+            case OpCode::Sub:
+            case OpCode::Mul:
+            case OpCode::Div:
+            case OpCode::Pow:
+                --top;
+                stack[top - 1] = Apply(op.code, stack[top - 1], stack[top]);
+                break;
         }
     }
     return stack[0];

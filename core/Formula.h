@@ -34,6 +34,7 @@ private:
         Quantity q;    // Load
     };
     class Parser;
+    static double Apply(OpCode code, double left, double right);
 
     Quantity m_target = Quantity::P;
     std::vector<Op> m_ops;

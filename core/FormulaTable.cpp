@@ -7,6 +7,7 @@ namespace orvanta::core {
 namespace {
 
 // Cat outermost, then PayV, then Val, as the help tables are filled.
+// clang-format off
 constexpr std::array<ValueCase, 18> kValueCases{{
     {SeriesKind::Equ, PayTiming::End, BaseValue::P,
      {"M = P * i / (1 - (1 + i) ^ -n)",
@@ -81,6 +82,7 @@ constexpr std::array<ValueCase, 18> kValueCases{{
       "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) / (1 + i) - 1) * (1 + i) ^ n)"},
      {"A = S / (n * (1 + i) ^ n)", "P = A * n"}},
 }};
+// clang-format on
 
 }  // namespace
 

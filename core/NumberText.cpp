@@ -61,23 +61,15 @@ char FoldWidth(char32_t c)
         return static_cast<char>('0' + (c - U'\uFF10'));
     }
     switch (c) {
-        case U'\uFF0B':
-            return '+';
+        case U'\uFF0B': return '+';
         case U'\uFF0D':
-        case U'\u2212':
-            return '-';
-        case U'\uFF0E':
-            return '.';
-        case U'\uFF0C':
-            return ',';
-        case U'\uFF25':
-            return 'E';
-        case U'\uFF45':
-            return 'e';
-        case U'\u3000':
-            return ' ';
-        default:
-            return 0;
+        case U'\u2212': return '-';
+        case U'\uFF0E': return '.';
+        case U'\uFF0C': return ',';
+        case U'\uFF25': return 'E';
+        case U'\uFF45': return 'e';
+        case U'\u3000': return ' ';
+        default: return 0;
     }
 }
 

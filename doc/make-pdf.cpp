@@ -141,12 +141,9 @@ const QString kConceptMarker = QStringLiteral("[[concept-diagram]]");
 QString PeriodicSymbol(SeriesKind cat)
 {
     switch (cat) {
-        case SeriesKind::Equ:
-            return QStringLiteral("M");
-        case SeriesKind::Def:
-            return QStringLiteral("U");
-        case SeriesKind::Rat:
-            return QStringLiteral("A");
+        case SeriesKind::Equ: return QStringLiteral("M");
+        case SeriesKind::Def: return QStringLiteral("U");
+        case SeriesKind::Rat: return QStringLiteral("A");
     }
     return {};
 }
@@ -171,15 +168,9 @@ QString InputsText(const WorkedExample& e)
         return parts.join(QStringLiteral(", "));
     }
     switch (s.Val) {
-        case BaseValue::P:
-            parts << Assign(QStringLiteral("P"), s.P);
-            break;
-        case BaseValue::M:
-            parts << Assign(PeriodicSymbol(s.Cat), s.Periodic());
-            break;
-        case BaseValue::S:
-            parts << Assign(QStringLiteral("S"), s.S);
-            break;
+        case BaseValue::P: parts << Assign(QStringLiteral("P"), s.P); break;
+        case BaseValue::M: parts << Assign(PeriodicSymbol(s.Cat), s.Periodic()); break;
+        case BaseValue::S: parts << Assign(QStringLiteral("S"), s.S); break;
     }
     parts << Assign(QStringLiteral("i"), s.i) << Assign(QStringLiteral("n"), s.n);
     if (s.Cat == SeriesKind::Rat) parts << Assign(QStringLiteral("h"), s.h);
@@ -198,12 +189,9 @@ QString ResultsText(const WorkedExample& e, const ExampleResult& r)
     const auto p = [&] { return QStringLiteral("P = ") + text(ResultField::ValueP); };
     const auto s = [&] { return QStringLiteral("S = ") + text(ResultField::ValueS); };
     switch (e.state.Val) {
-        case BaseValue::P:
-            return m() + QStringLiteral(", ") + s();
-        case BaseValue::M:
-            return p() + QStringLiteral(", ") + s();
-        case BaseValue::S:
-            return m() + QStringLiteral(", ") + p();
+        case BaseValue::P: return m() + QStringLiteral(", ") + s();
+        case BaseValue::M: return p() + QStringLiteral(", ") + s();
+        case BaseValue::S: return m() + QStringLiteral(", ") + p();
     }
     return {};
 }

@@ -99,12 +99,9 @@ std::vector<ResultField> CaseFields(const CalcState& state, Mode mode)
 {
     if (mode == Mode::PaybackPeriod) return {ResultField::PeriodN};
     switch (state.Val) {
-        case BaseValue::P:
-            return {ResultField::ValueM, ResultField::ValueS};
-        case BaseValue::M:
-            return {ResultField::ValueP, ResultField::ValueS};
-        case BaseValue::S:
-            return {ResultField::ValueM, ResultField::ValueP};
+        case BaseValue::P: return {ResultField::ValueM, ResultField::ValueS};
+        case BaseValue::M: return {ResultField::ValueP, ResultField::ValueS};
+        case BaseValue::S: return {ResultField::ValueM, ResultField::ValueP};
     }
     return {};
 }
@@ -112,14 +109,10 @@ std::vector<ResultField> CaseFields(const CalcState& state, Mode mode)
 Quantity QuantityOf(ResultField field, SeriesKind cat)
 {
     switch (field) {
-        case ResultField::ValueP:
-            return Quantity::P;
-        case ResultField::ValueS:
-            return Quantity::S;
-        case ResultField::PeriodN:
-            return Quantity::n;
-        case ResultField::ValueM:
-            break;
+        case ResultField::ValueP: return Quantity::P;
+        case ResultField::ValueS: return Quantity::S;
+        case ResultField::PeriodN: return Quantity::n;
+        case ResultField::ValueM: break;
     }
     return cat == SeriesKind::Equ   ? Quantity::M
            : cat == SeriesKind::Def ? Quantity::U

@@ -37,16 +37,11 @@ char FullWidthToAscii(unsigned char third)
 {
     if (third >= 0x90 && third <= 0x99) return static_cast<char>('0' + (third - 0x90));
     switch (third) {
-        case 0x8B:
-            return '+';
-        case 0x8D:
-            return '-';
-        case 0x8E:
-            return '.';
-        case 0xA5:
-            return 'E';
-        default:
-            return '\0';
+        case 0x8B: return '+';
+        case 0x8D: return '-';
+        case 0x8E: return '.';
+        case 0xA5: return 'E';
+        default: return '\0';
     }
 }
 

@@ -14,7 +14,8 @@ class HelpTables {
 public:
     HelpTables();
 
-    const std::string& FuncText(core::BaseValue val, core::PayTiming pay, core::SeriesKind cat) const;
+    const std::string& FuncText(core::BaseValue val, core::PayTiming pay,
+                                core::SeriesKind cat) const;
     const std::string& FormText(int step, core::BaseValue val, core::PayTiming pay,
                                 core::SeriesKind cat) const;
     const std::string& FuncTextP(core::PayTiming pay) const;

@@ -15,18 +15,15 @@ namespace orvanta::ui {
 
 App::App(core::CalcState& state, const help::HelpTables& help, Messages& messages,
          platform::Launcher& launcher, platform::Registry& registry)
-    : m_state(state),
-      m_help(help),
-      m_messages(messages),
-      m_launcher(launcher),
-      m_registry(registry)
+    : m_state(state), m_help(help), m_messages(messages), m_launcher(launcher), m_registry(registry)
 {
 }
 
 App::~App()
 {
     // Windows have no parent; the ones still open go with the program.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_main, m_value, m_period, m_help1, m_help2, m_about}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_main, m_value, m_period, m_help1, m_help2, m_about}) {
         delete w;
     }
 }
@@ -93,7 +90,8 @@ void App::launch(const platform::Command& command)
 
 void App::endProgram()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_period, m_value, m_main}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_period, m_value, m_main}) {
         if (w) w->close();
     }
     emit ended();

@@ -30,7 +30,8 @@ void ShowValues(const App& app, const Window& window, std::span<const char* cons
 {
     const std::string sep = app.decimalSeparator();
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        window.control<QLineEdit>(fields[k])->setText(QString::fromStdString(core::SingleToText(values[k], sep)));
+        window.control<QLineEdit>(fields[k])->setText(
+            QString::fromStdString(core::SingleToText(values[k], sep)));
     }
 }
 

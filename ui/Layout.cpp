@@ -14,7 +14,6 @@
 
 #include "ui/Pictures.h"
 
-
 namespace orvanta::ui {
 
 QFont WindowFont(bool bold)
@@ -102,7 +101,8 @@ Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
     std::vector<std::pair<int, QWidget*>> focusOrder;
     QHash<QWidget*, QButtonGroup*> groups;
     for (const ControlRow& row : rows) {
-        QWidget* parent = row.container ? controls.widget(QString::fromUtf8(row.container)) : window;
+        QWidget* parent =
+            row.container ? controls.widget(QString::fromUtf8(row.container)) : window;
         Q_ASSERT(parent);  // containers come before their contents
         QWidget* w = Create(row, parent);
         w->setObjectName(QString::fromUtf8(row.name));

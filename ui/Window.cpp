@@ -42,7 +42,8 @@ Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowF
     for (QWidget* w : m_controls.all()) {
         // Left to Qt, a frame inside a frame would read as the outer frame's
         // caption; the leading spaces only make room for a mode button.
-        if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setAccessibleName(frame->title().trimmed());
+        if (auto* frame = qobject_cast<QGroupBox*>(w))
+            frame->setAccessibleName(frame->title().trimmed());
         if (qobject_cast<QPlainTextEdit*>(w)) w->installEventFilter(this);
     }
     PlaceClientArea(this, frame.left, frame.top, frame.width, frame.height);
@@ -53,9 +54,11 @@ bool Window::focusNextPrevChild(bool next)
     if (!QWidget::focusNextPrevChild(next)) return false;
     // Tab enters an option group at its selected button, as in the window
     // system's dialogs; the arrow keys move within the group.
-    if (auto* option = qobject_cast<QRadioButton*>(focusWidget()); option && !option->isChecked() && option->group()) {
+    if (auto* option = qobject_cast<QRadioButton*>(focusWidget());
+        option && !option->isChecked() && option->group()) {
         QAbstractButton* selected = option->group()->checkedButton();
-        if (selected && selected->isEnabled()) selected->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (selected && selected->isEnabled())
+            selected->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     return true;
 }
@@ -66,9 +69,11 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
     // text boxes do; Ctrl+Enter starts a new line instead.
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QWidget::eventFilter(watched, event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
     if (key->modifiers() & Qt::ControlModifier) {
-        if (auto* box = qobject_cast<QPlainTextEdit*>(watched)) box->insertPlainText(QStringLiteral("\n"));
+        if (auto* box = qobject_cast<QPlainTextEdit*>(watched))
+            box->insertPlainText(QStringLiteral("\n"));
         return true;
     }
     auto* button = qobject_cast<QPushButton*>(m_controls.defaultButton());

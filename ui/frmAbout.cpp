@@ -20,10 +20,11 @@ constexpr ControlRow kRows[] = {
     {"cmdSysInfo", Kind::Button, "ｼｽﾃﾑ情報(&S)...", nullptr, 4260, 3075, 1310, 345, 2, kPlain},
     {"lblTitle", Kind::Label, nullptr, nullptr, 1050, 240, 3885, 480, -1, kCentred | kBold},
     {"lblVersion", Kind::Label, nullptr, nullptr, 1050, 780, 3885, 225, -1, kCentred | kBold},
-    {"lblDescription", Kind::Label, "いろいろな価値の相互変換を行う", nullptr, 1050, 1125, 3885, 1170,
-     -1, kCentred | kBold},
-    {"lblDisclaimer", Kind::Label, "Copyright (C) 2026 The Orvanta developers. All rights reserved.",
-     nullptr, 255, 2625, 3870, 825, -1, kCentred},
+    {"lblDescription", Kind::Label, "いろいろな価値の相互変換を行う", nullptr, 1050, 1125, 3885,
+     1170, -1, kCentred | kBold},
+    {"lblDisclaimer", Kind::Label,
+     "Copyright (C) 2026 The Orvanta developers. All rights reserved.", nullptr, 255, 2625, 3870,
+     825, -1, kCentred},
 };
 
 // The etched separator: a grey line with a white one below it (twips).
@@ -38,7 +39,8 @@ const Line kLines[] = {
 };
 
 constexpr Qt::WindowFlags kDialogFrame = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+                                         Qt::WindowCloseButtonHint |
+                                         Qt::MSWindowsFixedSizeDialogHint;
 
 }  // namespace
 
@@ -54,7 +56,10 @@ frmAbout::frmAbout(App& app) : Window(kFrame, kRows, kDialogFrame), m_app(app)
     const QString title = QString::fromUtf8(kAppTitle);
     setWindowTitle(title + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
     control<QLabel>("lblVersion")
-        ->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
+        ->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3")
+                      .arg(kVersionMajor)
+                      .arg(kVersionMinor)
+                      .arg(kVersionRevision));
     control<QLabel>("lblTitle")->setText(title);
 }
 
@@ -64,7 +69,8 @@ void frmAbout::paintEvent(QPaintEvent* event)
     QPainter p(this);
     for (const Line& line : kLines) {
         p.setPen(QPen(line.colour, line.width));
-        p.drawLine(QPointF(line.x1, line.y1) / kTwipsPerPixel, QPointF(line.x2, line.y2) / kTwipsPerPixel);
+        p.drawLine(QPointF(line.x1, line.y1) / kTwipsPerPixel,
+                   QPointF(line.x2, line.y2) / kTwipsPerPixel);
     }
 }
 

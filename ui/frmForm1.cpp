@@ -55,9 +55,9 @@ struct OptionCode {
 };
 
 constexpr OptionCode kOptionCodes[] = {
-    {"optEqu", Selector::Cat, 0},  {"optDef", Selector::Cat, 1},  {"optRat", Selector::Cat, 2},
+    {"optEqu", Selector::Cat, 0},   {"optDef", Selector::Cat, 1},   {"optRat", Selector::Cat, 2},
     {"optEndV", Selector::PayV, 0}, {"optBegV", Selector::PayV, 1}, {"optP", Selector::Val, 0},
-    {"optM", Selector::Val, 1},    {"optS", Selector::Val, 2},    {"optEndP", Selector::PayP, 0},
+    {"optM", Selector::Val, 1},     {"optS", Selector::Val, 2},     {"optEndP", Selector::PayP, 0},
     {"optBegP", Selector::PayP, 1},
 };
 
@@ -83,19 +83,24 @@ frmForm1::frmForm1(App& app) : Window(kFrame, kRows), m_app(app)
         });
     }
     // The mode buttons have no caption: each reads as the frame it heads.
-    control<QRadioButton>("optValue")->setAccessibleName(control<QGroupBox>("fraValue")->accessibleName());
-    control<QRadioButton>("optPeriod")->setAccessibleName(control<QGroupBox>("fraPeriod")->accessibleName());
+    control<QRadioButton>("optValue")
+        ->setAccessibleName(control<QGroupBox>("fraValue")->accessibleName());
+    control<QRadioButton>("optPeriod")
+        ->setAccessibleName(control<QGroupBox>("fraPeriod")->accessibleName());
     QWidget* diagram = control<QWidget>("picConcept");
     diagram->setAccessibleName(control<QGroupBox>("fraConcept")->accessibleName());
     diagram->setAccessibleDescription(QString::fromUtf8(kConceptDescription));
-    connect(control<QRadioButton>("optValue"), &QRadioButton::toggled, this, &frmForm1::onModeToggled);
-    connect(control<QRadioButton>("optPeriod"), &QRadioButton::toggled, this, &frmForm1::onModeToggled);
+    connect(control<QRadioButton>("optValue"), &QRadioButton::toggled, this,
+            &frmForm1::onModeToggled);
+    connect(control<QRadioButton>("optPeriod"), &QRadioButton::toggled, this,
+            &frmForm1::onModeToggled);
     connect(control<QPushButton>("cmdOK"), &QPushButton::clicked, this, &frmForm1::onOK);
     connect(control<QPushButton>("cmdHelp"), &QPushButton::clicked, this,
             [this] { frmHelp::ShowGeneralHelp(m_app); });
     connect(control<QPushButton>("cmdVersion"), &QPushButton::clicked, this,
             [this] { m_app.aboutWindow().present(); });
-    connect(control<QPushButton>("cmdEnd"), &QPushButton::clicked, this, [this] { m_app.endProgram(); });
+    connect(control<QPushButton>("cmdEnd"), &QPushButton::clicked, this,
+            [this] { m_app.endProgram(); });
 }
 
 core::Mode frmForm1::mode() const

@@ -55,14 +55,19 @@ frmValue::frmValue(App& app) : Window(kFrame, kRows), m_app(app)
 void frmValue::prepare()
 {
     const core::CalcState& s = m_app.state();
-    const bool enabled[] = {s.Val == core::BaseValue::P, s.Val == core::BaseValue::M,
-                            s.Val == core::BaseValue::S, true, true, s.Cat == core::SeriesKind::Rat};
+    const bool enabled[] = {s.Val == core::BaseValue::P,
+                            s.Val == core::BaseValue::M,
+                            s.Val == core::BaseValue::S,
+                            true,
+                            true,
+                            s.Cat == core::SeriesKind::Rat};
     const float values[] = {s.P, s.Periodic(), s.S, s.i, s.n, s.h};
-    for (std::size_t k = 0; k < std::size(kFields); ++k) control<QLineEdit>(kFields[k])->setEnabled(enabled[k]);
+    for (std::size_t k = 0; k < std::size(kFields); ++k)
+        control<QLineEdit>(kFields[k])->setEnabled(enabled[k]);
     ShowValues(m_app, *this, kFields, values);
     // The periodic field reads as the kind it shows.
-    control<QLineEdit>("txtM")->setAccessibleName(
-        QStringLiteral("%1: %2").arg(control<QLabel>("lblM")->text(), QLatin1String(PeriodicLetter(s.Cat))));
+    control<QLineEdit>("txtM")->setAccessibleName(QStringLiteral("%1: %2").arg(
+        control<QLabel>("lblM")->text(), QLatin1String(PeriodicLetter(s.Cat))));
 }
 
 void frmValue::setResultText(core::ResultField field, const QString& text)

@@ -74,7 +74,8 @@ std::vector<OracleRow> LoadOracle()
         const auto values = split(line);
         OracleRow row;
         row.line = number;
-        for (std::size_t k = 0; k < names.size(); ++k) row.cell[names[k]] = k < values.size() ? values[k] : "";
+        for (std::size_t k = 0; k < names.size(); ++k)
+            row.cell[names[k]] = k < values.size() ? values[k] : "";
         rows.push_back(row);
     }
     return rows;
@@ -104,11 +105,13 @@ TEST(CalculateOracle, MatchesEveryReferenceCase)
             state.C = Read(row["C"]);
             state.R = Read(row["R"]);
         } else {
-            state.Cat = row["Cat"] == "Equ" ? SeriesKind::Equ
+            state.Cat = row["Cat"] == "Equ"   ? SeriesKind::Equ
                         : row["Cat"] == "Def" ? SeriesKind::Def
                                               : SeriesKind::Rat;
             state.PayV = pay;
-            state.Val = row["Val"] == "P" ? BaseValue::P : row["Val"] == "M" ? BaseValue::M : BaseValue::S;
+            state.Val = row["Val"] == "P"   ? BaseValue::P
+                        : row["Val"] == "M" ? BaseValue::M
+                                            : BaseValue::S;
             state.n = Read(row["n"]);
             if (!row["h"].empty()) state.h = Read(row["h"]);
             if (state.Val == BaseValue::P) state.P = Read(row["P"]);
@@ -328,14 +331,19 @@ TEST(Calculate, InputsWithoutAValueChangeNothing)
     constexpr auto B = Mode::PaybackPeriod;
     const NoValueRow rows[] = {
         {"periodic from P with n 0", V, Equ, PayTiming::End, BaseValue::P, 1, 0.03f, 0, 0, 3, 0.3f},
-        {"periodic from S with n 0", V, Rat, PayTiming::Beg, BaseValue::S, 1, 0.03f, 0, 0.02f, 3, 0.3f},
+        {"periodic from S with n 0", V, Rat, PayTiming::Beg, BaseValue::S, 1, 0.03f, 0, 0.02f, 3,
+         0.3f},
         {"zero rate and n 0", V, Equ, PayTiming::End, BaseValue::S, 1, 0, 0, 0, 3, 0.3f},
         {"def U from P with n 1", V, Def, PayTiming::End, BaseValue::P, 1, 0.03f, 1, 0, 3, 0.3f},
-        {"def U from S with n 1, beg", V, Def, PayTiming::Beg, BaseValue::S, 1, 0.03f, 1, 0, 3, 0.3f},
+        {"def U from S with n 1, beg", V, Def, PayTiming::Beg, BaseValue::S, 1, 0.03f, 1, 0, 3,
+         0.3f},
         {"def zero rate n 1", V, Def, PayTiming::End, BaseValue::P, 1, 0, 1, 0, 3, 0.3f},
-        {"negative base, fractional n", V, Rat, PayTiming::End, BaseValue::M, 1, 0.03f, 2.5f, -3, 3, 0.3f},
-        {"S beyond single range", V, Equ, PayTiming::End, BaseValue::M, 3e38f, 0.03f, 10, 0, 3, 0.3f},
-        {"step 0 beyond single range", V, Equ, PayTiming::End, BaseValue::P, 3e38f, 0.03f, 0.5f, 0, 3, 0.3f},
+        {"negative base, fractional n", V, Rat, PayTiming::End, BaseValue::M, 1, 0.03f, 2.5f, -3, 3,
+         0.3f},
+        {"S beyond single range", V, Equ, PayTiming::End, BaseValue::M, 3e38f, 0.03f, 10, 0, 3,
+         0.3f},
+        {"step 0 beyond single range", V, Equ, PayTiming::End, BaseValue::P, 3e38f, 0.03f, 0.5f, 0,
+         3, 0.3f},
         {"never repays, end", B, Equ, PayTiming::End, BaseValue::P, 1, 0.03f, 10, 0, 20, 0.3f},
         {"never repays, beg", B, Equ, PayTiming::Beg, BaseValue::P, 1, 0.1f, 10, 0, 20, 1.0f},
         {"return equals interest", B, Equ, PayTiming::End, BaseValue::P, 1, 0.5f, 10, 0, 2, 1},

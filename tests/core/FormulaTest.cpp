@@ -30,12 +30,12 @@ TEST(Formula, FollowsTheReadingRules)
     };
     // P 2, M 3, i 0.5, n 4, C 8, R 1
     const Row rows[] = {
-        {"S = P + M * n", 14.0},            // * before +
-        {"S = P - M - n", -5.0},            // left to right
-        {"S = M / P * n", 6.0},             // left to right, not M / (P * n)
-        {"S = P * M ^ P", 18.0},            // ^ before *
-        {"S = P ^ -P", 0.25},               // ^ -n
-        {"S = (P + 1) ^ (n - P)", 9.0},     // parenthesised exponent
+        {"S = P + M * n", 14.0},         // * before +
+        {"S = P - M - n", -5.0},         // left to right
+        {"S = M / P * n", 6.0},          // left to right, not M / (P * n)
+        {"S = P * M ^ P", 18.0},         // ^ before *
+        {"S = P ^ -P", 0.25},            // ^ -n
+        {"S = (P + 1) ^ (n - P)", 9.0},  // parenthesised exponent
         {"S = M * (1 - (1 + i) ^ -n) / i", 3.0 * (1 - std::pow(1.5, -4.0)) / 0.5},
         {"n = LOG(R / (R - i * C)) / LOG(1 + i)", std::log(1.0 / (1.0 - 4.0)) / std::log(1.5)},
     };
@@ -63,7 +63,9 @@ TEST(Formula, RefusesMalformedTexts)
 
 Quantity PeriodicOf(SeriesKind cat)
 {
-    return cat == SeriesKind::Equ ? Quantity::M : cat == SeriesKind::Def ? Quantity::U : Quantity::A;
+    return cat == SeriesKind::Equ   ? Quantity::M
+           : cat == SeriesKind::Def ? Quantity::U
+                                    : Quantity::A;
 }
 
 TEST(FormulaTable, EveryCaseComputesTheMissingValuesInOrder)
@@ -74,9 +76,8 @@ TEST(FormulaTable, EveryCaseComputesTheMissingValuesInOrder)
         EXPECT_EQ(&FindValueCase(c.cat, c.pay, c.val), &c);
         seen.insert({int(c.cat), int(c.pay), int(c.val)});
         const Quantity periodic = PeriodicOf(c.cat);
-        const Quantity expected[3][2] = {{periodic, Quantity::S},
-                                         {Quantity::P, Quantity::S},
-                                         {periodic, Quantity::P}};
+        const Quantity expected[3][2] = {
+            {periodic, Quantity::S}, {Quantity::P, Quantity::S}, {periodic, Quantity::P}};
         for (int s = 0; s < 2; ++s) {
             const auto closed = Formula::Parse(c.step[s]);
             const auto limit = Formula::Parse(c.limit[s]);

@@ -184,12 +184,9 @@ class WorkedExampleTest : public ::testing::TestWithParam<std::size_t> {};
 std::string FieldName(const WorkedExample& e, ResultField field)
 {
     switch (field) {
-        case ResultField::ValueP:
-            return "P";
-        case ResultField::ValueS:
-            return "S";
-        case ResultField::PeriodN:
-            return "n";
+        case ResultField::ValueP: return "P";
+        case ResultField::ValueS: return "S";
+        case ResultField::PeriodN: return "n";
         case ResultField::ValueM:
             return e.state.Cat == SeriesKind::Equ   ? "M"
                    : e.state.Cat == SeriesKind::Def ? "U"

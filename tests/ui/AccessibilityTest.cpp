@@ -29,10 +29,7 @@ using orvanta::ui::test::GuiSession;
 
 namespace {
 
-QAccessibleInterface* Accessible(QWidget* w)
-{
-    return QAccessible::queryAccessibleInterface(w);
-}
+QAccessibleInterface* Accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
 
 QString Name(QWidget* w) { return Accessible(w)->text(QAccessible::Name); }
 
@@ -52,7 +49,8 @@ QAccessibleInterface* FindDescendant(QAccessibleInterface* root, QAccessible::Ro
     for (int k = 0; k < root->childCount(); ++k) {
         QAccessibleInterface* child = root->child(k);
         if (!child) continue;
-        if (child->role() == role && (name.isNull() || child->text(QAccessible::Name) == name)) return child;
+        if (child->role() == role && (name.isNull() || child->text(QAccessible::Name) == name))
+            return child;
         if (QAccessibleInterface* found = FindDescendant(child, role, name)) return found;
     }
     return nullptr;
@@ -65,7 +63,8 @@ QString Selectors(const core::CalcState& s, core::Mode mode)
         .arg(int(s.PayV))
         .arg(int(s.Val))
         .arg(int(s.PayP))
-        .arg(mode == core::Mode::PaybackPeriod ? QStringLiteral("payback") : QStringLiteral("value"));
+        .arg(mode == core::Mode::PaybackPeriod ? QStringLiteral("payback")
+                                               : QStringLiteral("value"));
 }
 
 // Whether some 2 x 2 block of device pixels, aligned to the logical pixel grid,
@@ -75,7 +74,8 @@ bool HasDetailFinerThanALogicalPixel(const QImage& image, const QRect& deviceAre
     for (int y = deviceArea.top(); y + 1 <= deviceArea.bottom(); y += 2) {
         for (int x = deviceArea.left(); x + 1 <= deviceArea.right(); x += 2) {
             const QRgb c = image.pixel(x, y);
-            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c) {
+            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c ||
+                image.pixel(x + 1, y + 1) != c) {
                 return true;
             }
         }
@@ -142,7 +142,8 @@ private:
     static void addWindows()
     {
         QTest::addColumn<QString>("window");
-        for (const char* name : {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
+        for (const char* name :
+             {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -161,7 +162,8 @@ private:
         tool.setProcessEnvironment(env);
         tool.setProcessChannelMode(QProcess::MergedChannels);
         tool.start(QStringLiteral(ORVANTA_SCREENSHOTS), {dir->path()});
-        if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit ||
+            tool.exitCode() != 0) {
             qWarning("%s", tool.readAll().constData());
             dir.reset();
             return QString();
@@ -170,10 +172,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        s = std::make_unique<GuiSession>();
-    }
+    void init() { s = std::make_unique<GuiSession>(); }
     void cleanup()
     {
         s.reset();
@@ -188,16 +187,22 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
-        const char* value[][3] = {{"lblP", "txtP", "現価（P）"}, {"lblS", "txtS", "終価（S）"},
-                                  {"lbli", "txti", "利率（i）"}, {"lbln", "txtn", "期間（n）"},
+        const char* value[][3] = {{"lblP", "txtP", "現価（P）"},
+                                  {"lblS", "txtS", "終価（S）"},
+                                  {"lbli", "txti", "利率（i）"},
+                                  {"lbln", "txtn", "期間（n）"},
                                   {"lblh", "txth", "変動率（h）"}};
         for (const auto& row : value) {
-            QTest::addRow("frmValue %s", row[1]) << "frmValue" << row[0] << row[1] << QString::fromUtf8(row[2]);
+            QTest::addRow("frmValue %s", row[1])
+                << "frmValue" << row[0] << row[1] << QString::fromUtf8(row[2]);
         }
-        const char* period[][3] = {{"lblC", "txtC", "投資（C）"}, {"lblR", "txtR", "報収（R）"},
-                                   {"lbln", "txtn", "回収期間（n）"}, {"lbli", "txti", "利率（i）"}};
+        const char* period[][3] = {{"lblC", "txtC", "投資（C）"},
+                                   {"lblR", "txtR", "報収（R）"},
+                                   {"lbln", "txtn", "回収期間（n）"},
+                                   {"lbli", "txti", "利率（i）"}};
         for (const auto& row : period) {
-            QTest::addRow("frmPeriod %s", row[1]) << "frmPeriod" << row[0] << row[1] << QString::fromUtf8(row[2]);
+            QTest::addRow("frmPeriod %s", row[1])
+                << "frmPeriod" << row[0] << row[1] << QString::fromUtf8(row[2]);
         }
     }
     void fieldsReadAsTheirLabels()
@@ -225,14 +230,16 @@ private slots:
 
     void periodicFieldNamesTheCurrentKind()
     {
-        const std::pair<const char*, QChar> kinds[] = {{"optEqu", 'M'}, {"optRat", 'A'}, {"optDef", 'U'}};
+        const std::pair<const char*, QChar> kinds[] = {
+            {"optEqu", 'M'}, {"optRat", 'A'}, {"optDef", 'U'}};
         for (const auto& [button, letter] : kinds) {
             GuiSession::click(main(), button);
             GuiSession::click(main(), "cmdOK");  // opens, then refills the open window
             const QString caption = GuiSession::find<QLabel>(value(), "lblM")->text();
             QCOMPARE(caption, QStringLiteral("年価（M/U/A）"));
             const QString name = Name(GuiSession::find(value(), "txtM"));
-            QVERIFY2(name.startsWith(caption), qPrintable(QStringLiteral("%1: %2").arg(button, name)));
+            QVERIFY2(name.startsWith(caption),
+                     qPrintable(QStringLiteral("%1: %2").arg(button, name)));
             const QString rest = name.mid(caption.size());
             for (QChar other : {QChar('M'), QChar('U'), QChar('A')}) {
                 QVERIFY2(rest.contains(other) == (other == letter), qPrintable(name));
@@ -265,7 +272,7 @@ private slots:
             QAccessibleInterface* iface = Accessible(button);
             QCOMPARE(iface->text(QAccessible::Name), WithoutMnemonic(button->text()));
             QCOMPARE(iface->role(), qobject_cast<QRadioButton*>(button) ? QAccessible::RadioButton
-                                                                         : QAccessible::Button);
+                                                                        : QAccessible::Button);
             QVERIFY(iface->actionInterface());
         }
         QVERIFY(captioned >= 1);
@@ -280,7 +287,8 @@ private slots:
         QCOMPARE(diagram->text(QAccessible::Name), QStringLiteral("概念図"));
         QCOMPARE(diagram->text(QAccessible::Description), QString::fromUtf8(kConceptDescription));
         // The access key is part of the caption, not of the name.
-        QAccessibleInterface* sysInfo = Accessible(GuiSession::find(open("frmAbout"), "cmdSysInfo"));
+        QAccessibleInterface* sysInfo =
+            Accessible(GuiSession::find(open("frmAbout"), "cmdSysInfo"));
         QCOMPARE(sysInfo->text(QAccessible::Name), QStringLiteral("ｼｽﾃﾑ情報(S)..."));
     }
 
@@ -304,9 +312,11 @@ private slots:
     void theNestedFramesOfTheMainWindow()
     {
         const std::pair<const char*, const char*> frames[] = {
-            {"fraValue", "価値変換"}, {"fraCat", "年価種別"},   {"fraPayV", "支払時期"}, {"fraVal", "基準価値"},
-            {"fraPeriod", "回収期間"}, {"fraPayP", "支払時期"}, {"fraConcept", "概念図"}};
-        for (const auto& [frame, name] : frames) QCOMPARE(Name(GuiSession::find(main(), frame)), QString::fromUtf8(name));
+            {"fraValue", "価値変換"}, {"fraCat", "年価種別"},    {"fraPayV", "支払時期"},
+            {"fraVal", "基準価値"},   {"fraPeriod", "回収期間"}, {"fraPayP", "支払時期"},
+            {"fraConcept", "概念図"}};
+        for (const auto& [frame, name] : frames)
+            QCOMPARE(Name(GuiSession::find(main(), frame)), QString::fromUtf8(name));
     }
 
     // A refusal shows a standard message box: an alert whose text is the
@@ -326,7 +336,8 @@ private slots:
                 if (QAccessibleInterface* text = FindDescendant(iface, QAccessible::StaticText)) {
                     label = text->text(QAccessible::Name);
                 }
-                QAccessibleInterface* ok = FindDescendant(iface, QAccessible::Button, QStringLiteral("OK"));
+                QAccessibleInterface* ok =
+                    FindDescendant(iface, QAccessible::Button, QStringLiteral("OK"));
                 if (ok && ok->actionInterface()) {
                     ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
                     pressed = true;
@@ -357,10 +368,12 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QTest::newRow("frmForm1 value mode")
             << "frmForm1" << QStringList{}
-            << QStringList{"optValue", "optEqu", "optEndV", "optP", "cmdOK", "cmdHelp", "cmdVersion", "cmdEnd"};
+            << QStringList{"optValue", "optEqu",  "optEndV",    "optP",
+                           "cmdOK",    "cmdHelp", "cmdVersion", "cmdEnd"};
         QTest::newRow("frmForm1 other selections")
             << "frmForm1" << QStringList{"optRat", "optBegV", "optS"}
-            << QStringList{"optValue", "optRat", "optBegV", "optS", "cmdOK", "cmdHelp", "cmdVersion", "cmdEnd"};
+            << QStringList{"optValue", "optRat",  "optBegV",    "optS",
+                           "cmdOK",    "cmdHelp", "cmdVersion", "cmdEnd"};
         QTest::newRow("frmForm1 payback mode")
             << "frmForm1" << QStringList{"optPeriod"}
             << QStringList{"optPeriod", "optEndP", "cmdOK", "cmdHelp", "cmdVersion", "cmdEnd"};
@@ -369,14 +382,18 @@ private slots:
             << QStringList{"txtP", "txti", "txtn", "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
         QTest::newRow("frmValue given M, rate of change")
             << "frmValue" << QStringList{"optRat", "optM"}
-            << QStringList{"txtM", "txti", "txtn", "txth", "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
-        QTest::newRow("frmPeriod") << "frmPeriod" << QStringList{}
-                                   << QStringList{"txtC", "txtR", "txti", "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
+            << QStringList{"txtM",    "txti",     "txtn",     "txth",
+                           "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
+        QTest::newRow("frmPeriod")
+            << "frmPeriod" << QStringList{}
+            << QStringList{"txtC", "txtR", "txti", "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
         QTest::newRow("frmHelp") << "frmHelp" << QStringList{}
-                                 << QStringList{"txtHelp1", "txtHelp2", "cmdReadMe", "cmdExplan", "cmdClose"};
+                                 << QStringList{"txtHelp1", "txtHelp2", "cmdReadMe", "cmdExplan",
+                                                "cmdClose"};
         QTest::newRow("frmHelp2") << "frmHelp2" << QStringList{}
                                   << QStringList{"txtFunc", "txtForm", "txtComm", "cmdClose"};
-        QTest::newRow("frmAbout") << "frmAbout" << QStringList{} << QStringList{"cmdOK", "cmdSysInfo"};
+        QTest::newRow("frmAbout") << "frmAbout" << QStringList{}
+                                  << QStringList{"cmdOK", "cmdSysInfo"};
     }
     void tabReachesEveryAction()
     {
@@ -386,7 +403,8 @@ private slots:
         for (const QString& name : clicks) GuiSession::click(main(), qPrintable(name));
         QWidget* w = openActive(window);
         QVERIFY(w);
-        if (w == main()) GuiSession::find(w, qPrintable(order.first()))->setFocus(Qt::TabFocusReason);
+        if (w == main())
+            GuiSession::find(w, qPrintable(order.first()))->setFocus(Qt::TabFocusReason);
         const auto walk = [&](Qt::KeyboardModifiers modifiers) {
             QStringList seen;
             for (qsizetype k = 0; k <= order.size(); ++k) {
@@ -416,21 +434,27 @@ private slots:
         QTest::newRow("kind right") << QStringList{} << "optEqu" << QList{right} << "optDef"
                                     << "Cat=1 PayV=0 Val=0 PayP=0 value";
         QTest::newRow("kind to the end and no further")
-            << QStringList{} << "optEqu" << QList{right, right, right} << "optRat" << "Cat=2 PayV=0 Val=0 PayP=0 value";
-        QTest::newRow("kind back left") << QStringList{"optRat"} << "optRat" << QList{left} << "optDef"
-                                        << "Cat=1 PayV=0 Val=0 PayP=0 value";
-        QTest::newRow("down stays in the row") << QStringList{} << "optEqu" << QList{down} << "optEqu"
-                                               << "Cat=0 PayV=0 Val=0 PayP=0 value";
+            << QStringList{} << "optEqu" << QList{right, right, right} << "optRat"
+            << "Cat=2 PayV=0 Val=0 PayP=0 value";
+        QTest::newRow("kind back left")
+            << QStringList{"optRat"} << "optRat" << QList{left} << "optDef"
+            << "Cat=1 PayV=0 Val=0 PayP=0 value";
+        QTest::newRow("down stays in the row")
+            << QStringList{} << "optEqu" << QList{down} << "optEqu"
+            << "Cat=0 PayV=0 Val=0 PayP=0 value";
         QTest::newRow("value timing") << QStringList{} << "optEndV" << QList{right} << "optBegV"
                                       << "Cat=0 PayV=1 Val=0 PayP=0 value";
-        QTest::newRow("given value") << QStringList{} << "optP" << QList{right, right, left} << "optM"
-                                     << "Cat=0 PayV=0 Val=1 PayP=0 value";
+        QTest::newRow("given value")
+            << QStringList{} << "optP" << QList{right, right, left} << "optM"
+            << "Cat=0 PayV=0 Val=1 PayP=0 value";
         QTest::newRow("mode down") << QStringList{} << "optValue" << QList{down} << "optPeriod"
                                    << "Cat=0 PayV=0 Val=0 PayP=0 payback";
-        QTest::newRow("mode up") << QStringList{"optPeriod"} << "optPeriod" << QList{up} << "optValue"
+        QTest::newRow("mode up") << QStringList{"optPeriod"} << "optPeriod" << QList{up}
+                                 << "optValue"
                                  << "Cat=0 PayV=0 Val=0 PayP=0 value";
-        QTest::newRow("payback timing") << QStringList{"optPeriod"} << "optEndP" << QList{right} << "optBegP"
-                                        << "Cat=0 PayV=0 Val=0 PayP=1 payback";
+        QTest::newRow("payback timing")
+            << QStringList{"optPeriod"} << "optEndP" << QList{right} << "optBegP"
+            << "Cat=0 PayV=0 Val=0 PayP=1 payback";
     }
     void arrowKeysMoveWithinAnOptionGroup()
     {
@@ -462,23 +486,42 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("outcome");
         const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
-        QTest::newRow("main: Enter on an option presses OK") << "frmForm1" << "optP" << enter << "opened frmValue";
-        QTest::newRow("main: Enter on a button presses it") << "frmForm1" << "cmdHelp" << enter << "opened frmHelp";
-        QTest::newRow("main: Esc does nothing") << "frmForm1" << "cmdOK" << esc << "open";
-        QTest::newRow("value: Enter in a field calculates") << "frmValue" << "txtn" << enter << "txtS=1.343916";
-        QTest::newRow("value: keypad Enter too") << "frmValue" << "txtP" << int(Qt::Key_Enter) << "txtS=1.343916";
-        QTest::newRow("value: Enter on クリア clears") << "frmValue" << "cmdClear" << enter << "txtS=";
-        QTest::newRow("value: Esc does nothing") << "frmValue" << "txtP" << esc << "open";
-        QTest::newRow("payback: Enter in a field calculates") << "frmPeriod" << "txti" << enter << "txtn=12.06662";
-        QTest::newRow("payback: Esc does nothing") << "frmPeriod" << "txtC" << esc << "open";
-        QTest::newRow("help: Enter in a text closes") << "frmHelp" << "txtHelp1" << enter << "closed";
-        QTest::newRow("help: Enter on 解説 starts it") << "frmHelp" << "cmdExplan" << enter << "started";
-        QTest::newRow("help: Esc does nothing") << "frmHelp" << "cmdClose" << esc << "open";
-        QTest::newRow("context help: Enter in a text closes") << "frmHelp2" << "txtForm" << enter << "closed";
-        QTest::newRow("context help: Esc does nothing") << "frmHelp2" << "txtFunc" << esc << "open";
-        QTest::newRow("about: Enter on OK closes") << "frmAbout" << "cmdOK" << enter << "closed";
-        QTest::newRow("about: Esc closes") << "frmAbout" << "cmdSysInfo" << esc << "closed";
-        QTest::newRow("about: Enter on ｼｽﾃﾑ情報 runs it") << "frmAbout" << "cmdSysInfo" << enter << "unavailable";
+        QTest::newRow("main: Enter on an option presses OK")
+            << "frmForm1"
+            << "optP" << enter << "opened frmValue";
+        QTest::newRow("main: Enter on a button presses it")
+            << "frmForm1"
+            << "cmdHelp" << enter << "opened frmHelp";
+        QTest::newRow("main: Esc does nothing") << "frmForm1"
+                                                << "cmdOK" << esc << "open";
+        QTest::newRow("value: Enter in a field calculates") << "frmValue"
+                                                            << "txtn" << enter << "txtS=1.343916";
+        QTest::newRow("value: keypad Enter too") << "frmValue"
+                                                 << "txtP" << int(Qt::Key_Enter) << "txtS=1.343916";
+        QTest::newRow("value: Enter on クリア clears") << "frmValue"
+                                                       << "cmdClear" << enter << "txtS=";
+        QTest::newRow("value: Esc does nothing") << "frmValue"
+                                                 << "txtP" << esc << "open";
+        QTest::newRow("payback: Enter in a field calculates") << "frmPeriod"
+                                                              << "txti" << enter << "txtn=12.06662";
+        QTest::newRow("payback: Esc does nothing") << "frmPeriod"
+                                                   << "txtC" << esc << "open";
+        QTest::newRow("help: Enter in a text closes") << "frmHelp"
+                                                      << "txtHelp1" << enter << "closed";
+        QTest::newRow("help: Enter on 解説 starts it") << "frmHelp"
+                                                       << "cmdExplan" << enter << "started";
+        QTest::newRow("help: Esc does nothing") << "frmHelp"
+                                                << "cmdClose" << esc << "open";
+        QTest::newRow("context help: Enter in a text closes") << "frmHelp2"
+                                                              << "txtForm" << enter << "closed";
+        QTest::newRow("context help: Esc does nothing") << "frmHelp2"
+                                                        << "txtFunc" << esc << "open";
+        QTest::newRow("about: Enter on OK closes") << "frmAbout"
+                                                   << "cmdOK" << enter << "closed";
+        QTest::newRow("about: Esc closes") << "frmAbout"
+                                           << "cmdSysInfo" << esc << "closed";
+        QTest::newRow("about: Enter on ｼｽﾃﾑ情報 runs it") << "frmAbout"
+                                                          << "cmdSysInfo" << enter << "unavailable";
     }
     void enterAndEscape()
     {
@@ -511,7 +554,8 @@ private slots:
         } else if (outcome == "started") {
             QCOMPARE(s->launcher.started.size(), std::size_t(1));
         } else if (outcome == "unavailable") {
-            QCOMPARE(s->messages.texts(), QStringList{QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません")});
+            QCOMPARE(s->messages.texts(),
+                     QStringList{QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません")});
             QVERIFY(guard && guard->isVisible());
         } else {
             const QStringList field = outcome.split('=');
@@ -542,7 +586,8 @@ private slots:
         QTest::keyClick(w->focusWidget(), Qt::Key_S, Qt::AltModifier);
         // An access key shows the button pressed for a moment before it clicks.
         QVERIFY(sysInfo->isDown());
-        QTRY_COMPARE(s->messages.texts(), QStringList{QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません")});
+        QTRY_COMPARE(s->messages.texts(),
+                     QStringList{QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません")});
         QVERIFY(w->isVisible());
         // The plain letter is no access key.
         QTest::keyClick(w->focusWidget(), Qt::Key_S);
@@ -556,7 +601,8 @@ private slots:
     void windowsKeepTheirProportions_data()
     {
         QTest::addColumn<QString>("factor");
-        for (const char* factor : {"1", "1.25", "1.5", "2"}) QTest::newRow(factor) << QString::fromLatin1(factor);
+        for (const char* factor : {"1", "1.25", "1.5", "2"})
+            QTest::newRow(factor) << QString::fromLatin1(factor);
     }
     void windowsKeepTheirProportions()
     {
@@ -564,15 +610,21 @@ private slots:
         const qreal f = factor.toDouble();
         const QString dir = screenshots(factor);
         QVERIFY2(!dir.isEmpty(), "the screenshot program failed");
-        for (const char* name : {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
+        for (const char* name :
+             {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
             QWidget* w = open(QString::fromLatin1(name));
             const QImage shot(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
             QVERIFY2(!shot.isNull(), name);
             // Image size over the factor is the window's logical size.
-            QVERIFY2(qAbs(shot.width() / f - w->width()) < 1 && qAbs(shot.height() / f - w->height()) < 1,
+            QVERIFY2(qAbs(shot.width() / f - w->width()) < 1 &&
+                         qAbs(shot.height() / f - w->height()) < 1,
                      qPrintable(QStringLiteral("%1: %2x%3 at %4 for %5x%6")
-                                    .arg(name).arg(shot.width()).arg(shot.height()).arg(factor)
-                                    .arg(w->width()).arg(w->height())));
+                                    .arg(name)
+                                    .arg(shot.width())
+                                    .arg(shot.height())
+                                    .arg(factor)
+                                    .arg(w->width())
+                                    .arg(w->height())));
             s = std::make_unique<GuiSession>();
         }
         // The diagram scales with the window: sample the centres of picture pixels.
@@ -615,7 +667,8 @@ private slots:
             }
             if (c == kCyan && firstCyan < 0 && firstBlack >= 0) firstCyan = x;
         }
-        QVERIFY2(lastWhite >= 0 && firstBlack >= 0 && firstCyan >= 0, "no white, black and cyan on the line");
+        QVERIFY2(lastWhite >= 0 && firstBlack >= 0 && firstCyan >= 0,
+                 "no white, black and cyan on the line");
         QVERIFY2(lastBlack - firstBlack + 1 >= 2, "the outline is thinner than at 100 %");
         QVERIFY2(firstBlack - lastWhite - 1 <= 1, "a blurred band between ground and outline");
         QVERIFY2(firstCyan - lastBlack - 1 <= 1, "a blurred band between outline and fill");
@@ -629,7 +682,8 @@ private slots:
         for (QWidget* w : {open("frmForm1"), open("frmValue"), open("frmPeriod")}) {
             const QPixmap icon = w->windowIcon().pixmap(QSize(32, 32), 2.0);
             QVERIFY2(icon.size() == QSize(64, 64), qPrintable(w->objectName()));
-            QVERIFY2(HasDetailFinerThanALogicalPixel(icon.toImage(), QRect(0, 0, 64, 64)), qPrintable(w->objectName()));
+            QVERIFY2(HasDetailFinerThanALogicalPixel(icon.toImage(), QRect(0, 0, 64, 64)),
+                     qPrintable(w->objectName()));
         }
         // The About window's picture, rendered as the window paints it at 200 %.
         QWidget* picture = GuiSession::find(open("frmAbout"), "picIcon");
@@ -638,7 +692,8 @@ private slots:
         image.fill(Qt::white);
         picture->render(&image);
         const QRect inside = qobject_cast<QFrame*>(picture)->contentsRect();
-        QVERIFY(HasDetailFinerThanALogicalPixel(image, QRect(inside.topLeft() * 2, inside.size() * 2)));
+        QVERIFY(
+            HasDetailFinerThanALogicalPixel(image, QRect(inside.topLeft() * 2, inside.size() * 2)));
     }
 };
 

@@ -27,10 +27,7 @@ private:
     void calc(QWidget* w) { GuiSession::click(w, "cmdCalc"); }
 
 private slots:
-    void init()
-    {
-        s = std::make_unique<GuiSession>();
-    }
+    void init() { s = std::make_unique<GuiSession>(); }
     void cleanup() { GuiSession::finish(s); }
 
     void startsInValueModeWithTheDefaultSelection()
@@ -43,7 +40,8 @@ private slots:
         }
         QVERIFY(!GuiSession::find(m, "fraPayP")->isEnabled());
         QVERIFY(!GuiSession::find(m, "optEndP")->isEnabled());
-        for (const char* name : {"fraCat", "fraPayV", "fraVal"}) QVERIFY(GuiSession::find(m, name)->isEnabled());
+        for (const char* name : {"fraCat", "fraPayV", "fraVal"})
+            QVERIFY(GuiSession::find(m, name)->isEnabled());
         QCOMPARE(value(), nullptr);  // nothing but the main window is built at start
         QCOMPARE(period(), nullptr);
     }
@@ -52,9 +50,11 @@ private slots:
     {
         ok();
         QVERIFY(value() && value()->isVisible());
-        const std::pair<const char*, const char*> fields[] = {{"txtP", "1"},  {"txtM", "0.1"}, {"txtS", "2"},
-                                                              {"txti", "0.03"}, {"txtn", "10"}, {"txth", "0.02"}};
-        for (const auto& [field, text] : fields) QCOMPARE(GuiSession::text(value(), field), QString::fromLatin1(text));
+        const std::pair<const char*, const char*> fields[] = {{"txtP", "1"},  {"txtM", "0.1"},
+                                                              {"txtS", "2"},  {"txti", "0.03"},
+                                                              {"txtn", "10"}, {"txth", "0.02"}};
+        for (const auto& [field, text] : fields)
+            QCOMPARE(GuiSession::text(value(), field), QString::fromLatin1(text));
         QCOMPARE(value()->focusWidget(), GuiSession::find(value(), "txtP"));
         calc(value());
         QCOMPARE(GuiSession::text(value(), "txtM"), QStringLiteral("0.1172305"));
@@ -73,7 +73,8 @@ private slots:
         QVERIFY(!GuiSession::find(period(), "txtn")->isEnabled());
         const std::pair<const char*, const char*> fields[] = {
             {"txtC", "3"}, {"txtR", "0.3"}, {"txtn", "10"}, {"txti", "0.03"}};
-        for (const auto& [field, text] : fields) QCOMPARE(GuiSession::text(period(), field), QString::fromLatin1(text));
+        for (const auto& [field, text] : fields)
+            QCOMPARE(GuiSession::text(period(), field), QString::fromLatin1(text));
         QCOMPARE(period()->focusWidget(), GuiSession::find(period(), "txtC"));
         calc(period());
         QCOMPARE(GuiSession::text(period(), "txtn"), QStringLiteral("12.06662"));
@@ -116,7 +117,8 @@ private slots:
         for (const char* f : fields) got += GuiSession::find(value(), f)->isEnabled() ? '1' : '0';
         QCOMPARE(got, enabled);
         QCOMPARE(GuiSession::text(value(), "txtM"), periodic);
-        QCOMPARE(GuiSession::text(value(), "txth"), QStringLiteral("0.02"));  // shown even when disabled
+        QCOMPARE(GuiSession::text(value(), "txth"),
+                 QStringLiteral("0.02"));  // shown even when disabled
         // The focus goes to the given value's field.
         const int given = enabled.indexOf('1');
         QCOMPARE(value()->focusWidget(), GuiSession::find(value(), fields[given]));
@@ -155,24 +157,32 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");  // quantity=value expected afterwards
 
-        QTest::newRow("negative P") << QStringList{} << QStringList{"txtP=-1", "txti=0.5"}
-                                    << "現価が不正です。" << "P=-1 i=0.03";
+        QTest::newRow("negative P")
+            << QStringList{} << QStringList{"txtP=-1", "txti=0.5"} << "現価が不正です。"
+            << "P=-1 i=0.03";
         QTest::newRow("word in P") << QStringList{} << QStringList{"txtP=abc"} << "現価が不正です。"
                                    << "P=1";
-        QTest::newRow("negative rate after P") << QStringList{} << QStringList{"txtP=5", "txti=-0.01", "txtn=7"}
-                                               << "利率が不正です。" << "P=5 i=-0.01 n=10";
-        QTest::newRow("negative n") << QStringList{} << QStringList{"txtn=-2"} << "期間が不正です。" << "n=-2";
-        QTest::newRow("word in M") << QStringList{"optM"} << QStringList{"txtM=x"} << "年価が不正です。"
-                                   << "M=0.1";
-        QTest::newRow("negative S") << QStringList{"optS"} << QStringList{"txtS=-3"} << "終価が不正です。"
-                                    << "S=-3";
+        QTest::newRow("negative rate after P")
+            << QStringList{} << QStringList{"txtP=5", "txti=-0.01", "txtn=7"} << "利率が不正です。"
+            << "P=5 i=-0.01 n=10";
+        QTest::newRow("negative n") << QStringList{} << QStringList{"txtn=-2"} << "期間が不正です。"
+                                    << "n=-2";
+        QTest::newRow("word in M")
+            << QStringList{"optM"} << QStringList{"txtM=x"} << "年価が不正です。"
+            << "M=0.1";
+        QTest::newRow("negative S")
+            << QStringList{"optS"} << QStringList{"txtS=-3"} << "終価が不正です。"
+            << "S=-3";
         QTest::newRow("word in h after given, i, n")
             << QStringList{"optRat"} << QStringList{"txtP=4", "txti=0.07", "txtn=3", "txth=ten"}
-            << "変動率が不正です。" << "P=4 i=0.07 n=3 h=0.02";
-        QTest::newRow("empty given field") << QStringList{} << QStringList{"txtP="} << "現価が不正です。"
-                                           << "P=1";
-        QTest::newRow("beyond single range") << QStringList{} << QStringList{"txtP=1E+39"} << "現価が不正です。"
-                                             << "P=1";
+            << "変動率が不正です。"
+            << "P=4 i=0.07 n=3 h=0.02";
+        QTest::newRow("empty given field")
+            << QStringList{} << QStringList{"txtP="} << "現価が不正です。"
+            << "P=1";
+        QTest::newRow("beyond single range")
+            << QStringList{} << QStringList{"txtP=1E+39"} << "現価が不正です。"
+            << "P=1";
     }
     void refusalsNameTheFieldAndKeepWhatWasStored()
     {
@@ -186,16 +196,19 @@ private slots:
             const auto parts = t.split('=');
             GuiSession::type(value(), qPrintable(parts[0]), parts[1]);
         }
-        const QString before = GuiSession::text(value(), "txtM") + GuiSession::text(value(), "txtS");
+        const QString before =
+            GuiSession::text(value(), "txtM") + GuiSession::text(value(), "txtS");
         calc(value());
         QCOMPARE(s->messages.shown.size(), std::size_t{1});
         QCOMPARE(s->messages.shown[0].text, message);
         QCOMPARE(s->messages.shown[0].title, QStringLiteral("Error"));
         QCOMPARE(s->messages.shown[0].icon, Messages::Icon::Critical);
         s->messages.shown.clear();
-        QCOMPARE(GuiSession::text(value(), "txtM") + GuiSession::text(value(), "txtS"), before);  // nothing computed
-        const std::map<QString, float*> quantities = {{"P", &s->state.P}, {"M", &s->state.M}, {"S", &s->state.S},
-                                                      {"i", &s->state.i}, {"n", &s->state.n}, {"h", &s->state.h}};
+        QCOMPARE(GuiSession::text(value(), "txtM") + GuiSession::text(value(), "txtS"),
+                 before);  // nothing computed
+        const std::map<QString, float*> quantities = {{"P", &s->state.P}, {"M", &s->state.M},
+                                                      {"S", &s->state.S}, {"i", &s->state.i},
+                                                      {"n", &s->state.n}, {"h", &s->state.h}};
         for (const QString& pair : stored.split(' ')) {
             const auto parts = pair.split('=');
             QCOMPARE(*quantities.at(parts[0]), parts[1].toFloat());
@@ -221,13 +234,17 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");  // C R i
-        QTest::newRow("negative C") << QStringList{"txtC=-3", "txtR=9"} << "投資が不正です。" << "-3 0.3 0.03";
-        QTest::newRow("word in C") << QStringList{"txtC=many"} << "投資が不正です。" << "3 0.3 0.03";
+        QTest::newRow("negative C") << QStringList{"txtC=-3", "txtR=9"} << "投資が不正です。"
+                                    << "-3 0.3 0.03";
+        QTest::newRow("word in C") << QStringList{"txtC=many"} << "投資が不正です。"
+                                   << "3 0.3 0.03";
         QTest::newRow("word in R after C") << QStringList{"txtC=5", "txtR=r"} << "報収が不正です。"
                                            << "5 0.3 0.03";
-        QTest::newRow("negative rate after C, R") << QStringList{"txtC=5", "txtR=-1", "txti=-0.01"}
-                                                  << "利率が不正です。" << "5 -1 -0.01";
-        QTest::newRow("cleared") << QStringList{"txtC="} << "投資が不正です。" << "3 0.3 0.03";
+        QTest::newRow("negative rate after C, R")
+            << QStringList{"txtC=5", "txtR=-1", "txti=-0.01"} << "利率が不正です。"
+            << "5 -1 -0.01";
+        QTest::newRow("cleared") << QStringList{"txtC="} << "投資が不正です。"
+                                 << "3 0.3 0.03";
     }
     void paybackRefusals()
     {
@@ -255,7 +272,8 @@ private slots:
         GuiSession::click(main(), "optPeriod");
         ok();
         GuiSession::click(period(), "cmdClear");
-        for (const char* f : {"txtC", "txtR", "txtn", "txti"}) QCOMPARE(GuiSession::text(period(), f), QString());
+        for (const char* f : {"txtC", "txtR", "txtn", "txti"})
+            QCOMPARE(GuiSession::text(period(), f), QString());
         QCOMPARE(s->state.C, 3.0f);  // clearing stores nothing
         GuiSession::type(period(), "txtC", "3");
         GuiSession::type(period(), "txtR", "0.3");
@@ -341,7 +359,8 @@ private slots:
         calc(period());
         QVERIFY(value());
         QVERIFY(!value()->isVisible());
-        QCOMPARE(GuiSession::text(value(), "txtM"), QStringLiteral("0.1"));  // P 1 over 10 periods at 0 %
+        QCOMPARE(GuiSession::text(value(), "txtM"),
+                 QStringLiteral("0.1"));  // P 1 over 10 periods at 0 %
         QCOMPARE(GuiSession::text(value(), "txtS"), QStringLiteral("1"));
         QCOMPARE(GuiSession::text(period(), "txtn"), QStringLiteral("10"));
     }
@@ -416,7 +435,8 @@ private slots:
         GuiSession::type(value(), "txtP", "123");
         ok();
         QCOMPARE(GuiSession::topLevelsNamed("frmValue"), 1);
-        QCOMPARE(GuiSession::text(value(), "txtP"), QStringLiteral("1"));  // typed, never calculated: replaced
+        QCOMPARE(GuiSession::text(value(), "txtP"),
+                 QStringLiteral("1"));  // typed, never calculated: replaced
         GuiSession::click(main(), "optPeriod");
         ok();
         ok();

@@ -56,7 +56,8 @@ public:
     {
         return 2;
     }
-    long QueryValue(Key, const std::string&, std::uint32_t*, unsigned char*, std::uint32_t*) override
+    long QueryValue(Key, const std::string&, std::uint32_t*, unsigned char*,
+                    std::uint32_t*) override
     {
         return 2;
     }

@@ -78,7 +78,8 @@ struct GuiSession {
     static int topLevelsNamed(const char* name)
     {
         int count = 0;
-        for (QWidget* w : QApplication::topLevelWidgets()) count += w->objectName() == QLatin1String(name);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += w->objectName() == QLatin1String(name);
         return count;
     }
 

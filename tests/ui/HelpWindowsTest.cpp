@@ -83,10 +83,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        s = std::make_unique<GuiSession>();
-    }
+    void init() { s = std::make_unique<GuiSession>(); }
     void cleanup() { GuiSession::finish(s); }
 
     void generalHelpTwiceLeavesOneWindowWithBothTexts()
@@ -392,7 +389,9 @@ private slots:
         GuiSession::settle();
         QVERIFY(window.isNull());
         QCOMPARE(helpWindowFor(from), nullptr);
-        QCOMPARE(GuiSession::topLevelsNamed(from == QLatin1String("general") ? "frmHelp" : "frmHelp2"), 0);
+        QCOMPARE(
+            GuiSession::topLevelsNamed(from == QLatin1String("general") ? "frmHelp" : "frmHelp2"),
+            0);
         QVERIFY(other && other->isVisible());
         QVERIFY(main() && value() && period());
     }

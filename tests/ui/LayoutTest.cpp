@@ -38,7 +38,8 @@ class LayoutTest : public QObject {
     void addWindows()
     {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
+        for (const char* name :
+             {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -109,18 +110,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("frmValue") << "frmValue"
-                                  << QStringList{"txtP", "txtM", "txtS", "txti", "txtn", "txth",
-                                                 "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
-        QTest::newRow("frmPeriod") << "frmPeriod"
-                                   << QStringList{"txtC", "txtR", "txtn", "txti", "cmdCalc", "cmdClear",
-                                                  "cmdClose", "cmdHelp"};
+                                  << QStringList{"txtP",     "txtM",   "txtS",    "txti",
+                                                 "txtn",     "txth",   "cmdCalc", "cmdClear",
+                                                 "cmdClose", "cmdHelp"};
+        QTest::newRow("frmPeriod")
+            << "frmPeriod" << QStringList{"txtC",    "txtR",     "txtn",     "txti",
+                                          "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
         QTest::newRow("frmForm1") << "frmForm1"
-                                  << QStringList{"optValue", "optEqu", "optDef", "optRat", "optEndV", "optBegV",
-                                                 "optP", "optM", "optS", "optPeriod", "optEndP", "optBegP",
-                                                 "cmdOK", "cmdHelp", "cmdVersion", "cmdEnd"};
+                                  << QStringList{"optValue", "optEqu",    "optDef",     "optRat",
+                                                 "optEndV",  "optBegV",   "optP",       "optM",
+                                                 "optS",     "optPeriod", "optEndP",    "optBegP",
+                                                 "cmdOK",    "cmdHelp",   "cmdVersion", "cmdEnd"};
         QTest::newRow("frmHelp") << "frmHelp"
-                                 << QStringList{"txtHelp1", "txtHelp2", "cmdReadMe", "cmdExplan", "cmdClose"};
-        QTest::newRow("frmHelp2") << "frmHelp2" << QStringList{"txtFunc", "txtForm", "txtComm", "cmdClose"};
+                                 << QStringList{"txtHelp1", "txtHelp2", "cmdReadMe", "cmdExplan",
+                                                "cmdClose"};
+        QTest::newRow("frmHelp2") << "frmHelp2"
+                                  << QStringList{"txtFunc", "txtForm", "txtComm", "cmdClose"};
         QTest::newRow("frmAbout") << "frmAbout" << QStringList{"cmdOK", "cmdSysInfo"};
     }
     void focusFollowsTheTabColumn()
@@ -162,7 +167,10 @@ private slots:
             }
             if (text.isEmpty()) continue;
             const int need = child->fontMetrics().horizontalAdvance(text);
-            QVERIFY2(need <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(child->objectName()).arg(need).arg(room)));
+            QVERIFY2(
+                need <= room,
+                qPrintable(
+                    QStringLiteral("%1: %2 > %3").arg(child->objectName()).arg(need).arg(room)));
         }
     }
 
@@ -178,7 +186,8 @@ private slots:
         QWidget* m = window("frmForm1");
         QVERIFY(!m->font().bold());
         QVERIFY(GuiSession::find(m, "fraCat")->font().bold());
-        QVERIFY(!GuiSession::find(m, "optEqu")->font().bold());  // the window's font, not the frame's
+        QVERIFY(
+            !GuiSession::find(m, "optEqu")->font().bold());  // the window's font, not the frame's
         QVERIFY(GuiSession::find(m, "cmdOK")->font().bold());
         QVERIFY(!GuiSession::find(window("frmHelp2"), "txtForm")->font().bold());
     }
@@ -186,7 +195,8 @@ private slots:
     void modeButtonsLieOverTheFrameCaptions()
     {
         QWidget* m = window("frmForm1");
-        for (auto [button, frame] : {std::pair{"optValue", "fraValue"}, std::pair{"optPeriod", "fraPeriod"}}) {
+        for (auto [button, frame] :
+             {std::pair{"optValue", "fraValue"}, std::pair{"optPeriod", "fraPeriod"}}) {
             QWidget* b = GuiSession::find(m, button);
             QWidget* f = GuiSession::find(m, frame);
             QCOMPARE(b->parentWidget(), m);

@@ -96,10 +96,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        g_testHandler = qInstallMessageHandler(&DropRaiseWarnings);
-    }
+    void initTestCase() { g_testHandler = qInstallMessageHandler(&DropRaiseWarnings); }
     void cleanupTestCase() { qInstallMessageHandler(g_testHandler); }
 
     void cleanup() { QCOMPARE(QApplication::topLevelWidgets().count(), 0); }

@@ -52,7 +52,8 @@ int main(int argc, char* argv[])
     };
     int failures = 0;
     for (const auto& [name, window] : windows) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+        const QString path =
+            QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
         if (!window || !window->grab().save(path)) {
             qWarning("could not render %s", name);
             ++failures;

@@ -144,23 +144,18 @@ QString RandomText(Rng& rng)
             return QString::fromStdString(core::SingleToText(Chance(rng, 0.2) ? -value : value));
         }
         case 3:
-        case 4:
-            return edges.at(Pick(rng, int(edges.size())));
+        case 4: return edges.at(Pick(rng, int(edges.size())));
         case 5: {  // 400 digits
             const QString d = Digits(rng, 400, true);
             switch (Pick(rng, 4)) {
-                case 0:
-                    return d;
-                case 1:
-                    return QLatin1Char('-') + d;
-                case 2:
-                    return d.left(200) + QLatin1Char('.') + d.mid(200);
+                case 0: return d;
+                case 1: return QLatin1Char('-') + d;
+                case 2: return d.left(200) + QLatin1Char('.') + d.mid(200);
                 default:
                     return QStringLiteral("0.") + QString(399, QLatin1Char('0')) + QLatin1Char('1');
             }
         }
-        case 6:
-            return Garbage(rng, 5000);
+        case 6: return Garbage(rng, 5000);
         case 7: {  // a pasted paragraph
             QStringList lines;
             const int count = 2 + Pick(rng, 4);
@@ -169,8 +164,7 @@ QString RandomText(Rng& rng)
                                            : Garbage(rng, 1 + Pick(rng, 30)));
             return lines.join(Chance(rng, 0.5) ? QStringLiteral("\r\n") : QStringLiteral("\n"));
         }
-        default:
-            return Garbage(rng, 1 + Pick(rng, 12));
+        default: return Garbage(rng, 1 + Pick(rng, 12));
     }
 }
 
@@ -210,9 +204,7 @@ std::vector<Step> StepsOf(const QString& window, const core::CalcState& s)
     }
     std::vector<Step> steps;
     switch (s.Val) {
-        case core::BaseValue::P:
-            steps.push_back({"txtP", &S::P, true, "現価が不正です。"});
-            break;
+        case core::BaseValue::P: steps.push_back({"txtP", &S::P, true, "現価が不正です。"}); break;
         case core::BaseValue::M: {
             auto periodic = s.Cat == core::SeriesKind::Equ   ? &S::M
                             : s.Cat == core::SeriesKind::Def ? &S::U
@@ -220,9 +212,7 @@ std::vector<Step> StepsOf(const QString& window, const core::CalcState& s)
             steps.push_back({"txtM", periodic, false, "年価が不正です。"});
             break;
         }
-        case core::BaseValue::S:
-            steps.push_back({"txtS", &S::S, true, "終価が不正です。"});
-            break;
+        case core::BaseValue::S: steps.push_back({"txtS", &S::S, true, "終価が不正です。"}); break;
     }
     steps.push_back({"txti", &S::i, true, "利率が不正です。"});
     steps.push_back({"txtn", &S::n, true, "期間が不正です。"});
@@ -510,22 +500,14 @@ private:
                                         "optRat",   "optEndV",   "optBegV", "optP",
                                         "optM",     "optS",      "optEndP", "optBegP"};
         switch (choice(m_rng)) {
-            case 0:
-                return clickSomething();
-            case 1:
-                return typeSomething();
-            case 2:
-                return pressKey();
-            case 3:
-                return closeSomething();
-            case 4:
-                return clickOn("cmdOK");
-            case 5:
-                return clickOn(options[Pick(m_rng, int(std::size(options)))]);
-            case 6:
-                return calculate();
-            default:
-                return clickOn("cmdEnd");
+            case 0: return clickSomething();
+            case 1: return typeSomething();
+            case 2: return pressKey();
+            case 3: return closeSomething();
+            case 4: return clickOn("cmdOK");
+            case 5: return clickOn(options[Pick(m_rng, int(std::size(options)))]);
+            case 6: return calculate();
+            default: return clickOn("cmdEnd");
         }
     }
 
@@ -707,10 +689,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        g_testHandler = qInstallMessageHandler(&DropRaiseWarnings);
-    }
+    void initTestCase() { g_testHandler = qInstallMessageHandler(&DropRaiseWarnings); }
     void cleanupTestCase() { qInstallMessageHandler(g_testHandler); }
 
     void randomUserSession()
