@@ -3,7 +3,7 @@
 set -euo pipefail
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          fonts-ipafont-gothic)
+          libmpfr-dev libgmp-dev fonts-ipafont-gothic)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
            desktop-file-utils appstream dpkg-dev fakeroot file
            mingw-w64 wine wine64 poppler-utils
