@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace orvanta::core {
 
@@ -8,6 +9,22 @@ namespace orvanta::core {
 enum class SeriesKind : std::int16_t { Equ = 0, Def = 1, Rat = 2 };
 enum class PayTiming : std::int16_t { End = 0, Beg = 1 };
 enum class BaseValue : std::int16_t { P = 0, M = 1, S = 2 };
+
+// A quantity of CalcState, as the formulas name it.
+enum class Quantity { P, S, M, U, A, i, h, n, C, R };
+
+// The one mapping from a series kind to its periodic quantity.
+constexpr Quantity PeriodicQuantity(SeriesKind cat)
+{
+    return cat == SeriesKind::Equ ? Quantity::M : cat == SeriesKind::Def ? Quantity::U : Quantity::A;
+}
+
+// The letter of a quantity, as the formulas and the windows show it.
+constexpr std::string_view QuantityName(Quantity q)
+{
+    constexpr std::string_view kNames[] = {"P", "S", "M", "U", "A", "i", "h", "n", "C", "R"};
+    return kNames[static_cast<int>(q)];
+}
 
 // The one record of quantities and selectors. The member initialisers are the
 // start-up defaults; a decimal default is the nearest single-precision value.
@@ -27,9 +44,16 @@ struct CalcState {
     PayTiming PayP = PayTiming::End;
     BaseValue Val = BaseValue::P;
 
+    float& Ref(Quantity q)
+    {
+        float* const fields[] = {&P, &S, &M, &U, &A, &i, &h, &n, &C, &R};
+        return *fields[static_cast<int>(q)];
+    }
+    float Value(Quantity q) const { return const_cast<CalcState*>(this)->Ref(q); }
+
     // The periodic value of the current series kind.
-    float& Periodic() { return Cat == SeriesKind::Equ ? M : Cat == SeriesKind::Def ? U : A; }
-    float Periodic() const { return const_cast<CalcState*>(this)->Periodic(); }
+    float& Periodic() { return Ref(PeriodicQuantity(Cat)); }
+    float Periodic() const { return Value(PeriodicQuantity(Cat)); }
 
     bool operator==(const CalcState&) const = default;
 };

@@ -7,28 +7,6 @@
 
 namespace orvanta::core {
 
-float& QuantityRef(CalcState& state, Quantity q)
-{
-    switch (q) {
-        case Quantity::P: return state.P;
-        case Quantity::S: return state.S;
-        case Quantity::M: return state.M;
-        case Quantity::U: return state.U;
-        case Quantity::A: return state.A;
-        case Quantity::i: return state.i;
-        case Quantity::h: return state.h;
-        case Quantity::n: return state.n;
-        case Quantity::C: return state.C;
-        case Quantity::R: return state.R;
-    }
-    std::abort();
-}
-
-float QuantityValue(const CalcState& state, Quantity q)
-{
-    return QuantityRef(const_cast<CalcState&>(state), q);
-}
-
 namespace {
 
 constexpr std::size_t kMaxStack = 32;

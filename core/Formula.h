@@ -8,11 +8,8 @@
 
 namespace orvanta::core {
 
-// A quantity of CalcState that a formula may name.
-enum class Quantity { P, S, M, U, A, i, h, n, C, R };
-
-float& QuantityRef(CalcState& state, Quantity q);
-float QuantityValue(const CalcState& state, Quantity q);
+inline float& QuantityRef(CalcState& state, Quantity q) { return state.Ref(q); }
+inline float QuantityValue(const CalcState& state, Quantity q) { return state.Value(q); }
 
 // A formula text such as "M = P * i / (1 - (1 + i) ^ -n)", compiled once into a
 // postfix program and evaluated in double precision from the stored values.
