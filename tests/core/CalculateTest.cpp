@@ -313,7 +313,7 @@ TEST(Calculate, ZeroRateAndEqualRatesUseTheLimitOfTheSeries)
     }
 }
 
-// ---- no value: nothing stored, nothing written, one message -----------------
+// ---- no value: nothing stored, the result fields cleared, one message -------
 
 struct NoValueRow {
     const char* name;
@@ -324,7 +324,7 @@ struct NoValueRow {
     float given, i, n, h, C, R;
 };
 
-TEST(Calculate, InputsWithoutAValueChangeNothing)
+TEST(Calculate, InputsWithoutAValueStoreNothingAndClearTheResults)
 {
     using enum SeriesKind;
     constexpr auto V = Mode::ValueConversion;
@@ -369,7 +369,14 @@ TEST(Calculate, InputsWithoutAValueChangeNothing)
         Recorder rec;
         EXPECT_EQ(Calculate(state, row.mode, rec), CalcOutcome::NoValue);
         EXPECT_EQ(rec.noValue, 1);
-        EXPECT_TRUE(rec.texts.empty());
+        // The two fields of the case's steps, or the period.
+        using F = ResultField;
+        const std::map<ResultField, std::string> cleared =
+            row.mode == B             ? std::map<F, std::string>{{F::PeriodN, ""}}
+            : row.val == BaseValue::P ? std::map<F, std::string>{{F::ValueM, ""}, {F::ValueS, ""}}
+            : row.val == BaseValue::M ? std::map<F, std::string>{{F::ValueP, ""}, {F::ValueS, ""}}
+                                      : std::map<F, std::string>{{F::ValueM, ""}, {F::ValueP, ""}};
+        EXPECT_EQ(rec.texts, cleared);
         EXPECT_EQ(std::memcmp(&state, &before, sizeof state), 0);
     }
 }
