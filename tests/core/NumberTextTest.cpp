@@ -1,4 +1,5 @@
 #include "core/NumberText.h"
+#include "fuzz/NumberTextCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -331,8 +332,8 @@ bool IsPowerOfTenBoundary(const std::string& text)
     return magnitude == "1E+28" || magnitude == "1E-38";
 }
 
-// Each text written is accepted and reads back to a float that writes the same text; at the two
-// boundary texts above it writes the text below, which then holds.
+// Each text written is the C library's text, is accepted and reads back to a float that writes
+// the same text; at the two boundary texts above it writes the text below, which then holds.
 TEST(NumberText, EveryWrittenTextReadsBackToTheSameText)
 {
     std::vector<std::uint32_t> patterns;
@@ -375,6 +376,11 @@ TEST(NumberText, EveryWrittenTextReadsBackToTheSameText)
                 again = text;
             }
         }
+        // The same value against the C library's printf and strtof.
+        const RoundTrip trip = CheckDisplayRoundTrip(value, separator);
+        if (trip.failure && ++failures <= 10) ADD_FAILURE() << *trip.failure;
+        if (trip.textChanges && !IsPowerOfTenBoundary(text) && ++failures <= 10)
+            ADD_FAILURE() << *trip.textChanges;
         if (!accepted || again != text) {
             if (++failures <= 10) {
                 ADD_FAILURE() << "bits 0x" << std::hex << patterns[k] << std::dec << " wrote \""
