@@ -19,7 +19,7 @@
 #include "BuildInfo.h"
 #include "core/CalcState.h"
 #include "core/Calculate.h"
-#include "doc/WorkedExamples.h"
+#include "docs/WorkedExamples.h"
 #include "help/HelpTexts.h"
 
 namespace orvanta::doc {

@@ -30,7 +30,7 @@
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "core/NumberText.h"
-#include "doc/WorkedExamples.h"
+#include "docs/WorkedExamples.h"
 #include "help/HelpTexts.h"
 #include "ui/Pictures.h"
 
