@@ -32,6 +32,7 @@
 #include "core/NumberText.h"
 #include "docs/WorkedExamples.h"
 #include "help/HelpTexts.h"
+#include "ui/Fonts.h"
 #include "ui/Pictures.h"
 
 namespace orvanta::doc {
@@ -55,13 +56,6 @@ const QString kRule = QStringLiteral("#b4c4d6");
 const QString kNoteGround = QStringLiteral("#f4f6f9");
 const QString kMuted = QStringLiteral("#5b6672");
 
-const QStringList kSansFamilies{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                QStringLiteral("Noto Sans CJK JP")};
-// Fixed-width, so that the formula lines keep the shape they have in the help window.
-const QStringList kMonoFamilies{QStringLiteral("IPAGothic"),
-                                QStringLiteral("Noto Sans Mono CJK JP"),
-                                QStringLiteral("IPAPGothic")};
-
 QString Str(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -77,7 +71,7 @@ QString Math(QString expr) { return expr.replace(QLatin1Char(' '), QChar(0x00A0)
 QFont SansFont(qreal points)
 {
     QFont font;
-    font.setFamilies(kSansFamilies);
+    font.setFamilies(ui::GothicFamilies());
     font.setPointSizeF(points);
     return font;
 }
@@ -250,7 +244,7 @@ public:
                    "p.cell { margin-bottom: 0px; line-height: 140%; }"
                    "p.caption { font-size: 8.5pt; color: %5; margin-top: %3px; }"
                    "p.small { font-size: 8.5pt; color: %5; line-height: 150%; }")
-            .arg(m_u.Px(6), kAccent, m_u.Px(5), CssFamilies(kMonoFamilies), kMuted);
+            .arg(m_u.Px(6), kAccent, m_u.Px(5), CssFamilies(ui::FixedGothicFamilies()), kMuted);
     }
 
     // The whole document; pages gives the first page of each chapter, when known.
