@@ -1,16 +1,18 @@
-// Generates the explanation document from the program's own help texts,
-// formulas and concept diagram, and computes its examples with the real core,
-// so that the document always says what the program does.
+// Generates the explanation document: fills the document's text (explanation.html) with the
+// program's own help texts, formulas and concept diagram and with examples computed by the real
+// core, so that the document always says what the program does, and lays it out on A4 pages.
 //
-// Usage: make-pdf <output.pdf>
+// Usage: make-pdf <explanation.html> <output.pdf>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -40,6 +44,7 @@ namespace {
 
 using core::BaseValue;
 using core::PayTiming;
+using core::Quantity;
 using core::ResultField;
 using core::SeriesKind;
 
@@ -56,6 +61,12 @@ const QString kRule = QStringLiteral("#b4c4d6");
 const QString kNoteGround = QStringLiteral("#f4f6f9");
 const QString kMuted = QStringLiteral("#5b6672");
 
+[[noreturn]] void Fail(const QString& message)
+{
+    std::fprintf(stderr, "make-pdf: %s\n", message.toLocal8Bit().constData());
+    std::exit(1);
+}
+
 QString Str(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -64,9 +75,6 @@ QString Str(std::string_view text)
 QString Esc(std::string_view text) { return Str(text).toHtmlEscaped(); }
 
 QStringList Lines(std::string_view text) { return Str(text).split(QStringLiteral("\r\n")); }
-
-// An expression in running text, kept on one line.
-QString Math(QString expr) { return expr.replace(QLatin1Char(' '), QChar(0x00A0)); }
 
 QFont SansFont(qreal points)
 {
@@ -132,60 +140,58 @@ const QString kConceptMarker = QStringLiteral("[[concept-diagram]]");
 
 // --- Worked examples ---------------------------------------------------------------------------
 
-QString PeriodicSymbol(SeriesKind cat)
+QString Name(Quantity q) { return Str(core::QuantityName(q)); }
+
+// The quantity a result field holds in the example's case.
+Quantity QuantityOf(ResultField f, SeriesKind cat)
 {
-    switch (cat) {
-        case SeriesKind::Equ: return QStringLiteral("M");
-        case SeriesKind::Def: return QStringLiteral("U");
-        case SeriesKind::Rat: return QStringLiteral("A");
+    switch (f) {
+        case ResultField::ValueP: return Quantity::P;
+        case ResultField::ValueM: return core::PeriodicQuantity(cat);
+        case ResultField::ValueS: return Quantity::S;
+        case ResultField::PeriodN: return Quantity::n;
     }
-    return {};
+    return Quantity::P;
 }
 
 QString Num(float value) { return Str(core::SingleToText(value)); }
 
-QString Assign(const QString& name, float value)
-{
-    return name + QStringLiteral(" = ") + Num(value);
-}
+QString Assign(Quantity q, float value) { return Name(q) + QStringLiteral(" = ") + Num(value); }
 
 // A rate as the percentage a reader would say.
 QString Pct(float rate) { return Num(rate * 100.0f); }
 
-QString InputsText(const WorkedExample& e)
+// The quantities an example gives, in the order a reader would write them.
+std::vector<Quantity> GivenOf(const WorkedExample& e)
 {
     const core::CalcState& s = e.state;
-    QStringList parts;
-    if (e.mode == core::Mode::PaybackPeriod) {
-        parts << Assign(QStringLiteral("C"), s.C) << Assign(QStringLiteral("R"), s.R)
-              << Assign(QStringLiteral("i"), s.i);
-        return parts.join(QStringLiteral(", "));
-    }
+    if (e.mode == core::Mode::PaybackPeriod) return {Quantity::C, Quantity::R, Quantity::i};
+    std::vector<Quantity> given;
     switch (s.Val) {
-        case BaseValue::P: parts << Assign(QStringLiteral("P"), s.P); break;
-        case BaseValue::M: parts << Assign(PeriodicSymbol(s.Cat), s.Periodic()); break;
-        case BaseValue::S: parts << Assign(QStringLiteral("S"), s.S); break;
+        case BaseValue::P: given.push_back(Quantity::P); break;
+        case BaseValue::M: given.push_back(core::PeriodicQuantity(s.Cat)); break;
+        case BaseValue::S: given.push_back(Quantity::S); break;
     }
-    parts << Assign(QStringLiteral("i"), s.i) << Assign(QStringLiteral("n"), s.n);
-    if (s.Cat == SeriesKind::Rat) parts << Assign(QStringLiteral("h"), s.h);
+    given.insert(given.end(), {Quantity::i, Quantity::n});
+    if (s.Cat == SeriesKind::Rat) given.push_back(Quantity::h);
+    return given;
+}
+
+QString InputsText(const WorkedExample& e)
+{
+    QStringList parts;
+    for (Quantity q : GivenOf(e)) parts << Assign(q, e.state.Value(q));
     return parts.join(QStringLiteral(", "));
 }
 
 // The results in the order Calculate computes them.
-QString ResultsText(const WorkedExample& e, const ExampleResult& r)
+std::vector<ResultField> ResultOrder(const WorkedExample& e)
 {
-    const auto text = [&](ResultField f) { return Str(r.texts.at(f)); };
-    if (e.mode == core::Mode::PaybackPeriod)
-        return QStringLiteral("n = ") + text(ResultField::PeriodN);
-    const auto m = [&] {
-        return PeriodicSymbol(e.state.Cat) + QStringLiteral(" = ") + text(ResultField::ValueM);
-    };
-    const auto p = [&] { return QStringLiteral("P = ") + text(ResultField::ValueP); };
-    const auto s = [&] { return QStringLiteral("S = ") + text(ResultField::ValueS); };
+    if (e.mode == core::Mode::PaybackPeriod) return {ResultField::PeriodN};
     switch (e.state.Val) {
-        case BaseValue::P: return m() + QStringLiteral(", ") + s();
-        case BaseValue::M: return p() + QStringLiteral(", ") + s();
-        case BaseValue::S: return m() + QStringLiteral(", ") + p();
+        case BaseValue::P: return {ResultField::ValueM, ResultField::ValueS};
+        case BaseValue::M: return {ResultField::ValueP, ResultField::ValueS};
+        case BaseValue::S: return {ResultField::ValueM, ResultField::ValueP};
     }
     return {};
 }
@@ -198,11 +204,15 @@ QString TimingName(PayTiming pay)
 struct Example {
     WorkedExample input;
     ExampleResult result;
+
     QString Field(ResultField f) const { return Str(result.texts.at(f)); }
-    // "name = value", unbroken, for running text.
-    QString Shown(const QString& name, ResultField f) const
+    QString ResultsText() const
     {
-        return Math(name + QStringLiteral(" = ") + Field(f));
+        QStringList parts;
+        for (ResultField f : ResultOrder(input)) {
+            parts << Name(QuantityOf(f, input.state.Cat)) + QStringLiteral(" = ") + Field(f);
+        }
+        return parts.join(QStringLiteral(", "));
     }
 };
 
@@ -212,166 +222,209 @@ std::vector<Example> ExamplesOf(ExampleTopic topic)
     for (const WorkedExample& e : kWorkedExamples) {
         if (e.topic != topic) continue;
         list.push_back({e, RunExample(e)});
-        if (list.back().result.outcome != core::CalcOutcome::Written) {
-            std::fprintf(stderr, "make-pdf: a worked example has no result\n");
-            std::exit(1);
-        }
+        if (list.back().result.outcome != core::CalcOutcome::Written)
+            Fail(QStringLiteral("a worked example has no result"));
     }
     return list;
 }
 
-// --- The document text -------------------------------------------------------------------------
+// --- The document ------------------------------------------------------------------------------
 
 struct Chapter {
     QString anchor;
     QString title;
+    bool newPage = false;
 };
 
+QString Section(const QString& text, const QString& tag)
+{
+    static const QRegularExpression::PatternOptions kOptions =
+        QRegularExpression::DotMatchesEverythingOption;
+    const QRegularExpression re(QStringLiteral("<%1>(.*)</%1>").arg(tag), kOptions);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) Fail(QStringLiteral("the document text has no <%1>").arg(tag));
+    return m.captured(1);
+}
+
+// A chapter of the document text: <h1>title</h1>, or <h1 class="new-page">title</h1>.
+const QRegularExpression& ChapterTag()
+{
+    static const QRegularExpression re(QStringLiteral("<h1( class=\"new-page\")?>(.*?)</h1>"));
+    return re;
+}
+
+// Replaces each match of re by what make gives for it.
+template <class Make>
+QString ReplaceEach(const QString& text, const QRegularExpression& re, Make make)
+{
+    QString out;
+    qsizetype done = 0;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(done, m.capturedStart() - done) + make(m);
+        done = m.capturedEnd();
+    }
+    return out + text.mid(done);
+}
+
+// Fills the document text (explanation.html) and turns its few conventions, explained at its
+// top, into the rich text that Qt lays out.
 class Writer {
 public:
-    Writer(const Units& units, const help::HelpTables& tables) : m_u(units), m_tables(tables) {}
-
-    QString StyleSheet() const
+    Writer(const Units& units, const help::HelpTables& tables, const QString& source)
+        : m_u(units), m_tables(tables)
     {
-        return QStringLiteral(
-                   "p { margin-top: 0px; margin-bottom: %1px; line-height: 165%; }"
-                   "h2 { font-size: 11pt; font-weight: bold; color: %2; }"
-                   "p.formula { font-family: %4; font-size: 8.8pt; white-space: pre;"
-                   " margin-bottom: 0px; line-height: 135%; }"
-                   "p.legend { font-size: 8.5pt; color: %5; margin-bottom: 0px;"
-                   " line-height: 140%; }"
-                   "p.quote { margin-bottom: 0px; line-height: 150%; white-space: pre-wrap; }"
-                   "p.cell { margin-bottom: 0px; line-height: 140%; }"
-                   "p.caption { font-size: 8.5pt; color: %5; margin-top: %3px; }"
-                   "p.small { font-size: 8.5pt; color: %5; line-height: 150%; }")
-            .arg(m_u.Px(6), kAccent, m_u.Px(5), CssFamilies(ui::FixedGothicFamilies()), kMuted);
+        static const QRegularExpression kComment(QStringLiteral("<!--.*?-->"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+        // The line breaks of the source are for its reader; its paragraphs are single lines.
+        static const QRegularExpression kBreak(QStringLiteral("\\s*\\n\\s*"));
+        QString text = source;
+        text.remove(kComment);
+        m_title = Section(text, QStringLiteral("title"));
+        m_styleSheet = Section(text, QStringLiteral("style")).replace(kBreak, QString());
+        m_body = Section(text, QStringLiteral("body")).replace(kBreak, QString());
+        for (auto it = ChapterTag().globalMatch(m_body); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            m_chapters.push_back({QStringLiteral("ch%1").arg(m_chapters.size() + 1), m.captured(2),
+                                  m.hasCaptured(1)});
+        }
+        MakeValues();
     }
 
-    // The whole document; pages gives the first page of each chapter, when known.
-    QString Html(const std::vector<int>& pages)
-    {
-        m_chapters.clear();
-        m_html.clear();
-        m_pages = pages;
-        TitlePage();
-        Introduction();
-        Values();
-        Kinds();
-        Usage();
-        SeriesChapter(SeriesKind::Equ);
-        SeriesChapter(SeriesKind::Def);
-        SeriesChapter(SeriesKind::Rat);
-        Payback();
-        Limits();
-        Notes();
-        // The table of contents is written first but filled last, once every chapter is known.
-        m_html.replace(QStringLiteral("[[contents]]"), Contents());
-        return QStringLiteral("<html><body>") + m_html + QStringLiteral("</body></html>");
-    }
-
+    QString Title() const { return Fill(m_title, {}); }
+    QString StyleSheet() const { return Fill(m_styleSheet, {}); }
     const std::vector<Chapter>& Chapters() const { return m_chapters; }
 
-private:
-    void Add(const QString& html) { m_html += html; }
-    void P(const QString& html) { Add(QStringLiteral("<p>") + html + QStringLiteral("</p>")); }
-    void H2(const QString& text)
+    // The whole document; pages gives the first page of each chapter, when known.
+    QString Html(const std::vector<int>& pages) const
     {
-        Add(QStringLiteral("<h2 style=\"margin-top: %1px; margin-bottom: %2px;\">%3</h2>")
-                .arg(m_u.Px(14), m_u.Px(7), text));
+        const QString body = NoBreaks(Fill(Layout(m_body), pages));
+        // A mistyped placeholder would otherwise reach the page as it stands.
+        if (body.contains(QStringLiteral("{{")) || body.contains(QStringLiteral("}}")))
+            Fail(QStringLiteral("the document text has a placeholder that is not closed"));
+        return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
     }
 
-    void Spacer(qreal pt)
+private:
+    // --- The conventions of the document text
+
+    QString Layout(const QString& body) const
     {
-        Add(QStringLiteral(
-                "<p style=\"margin: 0px; font-size: 1pt; line-height: %1px;\">&nbsp;</p>")
-                .arg(m_u.Px(pt)));
+        static const QRegularExpression kTable(QStringLiteral("<table([^>]*)>"));
+        static const QRegularExpression kHeadCell(QStringLiteral("<th(\\s[^>]*)?>"));
+        static const QRegularExpression kQuote(
+            QStringLiteral("<blockquote title=\"([^\"]*)\">(.*?)</blockquote>"));
+        QString html = body;
+        html = ReplaceEach(html, kTable, [&](const QRegularExpressionMatch& m) {
+            return QStringLiteral("<table width=\"100%\" cellspacing=\"0\"") + m.captured(1) +
+                   QStringLiteral(" style=\"%1\">").arg(TableStyle());
+        });
+        html = ReplaceEach(html, kHeadCell, [&](const QRegularExpressionMatch& m) {
+            return QStringLiteral("<td%1 bgcolor=\"%2\">").arg(m.captured(1), kAccentLight);
+        });
+        html.replace(QStringLiteral("</th>"), QStringLiteral("</td>"));
+        html.replace(QStringLiteral("<h2>"),
+                     QStringLiteral("<h2 style=\"margin-top: %1px; margin-bottom: %2px;\">")
+                         .arg(m_u.Px(14), m_u.Px(7)));
+        html = ReplaceEach(html, kQuote, [&](const QRegularExpressionMatch& m) {
+            return Quote(m.captured(1), m.captured(2));
+        });
+        // Each chapter: its heading, and its number where the text asks for it.
+        const QStringList parts = html.split(ChapterTag());
+        html = parts.front();
+        for (qsizetype p = 1; p < parts.size(); ++p) {
+            QString part = parts[p];
+            html += ChapterHeading(static_cast<std::size_t>(p - 1)) +
+                    part.replace(QStringLiteral("{{chapter}}"), QString::number(p));
+        }
+        return html;
+    }
+
+    // Fills {{name}} from the values, {{gap N}} with a space, {{contents}} with the pages.
+    QString Fill(const QString& text, const std::vector<int>& pages) const
+    {
+        static const QRegularExpression kPlaceholder(QStringLiteral("\\{\\{([^{}]+)\\}\\}"));
+        return ReplaceEach(text, kPlaceholder, [&](const QRegularExpressionMatch& m) {
+            const QString name = m.captured(1);
+            if (name == QStringLiteral("contents")) return Contents(pages);
+            if (name.startsWith(QStringLiteral("gap "))) {
+                bool ok = false;
+                const double pt = name.mid(4).toDouble(&ok);
+                if (!ok) Fail(QStringLiteral("a gap without its size: ") + name);
+                return Spacer(pt);
+            }
+            const auto it = m_values.find(name);
+            if (it == m_values.end()) Fail(QStringLiteral("no value for {{%1}}").arg(name));
+            return it->second;
+        });
+    }
+
+    // The text of <nobr> stays on one line.
+    static QString NoBreaks(const QString& html)
+    {
+        static const QRegularExpression kNoBreak(QStringLiteral("<nobr>(.*?)</nobr>"));
+        return ReplaceEach(html, kNoBreak, [](const QRegularExpressionMatch& m) {
+            return m.captured(1).replace(QLatin1Char(' '), QChar(0x00A0));
+        });
+    }
+
+    // --- Blocks drawn the same way throughout
+
+    QString TableStyle() const
+    {
+        return QStringLiteral("border-collapse: collapse; border-style: solid; border-color: %1;")
+            .arg(kRule);
     }
 
     QString TableOpen(bool border, qreal padPt, const QString& extra = QString()) const
     {
         return QStringLiteral(
                    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"%1\" border=\"%2\" "
-                   "style=\"border-collapse: collapse; border-style: solid; border-color: %3;%4\">")
-            .arg(m_u.Px(padPt), border ? m_u.Px(0.6) : QStringLiteral("0"), kRule, extra);
+                   "style=\"%3%4\">")
+            .arg(m_u.Px(padPt), border ? m_u.Px(0.6) : QStringLiteral("0"), TableStyle(), extra);
     }
 
-    void ChapterHeading(const QString& title, bool newPage)
+    QString Spacer(qreal pt) const
     {
-        const int no = static_cast<int>(m_chapters.size()) + 1;
-        const QString anchor = QStringLiteral("ch%1").arg(no);
-        m_chapters.push_back({anchor, title});
-        if (!newPage) Spacer(10);
-        Add(TableOpen(false, 5,
-                      newPage ? QStringLiteral(" page-break-before: always;") : QString()) +
-            QStringLiteral(
-                "<tr><td width=\"%1\" align=\"center\" valign=\"middle\" bgcolor=\"%2\">"
-                "<span style=\"color: #ffffff; font-size: 14pt; font-weight: bold;\">%3</span></td>"
-                "<td valign=\"middle\" bgcolor=\"%4\"><a name=\"%5\"></a>"
-                "<span style=\"color: %2; font-size: 14pt; font-weight: bold;\">%6</span></td></tr>"
-                "</table>")
-                .arg(m_u.Px(30), kAccent, QString::number(no), kAccentLight, anchor, title));
-        Spacer(8);
+        return QStringLiteral(
+                   "<p style=\"margin: 0px; font-size: 1pt; line-height: %1px;\">&nbsp;</p>")
+            .arg(m_u.Px(pt));
     }
 
-    // Text the program shows, line for line, in a quiet box with its window's caption.
-    void Quote(const QString& caption, std::string_view text)
+    QString ChapterHeading(std::size_t k) const
     {
-        QString body;
-        for (const QString& line : Lines(text)) {
-            body += line.isEmpty()
-                        ? QStringLiteral("<p class=\"quote\">&nbsp;</p>")
-                        : QStringLiteral("<p class=\"quote\">%1</p>").arg(line.toHtmlEscaped());
-        }
-        Add(TableOpen(true, 7) +
-            QStringLiteral(
-                "<tr><td bgcolor=\"%1\"><p class=\"small\" style=\"margin-bottom: %2px;\">"
-                "<b>%3</b></p>%4</td></tr></table>")
-                .arg(kNoteGround, m_u.Px(3), caption, body));
-        Spacer(8);
+        const Chapter& c = m_chapters.at(k);
+        return (c.newPage ? QString() : Spacer(10)) +
+               TableOpen(false, 5,
+                         c.newPage ? QStringLiteral(" page-break-before: always;") : QString()) +
+               QStringLiteral(
+                   "<tr><td width=\"%1\" align=\"center\" valign=\"middle\" bgcolor=\"%2\">"
+                   "<span style=\"color: #ffffff; font-size: 14pt; font-weight: bold;\">%3</span>"
+                   "</td><td valign=\"middle\" bgcolor=\"%4\"><a name=\"%5\"></a>"
+                   "<span style=\"color: %2; font-size: 14pt; font-weight: bold;\">%6</span></td>"
+                   "</tr></table>")
+                   .arg(m_u.Px(30), kAccent, QString::number(k + 1), kAccentLight, c.anchor,
+                        c.title) +
+               Spacer(8);
     }
 
-    void TitlePage()
+    // Text the program shows, in a quiet box with its window's caption.
+    QString Quote(const QString& caption, const QString& body) const
     {
-        Spacer(40);
-        Add(TableOpen(false, 18) +
-            QStringLiteral(
-                "<tr><td bgcolor=\"%1\">"
-                "<p style=\"margin-bottom: 0px; line-height: 120%;\"><span style=\"color: #ffffff;"
-                " font-size: 34pt; font-weight: bold;\">%2</span></p>"
-                "<p style=\"margin-bottom: %3px; line-height: 130%;\"><span style=\"color: #ffffff;"
-                " font-size: 18pt; font-weight: bold;\">解説書</span></p>"
-                "<p style=\"margin-bottom: 0px;\"><span style=\"color: #d6e2ef; font-size: 11pt;\">"
-                "現価・年価・終価の相互変換と回収期間の計算</span></p>"
-                "</td></tr></table>")
-                .arg(kAccent, Str(kAppTitle), m_u.Px(10)));
-        Add(QStringLiteral(
-                "<p align=\"right\" style=\"margin-top: %1px; color: %2;\">バージョン %3.%4.%5</p>")
-                .arg(m_u.Px(6), kMuted)
-                .arg(kVersionMajor)
-                .arg(kVersionMinor)
-                .arg(kVersionRevision));
-        Spacer(18);
-        P(QStringLiteral(
-              "%1 は、工学的な経済計算のための小さな計算ソフトです。利率 i のもとで n 期にわたる"
-              "支払いの列について、現在の価値「現価」、毎期の価値「年価」、将来の価値「終価」の三つ"
-              "を"
-              "相互に変換します。また、初期投資を毎期の報収で取り戻すのに要する「回収期間」を求めま"
-              "す。")
-              .arg(Str(kAppTitle)));
-        P(QStringLiteral(
-            "本書はソフトの考え方と、ソフトが用いる算式のすべてを説明します。算式の行、機能の説明、"
-            "注意事項はソフトのヘルプ画面に出るものと同じ文で、計算例の数値はソフトの計算部で求めた"
-            "ものです。"));
-        Spacer(16);
-        Add(QStringLiteral("[[contents]]"));
+        return TableOpen(true, 7) +
+               QStringLiteral(
+                   "<tr><td bgcolor=\"%1\"><p class=\"small\" style=\"margin-bottom: %2px;\">"
+                   "<b>%3</b></p>%4</td></tr></table>")
+                   .arg(kNoteGround, m_u.Px(3), caption, body) +
+               Spacer(8);
     }
 
-    QString Contents() const
+    QString Contents(const std::vector<int>& pages) const
     {
         QString rows;
         for (std::size_t k = 0; k < m_chapters.size(); ++k) {
             const QString page =
-                k < m_pages.size() ? QString::number(m_pages[k]) : QStringLiteral("00");
+                k < pages.size() ? QString::number(pages[k]) : QStringLiteral("00");
             rows += QStringLiteral(
                         "<tr><td width=\"%1\" align=\"right\"><p class=\"cell\"><b>%2</b></p></td>"
                         "<td><p class=\"cell\">%3</p></td>"
@@ -380,216 +433,25 @@ private:
                         .arg(k + 1)
                         .arg(m_chapters[k].title, m_u.Px(40), page);
         }
-        return QStringLiteral("<h2>目次</h2>") + TableOpen(false, 3.5) + rows +
-               QStringLiteral("</table>");
+        return TableOpen(false, 3.5) + rows + QStringLiteral("</table>");
     }
 
-    void Introduction()
-    {
-        ChapterHeading(QStringLiteral("はじめに"), true);
-        P(QStringLiteral(
-            "お金の価値は、それがいつのお金かによって違います。利息のつく世界では、今日の１万円を"
-            "預ければ１０年後には利息の分だけ増えていますから、今日の１万円と１０年後の１万円は同じ"
-            "価値ではありません。時点の違う金額を比べたり足し合わせたりするには、利率を使ってそれら"
-            "を"
-            "一つの時点の価値にそろえる必要があります。このそろえる計算が<b>価値の変換</b>です。"));
-        P(QStringLiteral(
-            "メイン画面の「ヘルプ」ボタンで開くヘルプ画面には、次のように書かれています。"));
-        Quote(QStringLiteral("ヘルプ画面「価値の種別と変換」"), help::Help1Text());
-        P(QStringLiteral(
-            "ここで「解説ボタン」と呼ばれているのが、ヘルプ画面の「解　説」ボタンです。そのボタンで"
-            "開くのが本書です。"));
-        P(QStringLiteral(
-            "本書では、まず三つの価値と年価の種別を説明し（第２章・第３章）、画面の使い方を簡単に"
-            "述べます（第４章）。続いて、ソフトが用いる算式を年価の種別ごとにすべて示し、計算例を"
-            "添えます（第５章〜第７章）。回収期間（第８章）、算式がそのままでは使えない特別な場合の"
-            "扱い（第９章）、入力と結果についての注意（第１０章）で終わります。"));
-    }
+    // --- What the program says and computes
 
-    void Values()
+    // The lines of a text the program shows, as its window breaks them.
+    static QString QuoteLines(std::string_view text)
     {
-        ChapterHeading(QStringLiteral("三つの価値と概念図"), false);
-        P(
-            QStringLiteral("このソフトが扱うのは、n "
-                           "期にわたる支払い（または受け取り）の列の価値です。同じ列の価値を、"
-                           "どの時点で見るかによって三通りに表します。"));
-        const auto row = [&](const QString& term, const QString& sym, const QString& text) {
-            return QStringLiteral(
-                       "<tr><td width=\"%1\" bgcolor=\"%2\"><p class=\"cell\"><b>%3</b></p></td>"
-                       "<td width=\"%4\" align=\"center\"><p class=\"cell\">%5</p></td>"
-                       "<td><p class=\"cell\">%6</p></td></tr>")
-                .arg(m_u.Px(58), kAccentLight, term, m_u.Px(66), sym, text);
-        };
-        Add(TableOpen(true, 4.5) +
-            row(QStringLiteral("現価"), QStringLiteral("P"),
-                QStringLiteral(
-                    "時点 0（最初の期の始め）での価値。列全体を、いま一度に受け払いする額に"
-                    "置き換えたもの。")) +
-            row(QStringLiteral("年価"), QStringLiteral("M / U / A"),
-                QStringLiteral("毎期（毎年、毎月など）に対応させた価値。年価の種別によって記号が"
-                               "M（等価）、U（等差）、A（等比）と変わる。")) +
-            row(QStringLiteral("終価"), QStringLiteral("S"),
-                QStringLiteral("時点 n（最後の期の終わり）での価値。列全体を、最後に一度に受け払い"
-                               "する額に置き換えたもの。")) +
-            row(QStringLiteral("利率"), QStringLiteral("i"),
-                QStringLiteral("一期あたりの利率。小数で表し、3% は 0.03。")) +
-            row(QStringLiteral("期間"), QStringLiteral("n"),
-                QStringLiteral(
-                    "期の数。年、半年、月など、利率と同じ期の単位で数える。整数でなくてもよい。")) +
-            row(QStringLiteral("変動率"), QStringLiteral("h"),
-                QStringLiteral(
-                    "等比年価で、毎期の支払いが変わる割合。2% ずつの増加は 0.02、減少は負の値。")) +
-            QStringLiteral("</table>"));
-        Spacer(8);
-        P(QStringLiteral(
-              "現価と終価の関係は、n 期のあいだ利率 i で複利運用したときの関係 "
-              "%1 です。年価は毎期の支払いの列を一つの値で表したもので、"
-              "支払いの一つ一つを時点 0 に割り戻して合計すると現価に、時点 n まで運用して合計すると"
-              "終価になります。三つのうちどれか一つが分かれば、残りの二つが決まります。")
-              .arg(Math(QStringLiteral("S = P × (1 + i)<sup>n</sup>"))));
-
-        const QString figureText =
-            QStringLiteral(
-                "<p class=\"cell\" style=\"margin-bottom: "
-                "%1px;\"><b>上半分</b>　三つの価値と、その変換。"
-                "年価（水色）、現価（赤紫）、終価（黄）の三つの箱を緑の両向きの矢印が結び、どの価値"
-                "からでも"
-                "他の二つを求められることを表します。</p>"
-                "<p class=\"cell\" style=\"margin-bottom: "
-                "%1px;\"><b>下半分</b>　時間の上での価値。左端の赤紫の"
-                "棒が時点 0 の現価、右端の黄の棒が時点 n "
-                "の終価です。あいだの棒は、利息によって価値が"
-                "期ごとに増えていく様子を表します。各期の足もとの水色の立方体が、毎期の年価です。</"
-                "p>"
-                "<p "
-                "class=\"cell\">"
-                "色は上下で対応しています。現価は期間の始め、年価は毎期、終価は期間の"
-                "終わりの価値です。</p>")
-                .arg(m_u.Px(6));
-        Add(TableOpen(false, 0) +
-            QStringLiteral("<tr><td width=\"%1\" valign=\"top\">%2</td><td width=\"%3\"></td>"
-                           "<td valign=\"top\">%4</td></tr></table>")
-                .arg(m_u.Px(235 * 0.75 + 2), kConceptMarker, m_u.Px(14), figureText));
-        Add(QStringLiteral(
-            "<p class=\"caption\">図１　概念図（メイン画面の「概念図」と同じ図）</p>"));
-    }
-
-    void Kinds()
-    {
-        ChapterHeading(QStringLiteral("年価の種別と支払時期"), false);
-        P(QStringLiteral("ヘルプ画面の「年価の種別」には、次のようにあります。"));
-        Quote(QStringLiteral("ヘルプ画面「年価の種別」"), help::Help2Text());
-        P(QStringLiteral("三つの種別で、毎期の支払いは次のように続きます。"));
-        const auto row = [&](const QString& kind, const QString& sym, const QString& seq,
-                             const QString& text) {
-            return QStringLiteral(
-                       "<tr><td width=\"%1\" bgcolor=\"%2\"><p class=\"cell\"><b>%3</b></p></td>"
-                       "<td width=\"%4\" align=\"center\"><p class=\"cell\">%5</p></td>"
-                       "<td width=\"%6\"><p class=\"cell\">%7</p></td><td><p "
-                       "class=\"cell\">%8</p></td></tr>")
-                .arg(m_u.Px(64), kAccentLight, kind, m_u.Px(30), sym, m_u.Px(150), seq, text);
-        };
-        Add(TableOpen(true, 4.5) +
-            QStringLiteral(
-                "<tr><td bgcolor=\"%1\"><p class=\"cell\"><b>種別</b></p></td>"
-                "<td bgcolor=\"%1\" align=\"center\"><p class=\"cell\"><b>記号</b></p></td>"
-                "<td bgcolor=\"%1\"><p class=\"cell\"><b>毎期の支払い</b></p></td>"
-                "<td bgcolor=\"%1\"><p class=\"cell\"><b>例</b></p></td></tr>")
-                .arg(kAccentLight) +
-            row(QStringLiteral("等価年価"), QStringLiteral("M"), QStringLiteral("M, M, M, …"),
-                QStringLiteral("ローンの元利均等返済、毎月一定額の積立")) +
-            row(QStringLiteral("等差年価"), QStringLiteral("U"), QStringLiteral("0, U, 2U, 3U, …"),
-                QStringLiteral("毎期一定額ずつ増える（U が負なら減る）保守費")) +
-            row(QStringLiteral("等比年価"), QStringLiteral("A"),
-                QStringLiteral("A, A(1 + h), A(1 + h)<sup>2</sup>, …"),
-                QStringLiteral("物価とともに一定率で増える費用、一定率で減る収益")) +
-            QStringLiteral("</table>"));
-        Spacer(8);
-        P(
-            QStringLiteral("等差年価の列は 0 から始まり、U は毎期の<b>増分</b>です。「最初が B "
-                           "で毎期 U ずつ増える」"
-                           "列は、等価年価 B の列と等差年価 U "
-                           "の列の和として、二つの計算結果を足して求められます。"));
-        H2(QStringLiteral("支払時期"));
-        P(QStringLiteral(
-            "支払いが各期の終わりにあるものを<b>期末払い</b>、各期の始めにあるものを<b>期首払い</"
-            "b>と"
-            "いいます。ローンの返済や年金の受け取りは期末払い、家賃や保険料の前払いは期首払いの例で"
-            "す。"
-            "期首払いでは支払いの一つ一つが一期ずつ早いので、同じ年価でも、現価と終価はどの種別でも"
-            "期末払いのちょうど (1 + i) 倍になります。"));
-        P(
-            QStringLiteral("メイン画面では、年価の種別（３通り）、支払時期（２通り）、与える値すな"
-                           "わち基準価値（現価・"
-                           "年価・終価の３通り）を選びます。合わせて１８通りの場合があり、それぞれ"
-                           "の算式を第５章から"
-                           "第７章に示します。"));
-    }
-
-    void Usage()
-    {
-        ChapterHeading(QStringLiteral("画面の使い方"), false);
-        P(QStringLiteral(
-            "操作の詳しい説明は、ヘルプ画面の「Help」ボタンで開く orvanta.txt にあります。"
-            "ここでは流れだけを示します。"));
-        const auto step = [&](const QString& no, const QString& title, const QString& text) {
-            return QStringLiteral(
-                       "<tr><td width=\"%1\" align=\"center\" valign=\"top\" bgcolor=\"%2\">"
-                       "<p class=\"cell\"><span style=\"color: #ffffff; font-weight: "
-                       "bold;\">%3</span></p></td>"
-                       "<td><p class=\"cell\"><b>%4</b>　%5</p></td></tr>")
-                .arg(m_u.Px(20), kAccent, no, title, text);
-        };
-        Add(TableOpen(true, 5) +
-            step(QStringLiteral("1"), QStringLiteral("メイン画面で選ぶ"),
-                 QStringLiteral(
-                     "「価値変換」か「回収期間」の見出しの丸いボタンで計算の種類を選びます。"
-                     "価値変換では「年価種別」（等価・等差・等比）、「支払時期」（期末・期首）、"
-                     "「基準価値」（現価・年価・終価、つまり与える値）を、回収期間では"
-                     "「支払時期」を選びます。")) +
-            step(QStringLiteral("2"), QStringLiteral("OK を押す"),
-                 QStringLiteral(
-                     "選んだ計算の画面（「価値変換」画面または「回収期間」画面）が、"
-                     "前回までの値を入れて開きます。入力できるのは、与える値の欄と利率・期間"
-                     "（等比では変動率も）、回収期間では投資・報収・利率の欄です。")) +
-            step(QStringLiteral("3"), QStringLiteral("値を入れて「計　算」"),
-                 QStringLiteral("求める値が欄に表示されます。入力に誤りがあれば「…が不正です。」と"
-                                "知らせ、計算しません。Enter キーでも計算できます。")) +
-            step(QStringLiteral("4"), QStringLiteral("必要なら「ヘルプ」"),
-                 QStringLiteral("計算画面の「ヘルプ」ボタンは、いま選んでいる場合の機能・算式・"
-                                "注意事項を表示します。本書の第５章〜第８章と同じ内容です。")) +
-            QStringLiteral("</table>"));
-        Spacer(8);
-        P(
-            QStringLiteral("計算画面を開いたままメイン画面の選択を変えると、次の「計　算」から新し"
-                           "い選択で計算します。"
-                           "利率と期間は二つの計算画面で共通で、回収期間の計算結果は、価値変換の期"
-                           "間として次に使われます。"
-                           "値はソフトを終えるまで覚えていますが、ファイルには保存しません。"));
-    }
-
-    // Reading rules once, before the first formulas.
-    void ReadingRules()
-    {
-        Add(TableOpen(true, 6) +
-            QStringLiteral(
-                "<tr><td bgcolor=\"%1\"><p class=\"small\" style=\"margin-bottom: "
-                "%2px;\"><b>算式の読み方</b></p>"
-                "<p class=\"cell\">^ はべき乗で、* と / より先に計算します。* と / は + と - "
-                "より先に、"
-                "同じ順位の演算は左から順に計算します。%3 は (1 + i) の -n 乗、"
-                "つまり %4 です。</p>"
-                "<p "
-                "class=\"cell\">"
-                "各場合の二つの算式は番号の順に計算されます。二つ目の算式は、一つ目で"
-                "求めて欄に表示した値（7 桁に丸めた単精度の値）を使います。</p></td></tr></table>")
-                .arg(kNoteGround, m_u.Px(3), Math(QStringLiteral("(1 + i) ^ -n")),
-                     Math(QStringLiteral("1 / (1 + i)<sup>n</sup>"))));
-        Spacer(8);
+        QString body;
+        for (const QString& line : Lines(text)) {
+            body += line.isEmpty()
+                        ? QStringLiteral("<p class=\"quote\">&nbsp;</p>")
+                        : QStringLiteral("<p class=\"quote\">%1</p>").arg(line.toHtmlEscaped());
+        }
+        return body;
     }
 
     // One case: what it computes and its two formulas with their legends, as the help shows them.
-    void CaseCard(SeriesKind cat, PayTiming pay, BaseValue val)
+    QString CaseCard(SeriesKind cat, PayTiming pay, BaseValue val) const
     {
         const auto formulaCell = [&](int step) {
             const QStringList lines = Lines(m_tables.FormText(step, val, pay, cat));
@@ -601,261 +463,122 @@ private:
                 .arg(step + 1)
                 .arg(lines.value(0).toHtmlEscaped(), lines.value(1).toHtmlEscaped());
         };
-        Add(TableOpen(true, 4.5) +
-            QStringLiteral(
-                "<tr><td colspan=\"2\" bgcolor=\"%1\"><p class=\"cell\"><b>%2</b></p></td></tr>")
-                .arg(kAccentLight, Esc(m_tables.FuncText(val, pay, cat))) +
-            formulaCell(0) + formulaCell(1) + QStringLiteral("</table>"));
-        Spacer(7);
+        return TableOpen(true, 4.5) +
+               QStringLiteral(
+                   "<tr><td colspan=\"2\" bgcolor=\"%1\"><p class=\"cell\"><b>%2</b></p></td></tr>")
+                   .arg(kAccentLight, Esc(m_tables.FuncText(val, pay, cat))) +
+               formulaCell(0) + formulaCell(1) + QStringLiteral("</table>") + Spacer(7);
     }
 
-    void ExampleTable(const std::vector<Example>& examples)
+    QString PaybackCard(PayTiming pay) const
     {
-        QString rows = QStringLiteral(
-                           "<tr><td bgcolor=\"%1\"><p class=\"cell\"><b>支払時期</b></p></td>"
-                           "<td bgcolor=\"%1\"><p class=\"cell\"><b>与える値</b></p></td>"
-                           "<td bgcolor=\"%1\"><p class=\"cell\"><b>計算結果</b></p></td></tr>")
-                           .arg(kAccentLight);
+        return TableOpen(true, 4.5) +
+               QStringLiteral(
+                   "<tr><td bgcolor=\"%1\"><p class=\"cell\"><b>%2</b></p></td></tr>"
+                   "<tr><td><p class=\"formula\">%3</p></td></tr>")
+                   .arg(kAccentLight, Esc(m_tables.FuncTextP(pay)), Esc(m_tables.FormTextP(pay))) +
+               QStringLiteral("</table>") + Spacer(7);
+    }
+
+    // The rows of an example table: what the example is, what it gives, what comes out.
+    QString ExampleRows(const std::vector<Example>& examples, bool byCase) const
+    {
+        static const QString kKinds[] = {QStringLiteral("等価年価"), QStringLiteral("等差年価"),
+                                         QStringLiteral("等比年価")};
+        QString rows;
         for (const Example& e : examples) {
-            const PayTiming pay =
-                e.input.mode == core::Mode::PaybackPeriod ? e.input.state.PayP : e.input.state.PayV;
+            const core::CalcState& s = e.input.state;
+            const bool payback = e.input.mode == core::Mode::PaybackPeriod;
+            const QString timing = TimingName(payback ? s.PayP : s.PayV);
+            const QString what =
+                !byCase   ? timing
+                : payback ? QStringLiteral("回収期間、") + timing
+                          : kKinds[static_cast<int>(s.Cat)] + QStringLiteral("、") + timing;
             rows += QStringLiteral(
                         "<tr><td width=\"%1\"><p class=\"cell\">%2</p></td>"
                         "<td><p class=\"cell\">%3</p></td><td><p "
                         "class=\"cell\"><b>%4</b></p></td></tr>")
-                        .arg(m_u.Px(64), TimingName(pay), InputsText(e.input),
-                             ResultsText(e.input, e.result));
+                        .arg(m_u.Px(byCase ? 120 : 64), what, InputsText(e.input), e.ResultsText());
         }
-        Add(TableOpen(true, 4.5) + rows + QStringLiteral("</table>"));
-        Spacer(8);
+        return rows;
     }
 
-    void SeriesChapter(SeriesKind cat)
-    {
-        static const QString kTitles[] = {QStringLiteral("等価年価（M）"),
-                                          QStringLiteral("等差年価（U）"),
-                                          QStringLiteral("等比年価（A）")};
-        const int k = static_cast<int>(cat);
-        ChapterHeading(kTitles[k], true);
-        const int no = static_cast<int>(m_chapters.size());
-        switch (cat) {
-            case SeriesKind::Equ:
-                P(QStringLiteral(
-                    "毎期同じ額 M "
-                    "を支払う（受け取る）列です。ローンの元利均等返済や、毎月一定額の積立が"
-                    "これにあたります。以下、各場合について、ソフトが求めるもの（ヘルプ画面の「機能"
-                    "」）と、"
-                    "計算に使う二つの算式（「算式」）を、ヘルプ画面と同じ文で示します。"));
-                ReadingRules();
-                break;
-            case SeriesKind::Def:
-                P(
-                    QStringLiteral("支払いが毎期一定額 U ずつ変わる列です。支払いは 0, U, 2U, … "
-                                   "と続き、第 1 期の支払いは "
-                                   "0 です。U が負なら、支払いは一定額ずつ減ります。"));
-                break;
-            case SeriesKind::Rat:
-                P(QStringLiteral(
-                    "支払いが毎期一定の割合 h で変わる列です。最初の支払いが A で、以後 A(1 + h), "
-                    "A(1 + h)<sup>2</sup>, … と続きます。h が負なら、支払いは一定率で減ります。"
-                    "算式には変動率 h が加わります。"));
-                break;
-        }
-        for (PayTiming pay : {PayTiming::End, PayTiming::Beg}) {
-            H2(QStringLiteral("%1.%2　%3")
-                   .arg(no)
-                   .arg(pay == PayTiming::End ? 1 : 2)
-                   .arg(TimingName(pay)));
-            for (BaseValue val : {BaseValue::P, BaseValue::M, BaseValue::S})
-                CaseCard(cat, pay, val);
-        }
-        H2(QStringLiteral("%1.3　計算例").arg(no));
-        const auto examples = ExamplesOf(static_cast<ExampleTopic>(k));
-        const Example& end = examples.at(0);
-        const Example& beg = examples.at(1);
-        const core::CalcState& in = end.input.state;
-        switch (cat) {
-            case SeriesKind::Equ:
-                P(QStringLiteral(
-                      "%1 を利率 %2%（%3）で %4 期借り、毎期末に同じ額を返すとき、返す額は %5 "
-                      "です。"
-                      "同じ額を毎期末に積み立てると、%4 期後には %6 になります。これは %1 を %4 期"
-                      "そのまま運用した額 %7 と同じです。期首払いでは支払いが一期早い分だけ、"
-                      "年価は少なくて済みます。")
-                      .arg(Num(in.P), Pct(in.i), Math(Assign(QStringLiteral("i"), in.i)), Num(in.n),
-                           end.Shown(QStringLiteral("M"), ResultField::ValueM),
-                           end.Shown(QStringLiteral("S"), ResultField::ValueS),
-                           Math(QStringLiteral("P × (1 + i)<sup>n</sup>"))));
-                break;
-            case SeriesKind::Def:
-                P(QStringLiteral(
-                      "%1 期後に %2 を得たいとします（%3）。支払いを 0, U, 2U, … と毎期一定額ずつ"
-                      "増やすとき、その増分は期末払いで %4、期首払いで %5 "
-                      "です。期首払いでは支払いが"
-                      "一期早く利息が多くつく分、増分は小さくて済みます。現価はどちらも、終価を %1 "
-                      "期"
-                      "割り戻した %6 にあたります。")
-                      .arg(Num(in.n), Num(in.S), Math(InputsText(end.input)),
-                           end.Shown(QStringLiteral("U"), ResultField::ValueM),
-                           beg.Shown(QStringLiteral("U"), ResultField::ValueM),
-                           Math(QStringLiteral("S / (1 + i)<sup>n</sup>"))));
-                break;
-            case SeriesKind::Rat:
-                P(QStringLiteral("最初の支払い %1 が毎期 %2% ずつ変わる %3 期の列（%4）を、利率 "
-                                 "%5% で評価します。"
-                                 "期末払いでは現価 %6、終価 %7 です。期首払いではどちらも (1 + i) "
-                                 "倍の %8、%9 に"
-                                 "なります。")
-                      .arg(Num(in.A), Pct(in.h), Num(in.n), Math(InputsText(end.input)), Pct(in.i),
-                           end.Shown(QStringLiteral("P"), ResultField::ValueP),
-                           end.Shown(QStringLiteral("S"), ResultField::ValueS),
-                           beg.Shown(QStringLiteral("P"), ResultField::ValueP))
-                      .arg(beg.Shown(QStringLiteral("S"), ResultField::ValueS)));
-                break;
-        }
-        ExampleTable(examples);
-    }
+    void Set(const QString& name, const QString& value) { m_values[name] = value; }
 
-    void Payback()
+    // An example pair (end and beginning of period) under the names topic.*: the inputs of the
+    // first, its percentages, what each computes, and the rows of their table.
+    void SetExamples(const QString& topic, ExampleTopic which)
     {
-        ChapterHeading(QStringLiteral("回収期間（n）"), true);
-        P(QStringLiteral(
-            "初期投資 C を、毎期の同じ額の報収（等価報収）R で取り戻すのに要する期間 n を求めます。"
-            "報収の一つ一つを時点 0 に割り戻して合計した額が、投資額 C に等しくなるまでの期間が"
-            "回収期間です。利息を考えるので、単純な割り算 C ÷ R より長くなります。"
-            "メイン画面の「回収期間」で支払時期を選び、「回収期間」画面で投資（C）、報収（R）、利率"
-            "（i）"
-            "を入れて計算します。"));
-        for (PayTiming pay : {PayTiming::End, PayTiming::Beg}) {
-            Add(TableOpen(true, 4.5) +
-                QStringLiteral("<tr><td bgcolor=\"%1\"><p class=\"cell\"><b>%2</b></p></td></tr>"
-                               "<tr><td><p class=\"formula\">%3</p></td></tr>")
-                    .arg(kAccentLight, Esc(m_tables.FuncTextP(pay)), Esc(m_tables.FormTextP(pay))) +
-                QStringLiteral("</table>"));
-            Spacer(7);
-        }
-        P(QStringLiteral(
-              "C は初期投資、R は等価報収、i は利率、n は回収期間で、LOG "
-              "は自然対数です。報収が投資の"
-              "利息にも満たないとき（期末払いで %1、期首払いで %2）は、いつまでも回収できないので"
-              "計算できません。")
-              .arg(Math(QStringLiteral("R ≦ i × C")), Math(QStringLiteral("R × (1 + i) ≦ i × C"))));
-        H2(QStringLiteral("%1.1　計算例").arg(m_chapters.size()));
-        const auto examples = ExamplesOf(ExampleTopic::Payback);
+        const std::vector<Example> examples = ExamplesOf(which);
         const core::CalcState& in = examples.at(0).input.state;
-        P(QStringLiteral(
-              "投資 %1 を毎期 %2 の報収で回収します（%3）。利息を考えなければ %4 期ですが、"
-              "利率 %5% では期末払いで %6 期、報収が一期ずつ早い期首払いでは %7 期かかります。"
-              "回収期間はふつう整数になりません。")
-              .arg(Num(in.C), Num(in.R), Math(InputsText(examples.at(0).input)),
-                   Math(QStringLiteral("C ÷ R = ") + Num(in.C / in.R)), Pct(in.i),
-                   examples.at(0).Shown(QStringLiteral("n"), ResultField::PeriodN),
-                   examples.at(1).Shown(QStringLiteral("n"), ResultField::PeriodN)));
-        ExampleTable(examples);
-    }
-
-    void Limits()
-    {
-        ChapterHeading(QStringLiteral("利率が 0 のとき、変動率が利率に等しいとき"), false);
-        P(QStringLiteral(
-            "第５章〜第８章の算式は、利率 i、または等比年価では (1 + h) と (1 + i) の差で割る形を"
-            "しています。そのため利率が 0 のとき、また等比年価で変動率が利率に等しい（h = i）とき"
-            "には、算式のままでは 0 で割ることになり計算できません。このソフトは、そのときは算式の"
-            "極限にあたる次の式で計算します（ヘルプ画面の算式欄には、通常の算式が表示されます）"
-            "。"));
-        const auto row = [&](const QString& when, const QString& formula) {
-            return QStringLiteral(
-                       "<tr><td width=\"%1\"><p class=\"cell\">%2</p></td>"
-                       "<td><p class=\"cell\">%3</p></td></tr>")
-                .arg(m_u.Px(150), when, formula);
-        };
-        Add(TableOpen(true, 4.5) +
-            QStringLiteral("<tr><td bgcolor=\"%1\"><p class=\"cell\"><b>場合</b></p></td>"
-                           "<td bgcolor=\"%1\"><p class=\"cell\"><b>使う関係</b></p></td></tr>")
-                .arg(kAccentLight) +
-            row(QStringLiteral("等価年価、i = 0"), QStringLiteral("P = S = n × M")) +
-            row(QStringLiteral("等差年価、i = 0"), QStringLiteral("P = S = U × n × (n - 1) / 2")) +
-            row(QStringLiteral("等比年価、h = i、期末払い"),
-                QStringLiteral("P = A × n / (1 + i)、　S = A × n × (1 + i)<sup>n - 1</sup>")) +
-            row(QStringLiteral("等比年価、h = i、期首払い"),
-                QStringLiteral("P = A × n、　S = A × n × (1 + i)<sup>n</sup>")) +
-            row(QStringLiteral("回収期間、i = 0"), QStringLiteral("n = C / R")) +
-            QStringLiteral("</table>"));
-        Spacer(8);
-        P(QStringLiteral(
-            "利息がなければ価値は時点によらないので、現価と終価は等しく、どちらも支払いの単純な合計"
-            "です"
-            "（等差年価では 0 + U + 2U + … + (n - 1)U）。h = i のときは、支払いの一つ一つを時点 0 "
-            "に"
-            "割り戻すと、どれも同じ値（期末払いで A / (1 + i)、期首払いで A）になるので、その n "
-            "倍が"
-            "現価です。年価を求める場合は、同じ関係を逆に使います（例えば M = P / n）。"
-            "どの式も、通常の算式で i を 0 に（等比年価では h を i "
-            "に）近づけたときの極限の値です。"));
-        H2(QStringLiteral("%1.1　計算例").arg(m_chapters.size()));
-        QString rows = QStringLiteral(
-                           "<tr><td bgcolor=\"%1\"><p class=\"cell\"><b>場合</b></p></td>"
-                           "<td bgcolor=\"%1\"><p class=\"cell\"><b>与える値</b></p></td>"
-                           "<td bgcolor=\"%1\"><p class=\"cell\"><b>計算結果</b></p></td></tr>")
-                           .arg(kAccentLight);
-        for (const Example& e : ExamplesOf(ExampleTopic::Limit)) {
-            QString what;
-            const core::CalcState& s = e.input.state;
-            if (e.input.mode == core::Mode::PaybackPeriod) {
-                what = QStringLiteral("回収期間、") + TimingName(s.PayP);
-            } else {
-                static const QString kKinds[] = {QStringLiteral("等価年価"),
-                                                 QStringLiteral("等差年価"),
-                                                 QStringLiteral("等比年価")};
-                what = kKinds[static_cast<int>(s.Cat)] + QStringLiteral("、") + TimingName(s.PayV);
-            }
-            rows +=
-                QStringLiteral(
-                    "<tr><td width=\"%1\"><p class=\"cell\">%2</p></td>"
-                    "<td><p class=\"cell\">%3</p></td><td><p "
-                    "class=\"cell\"><b>%4</b></p></td></tr>")
-                    .arg(m_u.Px(120), what, InputsText(e.input), ResultsText(e.input, e.result));
+        for (int q = 0; q <= static_cast<int>(Quantity::R); ++q) {
+            const auto quantity = static_cast<Quantity>(q);
+            Set(topic + QLatin1Char('.') + Name(quantity), Num(in.Value(quantity)));
         }
-        Add(TableOpen(true, 4.5) + rows + QStringLiteral("</table>"));
-        Spacer(8);
+        Set(topic + QStringLiteral(".i-pct"), Pct(in.i));
+        Set(topic + QStringLiteral(".h-pct"), Pct(in.h));
+        Set(topic + QStringLiteral(".inputs"), InputsText(examples.at(0).input));
+        const char* const kWhen[] = {".end.", ".beg."};
+        for (int k = 0; k < 2; ++k) {
+            const Example& e = examples.at(k);
+            for (const auto& [field, text] : e.result.texts) {
+                Set(topic + QLatin1String(kWhen[k]) + Name(QuantityOf(field, e.input.state.Cat)),
+                    Str(text));
+            }
+        }
+        Set(topic + QStringLiteral(".rows"), ExampleRows(examples, false));
     }
 
-    void Notes()
+    void MakeValues()
     {
-        ChapterHeading(QStringLiteral("注意事項"), false);
-        P(QStringLiteral("計算画面のヘルプには、どの場合にも次の注意事項が表示されます。"));
-        Quote(QStringLiteral("ヘルプ画面「注意事項」"), m_tables.CommText());
-        P(QStringLiteral(
-            "<b>入力</b>　利率と変動率は小数で入れます（3% は 0.03、-2% は -0.02）。期間は整数で"
-            "なくてもよく、たとえば 2.5 期と入れられます。期間は利率と同じ期の単位で数えます。"
-            "年利 6% で 5 年の毎月払いなら、i = 0.005、n = 60 です。"));
-        P(QStringLiteral(
-            "<b>入力の誤り</b>　数値でない欄や、0 "
-            "より小さくてはならない値（現価・終価・利率・期間・投資）"
-            "が負のときは、その欄の名前で「現価が不正です。」のように知らせ、計算しません。"
-            "メッセージは「現価」「年価」「終価」「利率」「期間」「変動率」「投資」「報収」のいずれ"
-            "かに"
-            "「が不正です。」を付けたものです。年価、変動率、報収は負の値も入れられます。"));
-        P(QStringLiteral("<b>計算できない入力</"
-                         "b>　入力は正しくても、算式に値がないことがあります。たとえば年価を"
-                         "現価か終価から求めるときの期間 "
-                         "0、等差年価を現価か終価から求めるときの期間 1、回収できない"
-                         "報収、結果が大きすぎて表せないときです。このときは「%"
-                         "1」と知らせ、どの欄も変えません。")
-              .arg(Str(core::kNoValueMessage)));
-        P(QStringLiteral(
-            "<b>結果の表示</b>　結果は有効数字７桁で表示されます。とても大きい値や小さい値は "
-            "1.234568E+07（1.234568 × 10<sup>7</sup>）や 1E-05（10<sup>-5</sup>）のような指数の形"
-            "になり、欄が狭いと末尾の指数部が見えないことがあります。欄をクリックして End "
-            "キーを押すと"
-            "末尾が見えます。表示された値は、そのまま次の計算の入力に使えます。"));
+        Set(QStringLiteral("title"), Str(kAppTitle));
+        Set(QStringLiteral("version"),
+            QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
+        Set(QStringLiteral("accent"), kAccent);
+        Set(QStringLiteral("accent-light"), kAccentLight);
+        Set(QStringLiteral("rule"), kRule);
+        Set(QStringLiteral("note"), kNoteGround);
+        Set(QStringLiteral("muted"), kMuted);
+        Set(QStringLiteral("fixed-families"), CssFamilies(ui::FixedGothicFamilies()));
+        Set(QStringLiteral("no-value"), Str(core::kNoValueMessage));
+        Set(QStringLiteral("concept-diagram"), kConceptMarker);
+        Set(QStringLiteral("help1"), QuoteLines(help::Help1Text()));
+        Set(QStringLiteral("help2"), QuoteLines(help::Help2Text()));
+        Set(QStringLiteral("comm"), QuoteLines(m_tables.CommText()));
+
+        const std::pair<SeriesKind, QString> kinds[] = {{SeriesKind::Equ, QStringLiteral("equ")},
+                                                        {SeriesKind::Def, QStringLiteral("def")},
+                                                        {SeriesKind::Rat, QStringLiteral("rat")}};
+        for (const auto& [cat, name] : kinds) {
+            for (PayTiming pay : {PayTiming::End, PayTiming::Beg}) {
+                QString cards;
+                for (BaseValue val : {BaseValue::P, BaseValue::M, BaseValue::S})
+                    cards += CaseCard(cat, pay, val);
+                Set(QStringLiteral("cases.%1.%2")
+                        .arg(name,
+                             pay == PayTiming::End ? QStringLiteral("end") : QStringLiteral("beg")),
+                    cards);
+            }
+        }
+        Set(QStringLiteral("cases.payback"),
+            PaybackCard(PayTiming::End) + PaybackCard(PayTiming::Beg));
+
+        SetExamples(QStringLiteral("equ"), ExampleTopic::Equ);
+        SetExamples(QStringLiteral("def"), ExampleTopic::Def);
+        SetExamples(QStringLiteral("rat"), ExampleTopic::Rat);
+        SetExamples(QStringLiteral("payback"), ExampleTopic::Payback);
+        const core::CalcState& payback = ExamplesOf(ExampleTopic::Payback).at(0).input.state;
+        Set(QStringLiteral("payback.C/R"), Num(payback.C / payback.R));
+        Set(QStringLiteral("limit.rows"), ExampleRows(ExamplesOf(ExampleTopic::Limit), true));
     }
 
     const Units& m_u;
     const help::HelpTables& m_tables;
+    QString m_title;
+    QString m_styleSheet;
+    QString m_body;
     std::vector<Chapter> m_chapters;
-    std::vector<int> m_pages;
-    QString m_html;
+    std::map<QString, QString> m_values;
 };
 
 // --- Pagination --------------------------------------------------------------------------------
@@ -1004,17 +727,21 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-pdf <output.pdf>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make-pdf <explanation.html> <output.pdf>\n");
         return 2;
+    }
+    QFile source(QString::fromLocal8Bit(argv[1]));
+    if (!source.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "make-pdf: could not read %s\n", argv[1]);
+        return 1;
     }
 
     const QString version =
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
     const QString title = QString::fromUtf8(kAppTitle);
 
-    QPdfWriter writer(QString::fromLocal8Bit(argv[1]));
-    writer.setTitle(title + QStringLiteral(" 解説書"));
+    QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
     writer.setCreator(title + QLatin1Char(' ') + version);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
@@ -1025,7 +752,8 @@ int main(int argc, char** argv)
                       u.FromMm(kPageHeightMm - kMarginTopMm - kMarginBottomMm));
 
     const help::HelpTables tables;
-    doc::Writer text(u, tables);
+    const doc::Writer text(u, tables, QString::fromUtf8(source.readAll()));
+    writer.setTitle(text.Title());
 
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&writer);
@@ -1106,7 +834,7 @@ int main(int argc, char** argv)
         painter.restore();
     }
     if (!painter.end()) {
-        std::fprintf(stderr, "make-pdf: could not write %s\n", argv[1]);
+        std::fprintf(stderr, "make-pdf: could not write %s\n", argv[2]);
         return 1;
     }
     return 0;
