@@ -2,7 +2,7 @@
 // program's own help texts, formulas and concept diagram and with examples computed by the real
 // core, so that the document always says what the program does, and lays it out on A4 pages.
 //
-// Usage: make-pdf <explanation.html> <output.pdf>
+// Usage: make-pdf <output.pdf>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -727,13 +727,13 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make-pdf <explanation.html> <output.pdf>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-pdf <output.pdf>\n");
         return 2;
     }
-    QFile source(QString::fromLocal8Bit(argv[1]));
+    QFile source(QStringLiteral(":/explanation.html"));
     if (!source.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "make-pdf: could not read %s\n", argv[1]);
+        std::fprintf(stderr, "make-pdf: the document text is missing\n");
         return 1;
     }
 
@@ -741,7 +741,7 @@ int main(int argc, char** argv)
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
     const QString title = QString::fromUtf8(kAppTitle);
 
-    QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
+    QPdfWriter writer(QString::fromLocal8Bit(argv[1]));
     writer.setCreator(title + QLatin1Char(' ') + version);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
@@ -834,7 +834,7 @@ int main(int argc, char** argv)
         painter.restore();
     }
     if (!painter.end()) {
-        std::fprintf(stderr, "make-pdf: could not write %s\n", argv[2]);
+        std::fprintf(stderr, "make-pdf: could not write %s\n", argv[1]);
         return 1;
     }
     return 0;
