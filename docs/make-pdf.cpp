@@ -568,8 +568,9 @@ private:
         SetExamples(QStringLiteral("def"), ExampleTopic::Def);
         SetExamples(QStringLiteral("rat"), ExampleTopic::Rat);
         SetExamples(QStringLiteral("payback"), ExampleTopic::Payback);
-        const core::CalcState& payback = ExamplesOf(ExampleTopic::Payback).at(0).input.state;
-        Set(QStringLiteral("payback.C/R"), Num(payback.C / payback.R));
+        const std::vector<Example> payback = ExamplesOf(ExampleTopic::Payback);
+        const core::CalcState& in = payback.at(0).input.state;
+        Set(QStringLiteral("payback.C/R"), Num(in.C / in.R));
         Set(QStringLiteral("limit.rows"), ExampleRows(ExamplesOf(ExampleTopic::Limit), true));
     }
 
