@@ -33,11 +33,6 @@ constexpr ControlRow kRows[] = {
     {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 2760, 1815, 375, 15, kPlain},
 };
 
-const char* PeriodicLetter(core::SeriesKind cat)
-{
-    return cat == core::SeriesKind::Equ ? "M" : cat == core::SeriesKind::Def ? "U" : "A";
-}
-
 }  // namespace
 
 frmValue::Ui frmValue::Bind(const Controls& c)
@@ -85,8 +80,9 @@ void frmValue::prepare()
     for (std::size_t k = 0; k < fields.size(); ++k) fields[k]->setEnabled(enabled[k]);
     ShowValues(m_app, fields, values);
     // The periodic field reads as the kind it shows.
-    m_ui.txtM->setAccessibleName(
-        QStringLiteral("%1: %2").arg(m_ui.lblM->text(), QLatin1String(PeriodicLetter(s.Cat))));
+    const std::string_view letter = core::QuantityName(core::PeriodicQuantity(s.Cat));
+    m_ui.txtM->setAccessibleName(QStringLiteral("%1: %2").arg(
+        m_ui.lblM->text(), QLatin1String(letter.data(), qsizetype(letter.size()))));
 }
 
 void frmValue::setResultText(core::ResultField field, const QString& text)
