@@ -81,8 +81,7 @@ void frmAbout::paintEvent(QPaintEvent* event)
     QPainter p(this);
     for (const Line& line : kLines) {
         p.setPen(QPen(line.colour, line.width));
-        p.drawLine(QPointF(line.x1, line.y1) / kTwipsPerPixel,
-                   QPointF(line.x2, line.y2) / kTwipsPerPixel);
+        p.drawLine(Px(line.x1), Px(line.y1), Px(line.x2), Px(line.y2));
     }
 }
 
