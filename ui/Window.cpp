@@ -84,7 +84,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Window::present()
+void Window::Present()
 {
     show();
     raise();

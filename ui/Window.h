@@ -25,7 +25,7 @@ public:
 
     // Shows the window without blocking, brings it to the front and puts the
     // focus on the first enabled control of the tab order.
-    void present();
+    void Present();
 
     // The controls of the layout table. A window takes its typed handles from
     // here once, when it is built.

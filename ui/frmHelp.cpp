@@ -50,7 +50,7 @@ void frmHelp::ShowGeneralHelp()
 {
     m_ui.txtHelp1->setPlainText(DisplayText(help::Help1Text()));
     m_ui.txtHelp2->setPlainText(DisplayText(help::Help2Text()));
-    present();
+    Present();
 }
 
 }  // namespace orvanta::ui
