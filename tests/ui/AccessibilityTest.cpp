@@ -565,6 +565,31 @@ private slots:
         s->messages.shown.clear();
     }
 
+    // The default role stays with the table's default button while another
+    // button has the focus (drawn and announced so), and Enter with Shift or
+    // Ctrl in a field presses it as plain Enter does.
+    void theDefaultButtonKeepsItsRole()
+    {
+        QWidget* w = openActive("frmValue");
+        QVERIFY(w);
+        auto* calc = GuiSession::find<QPushButton>(w, "cmdCalc");
+        auto* clear = GuiSession::find<QPushButton>(w, "cmdClear");
+        clear->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), clear);
+        QVERIFY(calc->isDefault());
+        QVERIFY(!clear->isDefault());
+        QVERIFY(Accessible(calc)->state().defaultButton);
+        QVERIFY(!Accessible(clear)->state().defaultButton);
+        auto* n = GuiSession::find<QLineEdit>(w, "txtn");
+        for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+            GuiSession::find<QLineEdit>(w, "txtS")->clear();
+            n->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(n, Qt::Key_Return, modifier);
+            QCOMPARE(GuiSession::text(w, "txtS"), QStringLiteral("1.343916"));
+        }
+        QVERIFY(s->messages.shown.empty());
+    }
+
     void newLineInAHelpTextWithCtrlEnter()
     {
         QWidget* w = openActive("frmHelp");
