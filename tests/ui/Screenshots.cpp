@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "FakePlatform.h"
+#include "GuiTest.h"
 #include "help/HelpTexts.h"
 #include "ui/App.h"
 #include "ui/frmAbout.h"
@@ -19,7 +19,7 @@ using namespace orvanta;
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::test::DefaultToOffscreen();
     QApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
