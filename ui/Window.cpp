@@ -39,7 +39,7 @@ Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowF
     if (frame.caption) setWindowTitle(QString::fromUtf8(frame.caption));
     setFont(WindowFont(frame.boldFont));
     m_controls = BuildControls(this, rows);
-    for (QWidget* w : m_controls.all()) {
+    for (QWidget* w : m_controls.All()) {
         // Left to Qt, a frame inside a frame would read as the outer frame's
         // caption; the leading spaces only make room for a mode button.
         if (auto* frame = qobject_cast<QGroupBox*>(w))
@@ -76,7 +76,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
             box->insertPlainText(QStringLiteral("\n"));
         return true;
     }
-    auto* button = qobject_cast<QPushButton*>(m_controls.defaultButton());
+    auto* button = qobject_cast<QPushButton*>(m_controls.DefaultButton());
     if (button && button->isEnabled()) {
         button->click();
         return true;
@@ -89,7 +89,7 @@ void Window::present()
     show();
     raise();
     activateWindow();
-    for (QWidget* w : m_controls.focusOrder()) {
+    for (QWidget* w : m_controls.FocusOrder()) {
         if (w->isEnabled() && w->isVisibleTo(this)) {
             w->setFocus(Qt::OtherFocusReason);
             break;
@@ -110,10 +110,10 @@ void Window::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
             // A focused button takes Enter itself; otherwise the default button.
-            if (press(focusWidget()) || press(m_controls.defaultButton())) return;
+            if (press(focusWidget()) || press(m_controls.DefaultButton())) return;
             break;
         case Qt::Key_Escape:
-            if (press(m_controls.cancelButton())) return;
+            if (press(m_controls.CancelButton())) return;
             break;
         default: break;
     }

@@ -27,12 +27,9 @@ public:
     // focus on the first enabled control of the tab order.
     void present();
 
-    template <class T>
-    T* control(const char* name) const
-    {
-        return m_controls.get<T>(QString::fromUtf8(name));
-    }
-    const Controls& controls() const { return m_controls; }
+    // The controls of the layout table. A window takes its typed handles from
+    // here once, when it is built.
+    const Controls& AllControls() const { return m_controls; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,9 @@
 
 #include "ui/Window.h"
 
+class QLabel;
+class QPushButton;
+
 namespace orvanta::ui {
 
 class App;
@@ -16,9 +19,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Ui {
+        QPushButton *cmdOK, *cmdSysInfo;
+        QLabel *lblTitle, *lblVersion, *lblDescription, *lblDisclaimer;
+    };
+    static Ui Bind(const Controls& controls);
+
     void onSysInfo();
 
     App& m_app;
+    const Ui m_ui;
 };
 
 }  // namespace orvanta::ui

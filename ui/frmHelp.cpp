@@ -26,20 +26,31 @@ constexpr ControlRow kRows[] = {
 
 }  // namespace
 
-frmHelp::frmHelp(App& app) : Window(kFrame, kRows), m_app(app)
+frmHelp::Ui frmHelp::Bind(const Controls& c)
 {
-    connect(control<QPushButton>("cmdReadMe"), &QPushButton::clicked, this,
+    return {
+        .txtHelp1 = c.Get<QPlainTextEdit>("txtHelp1"),
+        .txtHelp2 = c.Get<QPlainTextEdit>("txtHelp2"),
+        .cmdReadMe = c.Get<QPushButton>("cmdReadMe"),
+        .cmdExplan = c.Get<QPushButton>("cmdExplan"),
+        .cmdClose = c.Get<QPushButton>("cmdClose"),
+    };
+}
+
+frmHelp::frmHelp(App& app) : Window(kFrame, kRows), m_app(app), m_ui(Bind(AllControls()))
+{
+    connect(m_ui.cmdReadMe, &QPushButton::clicked, this,
             [this] { m_app.launch(platform::ReadmeCommand()); });
-    connect(control<QPushButton>("cmdExplan"), &QPushButton::clicked, this,
+    connect(m_ui.cmdExplan, &QPushButton::clicked, this,
             [this] { m_app.launch(platform::ExplanCommand(kExplanUrl)); });
-    connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frmHelp::ShowGeneralHelp(App& app)
 {
     frmHelp& window = app.helpWindow();
-    window.control<QPlainTextEdit>("txtHelp1")->setPlainText(DisplayText(help::Help1Text()));
-    window.control<QPlainTextEdit>("txtHelp2")->setPlainText(DisplayText(help::Help2Text()));
+    window.m_ui.txtHelp1->setPlainText(DisplayText(help::Help1Text()));
+    window.m_ui.txtHelp2->setPlainText(DisplayText(help::Help2Text()));
     window.present();
 }
 

@@ -2,6 +2,9 @@
 
 #include "ui/Window.h"
 
+class QPlainTextEdit;
+class QPushButton;
+
 namespace orvanta::ui {
 
 class App;
@@ -17,7 +20,14 @@ public:
     static void ShowGeneralHelp(App& app);
 
 private:
+    struct Ui {
+        QPlainTextEdit *txtHelp1, *txtHelp2;
+        QPushButton *cmdReadMe, *cmdExplan, *cmdClose;
+    };
+    static Ui Bind(const Controls& controls);
+
     App& m_app;
+    const Ui m_ui;
 };
 
 }  // namespace orvanta::ui

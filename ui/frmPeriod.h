@@ -1,6 +1,11 @@
 #pragma once
 
+#include <array>
+
 #include "ui/Window.h"
+
+class QLineEdit;
+class QPushButton;
 
 namespace orvanta::ui {
 
@@ -19,10 +24,20 @@ public:
     void setResultText(const QString& text);
 
 private:
+    struct Ui {
+        QLineEdit *txtC, *txtR, *txtn, *txti;
+        QPushButton *cmdCalc, *cmdClear, *cmdClose, *cmdHelp;
+    };
+    static Ui Bind(const Controls& controls);
+
+    // The four fields in the order of their labels.
+    std::array<QLineEdit*, 4> Fields() const;
+
     void onCalc();
     void onClear();
 
     App& m_app;
+    const Ui m_ui;
 };
 
 }  // namespace orvanta::ui

@@ -1,9 +1,8 @@
 // Renders every window to a PNG file for review: screenshots <folder>.
 // QT_SCALE_FACTOR=2 renders them as a 200 % screen shows them.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include "GuiTest.h"
 #include "help/HelpTexts.h"
@@ -16,6 +15,15 @@
 #include "ui/frmValue.h"
 
 using namespace orvanta;
+
+namespace {
+
+void Click(QWidget* window, const char* name)
+{
+    window->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -33,14 +41,14 @@ int main(int argc, char* argv[])
     app.Start();
 
     auto* main = app.mainWindow();
-    main->control<QPushButton>("cmdOK")->click();
-    main->control<QPushButton>("cmdHelp")->click();
-    main->control<QPushButton>("cmdVersion")->click();
-    app.existingValueWindow()->control<QPushButton>("cmdCalc")->click();
-    app.existingValueWindow()->control<QPushButton>("cmdHelp")->click();
-    main->control<QRadioButton>("optPeriod")->click();
-    main->control<QPushButton>("cmdOK")->click();
-    app.existingPeriodWindow()->control<QPushButton>("cmdCalc")->click();
+    Click(main, "cmdOK");
+    Click(main, "cmdHelp");
+    Click(main, "cmdVersion");
+    Click(app.existingValueWindow(), "cmdCalc");
+    Click(app.existingValueWindow(), "cmdHelp");
+    Click(main, "optPeriod");
+    Click(main, "cmdOK");
+    Click(app.existingPeriodWindow(), "cmdCalc");
 
     const std::pair<const char*, QWidget*> windows[] = {
         {"frmForm1", main},

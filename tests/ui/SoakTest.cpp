@@ -458,7 +458,7 @@ private:
                 a.typed.insert(Key(window->objectName(), target->objectName()));
             } else if (qobject_cast<QPushButton*>(target)) {
                 pressed(a, window, target->objectName());
-            } else if (auto* def = window->controls().defaultButton()) {
+            } else if (auto* def = window->AllControls().DefaultButton()) {
                 pressed(a, window, def->objectName());
             }
         }
