@@ -46,7 +46,7 @@ bool StartSysInfo(Registry& registry, Launcher& launcher)
         return launcher.Start(Command{path.text.value_or(std::string()), {}});
     }
     if (path.status == KeyValueStatus::Unterminated) {
-        return false;
+        return false;  // an error, unlike a missing value, ends the look-up
     }
 
     const KeyValue folder = GetKeyValue(registry, kHkeyLocalMachine, kSharedToolsLocationKey,
