@@ -1,12 +1,16 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 class QLineEdit;
 
 namespace orvanta::ui {
 
-class App;
+class Messages;
+
+// The user's decimal separator, for every number text.
+std::string DecimalSeparator();
 
 // One field that 計　算 reads: test the text, store its value, then the sign.
 struct FieldStep {
@@ -18,10 +22,10 @@ struct FieldStep {
 
 // Runs the steps in order. The first refusal shows its message and ends the
 // run with false; values stored before it stay stored.
-bool StoreFields(App& app, std::span<const FieldStep> steps);
+bool StoreFields(Messages& messages, std::span<const FieldStep> steps);
 
 // Shows each value in its field, as the program writes numbers.
-void ShowValues(const App& app, std::span<QLineEdit* const> fields, std::span<const float> values);
+void ShowValues(std::span<QLineEdit* const> fields, std::span<const float> values);
 
 // Empties the fields, the disabled ones too.
 void ClearFields(std::span<QLineEdit* const> fields);

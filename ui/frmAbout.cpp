@@ -6,7 +6,6 @@
 
 #include "BuildInfo.h"
 #include "platform/SysInfo.h"
-#include "ui/App.h"
 #include "ui/Messages.h"
 
 namespace orvanta::ui {
@@ -56,8 +55,12 @@ frmAbout::Ui frmAbout::Bind(const Controls& c)
     };
 }
 
-frmAbout::frmAbout(App& app)
-    : Window(kFrame, kRows, kDialogFrame), m_app(app), m_ui(Bind(AllControls()))
+frmAbout::frmAbout(platform::Registry& registry, platform::Launcher& launcher, Messages& messages)
+    : Window(kFrame, kRows, kDialogFrame),
+      m_registry(registry),
+      m_launcher(launcher),
+      m_messages(messages),
+      m_ui(Bind(AllControls()))
 {
     setFixedSize(size());
     m_ui.lblDisclaimer->setWordWrap(true);
@@ -87,9 +90,9 @@ void frmAbout::paintEvent(QPaintEvent* event)
 
 void frmAbout::onSysInfo()
 {
-    if (!platform::StartSysInfo(m_app.registry(), m_app.launcher())) {
-        m_app.messages().Show(Messages::Icon::None, QString(),
-                              QString::fromUtf8(platform::kSysInfoUnavailable));
+    if (!platform::StartSysInfo(m_registry, m_launcher)) {
+        m_messages.Show(Messages::Icon::None, QString(),
+                        QString::fromUtf8(platform::kSysInfoUnavailable));
     }
 }
 

@@ -2,18 +2,25 @@
 
 #include "ui/Window.h"
 
+namespace orvanta::platform {
+class Launcher;
+class Registry;
+}  // namespace orvanta::platform
+
 class QLabel;
 class QPushButton;
 
 namespace orvanta::ui {
 
-class App;
+class Messages;
 
 // Title, version and description, and the system-information tool.
 class frmAbout : public Window {
     Q_OBJECT
 public:
-    explicit frmAbout(App& app);
+    // ｼｽﾃﾑ情報 looks the tool up in `registry` and starts it through `launcher`;
+    // when it cannot, it says so through `messages`.
+    frmAbout(platform::Registry& registry, platform::Launcher& launcher, Messages& messages);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,7 +34,9 @@ private:
 
     void onSysInfo();
 
-    App& m_app;
+    platform::Registry& m_registry;
+    platform::Launcher& m_launcher;
+    Messages& m_messages;
     const Ui m_ui;
 };
 

@@ -5,12 +5,7 @@
 #include <QRadioButton>
 
 #include "BuildInfo.h"
-#include "ui/App.h"
 #include "ui/Pictures.h"
-#include "ui/frmAbout.h"
-#include "ui/frmHelp.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
 
 namespace orvanta::ui {
 namespace {
@@ -90,7 +85,8 @@ frmForm1::Ui frmForm1::Bind(const Controls& c)
     };
 }
 
-frmForm1::frmForm1(App& app) : Window(kFrame, kRows), m_app(app), m_ui(Bind(AllControls()))
+frmForm1::frmForm1(core::CalcState& state, Requests& requests)
+    : Window(kFrame, kRows), m_state(state), m_requests(requests), m_ui(Bind(AllControls()))
 {
     setWindowIcon(AppIcon());
     struct OptionCode {
@@ -107,7 +103,7 @@ frmForm1::frmForm1(App& app) : Window(kFrame, kRows), m_app(app), m_ui(Bind(AllC
     };
     for (const OptionCode& option : options) {
         connect(option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
-            if (checked) Write(m_app.state(), option.selector, option.code);
+            if (checked) Write(m_state, option.selector, option.code);
         });
     }
     // The mode buttons have no caption: each reads as the frame it heads.
@@ -118,10 +114,9 @@ frmForm1::frmForm1(App& app) : Window(kFrame, kRows), m_app(app), m_ui(Bind(AllC
     connect(m_ui.optValue, &QRadioButton::toggled, this, &frmForm1::onModeToggled);
     connect(m_ui.optPeriod, &QRadioButton::toggled, this, &frmForm1::onModeToggled);
     connect(m_ui.cmdOK, &QPushButton::clicked, this, &frmForm1::onOK);
-    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { frmHelp::ShowGeneralHelp(m_app); });
-    connect(m_ui.cmdVersion, &QPushButton::clicked, this,
-            [this] { m_app.aboutWindow().present(); });
-    connect(m_ui.cmdEnd, &QPushButton::clicked, this, [this] { m_app.endProgram(); });
+    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowGeneralHelp(); });
+    connect(m_ui.cmdVersion, &QPushButton::clicked, this, [this] { m_requests.OpenAboutWindow(); });
+    connect(m_ui.cmdEnd, &QPushButton::clicked, this, [this] { m_requests.EndProgram(); });
 }
 
 core::Mode frmForm1::mode() const
@@ -146,24 +141,14 @@ void frmForm1::onModeToggled()
         m_ui.fraPayV->setEnabled(false);
         m_ui.fraVal->setEnabled(false);
     }
-    m_app.rememberMode(mode());
+    m_requests.RememberMode(mode());
 }
 
 void frmForm1::onOK()
 {
     switch (mode()) {
-        case core::Mode::ValueConversion: {
-            frmValue& window = m_app.valueWindow();
-            window.prepare();
-            window.present();
-            break;
-        }
-        case core::Mode::PaybackPeriod: {
-            frmPeriod& window = m_app.periodWindow();
-            window.prepare();
-            window.present();
-            break;
-        }
+        case core::Mode::ValueConversion: m_requests.OpenValueWindow(); break;
+        case core::Mode::PaybackPeriod: m_requests.OpenPeriodWindow(); break;
         case core::Mode::None: break;
     }
 }

@@ -6,7 +6,6 @@
 #include "BuildInfo.h"
 #include "help/HelpTexts.h"
 #include "platform/Launcher.h"
-#include "ui/App.h"
 #include "ui/HelpText.h"
 
 namespace orvanta::ui {
@@ -37,21 +36,21 @@ frmHelp::Ui frmHelp::Bind(const Controls& c)
     };
 }
 
-frmHelp::frmHelp(App& app) : Window(kFrame, kRows), m_app(app), m_ui(Bind(AllControls()))
+frmHelp::frmHelp(Requests& requests)
+    : Window(kFrame, kRows), m_requests(requests), m_ui(Bind(AllControls()))
 {
     connect(m_ui.cmdReadMe, &QPushButton::clicked, this,
-            [this] { m_app.launch(platform::ReadmeCommand()); });
+            [this] { m_requests.Launch(platform::ReadmeCommand()); });
     connect(m_ui.cmdExplan, &QPushButton::clicked, this,
-            [this] { m_app.launch(platform::ExplanCommand(kExplanUrl)); });
+            [this] { m_requests.Launch(platform::ExplanCommand(kExplanUrl)); });
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void frmHelp::ShowGeneralHelp(App& app)
+void frmHelp::ShowGeneralHelp()
 {
-    frmHelp& window = app.helpWindow();
-    window.m_ui.txtHelp1->setPlainText(DisplayText(help::Help1Text()));
-    window.m_ui.txtHelp2->setPlainText(DisplayText(help::Help2Text()));
-    window.present();
+    m_ui.txtHelp1->setPlainText(DisplayText(help::Help1Text()));
+    m_ui.txtHelp2->setPlainText(DisplayText(help::Help2Text()));
+    present();
 }
 
 }  // namespace orvanta::ui

@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "help/HelpTexts.h"
-#include "ui/App.h"
 #include "ui/HelpText.h"
 
 namespace orvanta::ui {
@@ -34,7 +33,8 @@ frmHelp2::Ui frmHelp2::Bind(const Controls& c)
     };
 }
 
-frmHelp2::frmHelp2(App&) : Window(kFrame, kRows), m_ui(Bind(AllControls()))
+frmHelp2::frmHelp2(const core::CalcState& state, const help::HelpTables& help)
+    : Window(kFrame, kRows), m_state(state), m_help(help), m_ui(Bind(AllControls()))
 {
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -47,21 +47,19 @@ void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const
     present();
 }
 
-void frmHelp2::ShowValueHelp(App& app)
+void frmHelp2::ShowValueHelp()
 {
-    const core::CalcState& s = app.state();
-    const help::HelpTables& h = app.help();
-    app.help2Window().ShowTexts(
+    const core::CalcState& s = m_state;
+    const help::HelpTables& h = m_help;
+    ShowTexts(
         h.FuncText(s.Val, s.PayV, s.Cat),
         h.FormText(0, s.Val, s.PayV, s.Cat) + "\r\n\r\n" + h.FormText(1, s.Val, s.PayV, s.Cat),
         h.CommText());
 }
 
-void frmHelp2::ShowPaybackHelp(App& app)
+void frmHelp2::ShowPaybackHelp()
 {
-    const core::CalcState& s = app.state();
-    const help::HelpTables& h = app.help();
-    app.help2Window().ShowTexts(h.FuncTextP(s.PayP), h.FormTextP(s.PayP), h.CommText());
+    ShowTexts(m_help.FuncTextP(m_state.PayP), m_help.FormTextP(m_state.PayP), m_help.CommText());
 }
 
 }  // namespace orvanta::ui

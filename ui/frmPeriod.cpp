@@ -3,10 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/App.h"
 #include "ui/FieldInput.h"
 #include "ui/Pictures.h"
-#include "ui/frmHelp2.h"
 
 namespace orvanta::ui {
 namespace {
@@ -44,14 +42,18 @@ frmPeriod::Ui frmPeriod::Bind(const Controls& c)
     };
 }
 
-frmPeriod::frmPeriod(App& app) : Window(kFrame, kRows), m_app(app), m_ui(Bind(AllControls()))
+frmPeriod::frmPeriod(core::CalcState& state, Messages& messages, Requests& requests)
+    : Window(kFrame, kRows),
+      m_state(state),
+      m_messages(messages),
+      m_requests(requests),
+      m_ui(Bind(AllControls()))
 {
     setWindowIcon(AppIcon());
     connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmPeriod::onCalc);
     connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmPeriod::onClear);
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_ui.cmdHelp, &QPushButton::clicked, this,
-            [this] { frmHelp2::ShowPaybackHelp(m_app); });
+    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowPaybackHelp(); });
 }
 
 std::array<QLineEdit*, 4> frmPeriod::Fields() const
@@ -61,23 +63,23 @@ std::array<QLineEdit*, 4> frmPeriod::Fields() const
 
 void frmPeriod::prepare()
 {
-    const core::CalcState& s = m_app.state();
+    const core::CalcState& s = m_state;
     m_ui.txtn->setEnabled(false);
     const float values[] = {s.C, s.R, s.n, s.i};
-    ShowValues(m_app, Fields(), values);
+    ShowValues(Fields(), values);
 }
 
 void frmPeriod::setResultText(const QString& text) { m_ui.txtn->setText(text); }
 
 void frmPeriod::onCalc()
 {
-    core::CalcState& s = m_app.state();
+    core::CalcState& s = m_state;
     const FieldStep steps[] = {
         {m_ui.txtC, &s.C, true, "投資が不正です。"},
         {m_ui.txtR, &s.R, false, "報収が不正です。"},
         {m_ui.txti, &s.i, true, "利率が不正です。"},
     };
-    if (StoreFields(m_app, steps)) m_app.calculate();
+    if (StoreFields(m_messages, steps)) m_requests.RunCalculation();
 }
 
 void frmPeriod::onClear() { ClearFields(Fields()); }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/CalcState.h"
 #include "ui/Window.h"
 
 class QLineEdit;
@@ -9,13 +10,26 @@ class QPushButton;
 
 namespace orvanta::ui {
 
-class App;
+class Messages;
 
 // The payback period window: investment, return, rate and the computed period.
 class frmPeriod : public Window {
     Q_OBJECT
 public:
-    explicit frmPeriod(App& app);
+    // What the buttons ask of the rest of the program.
+    class Requests {
+    public:
+        // 計　算, once the inputs are stored in the state.
+        virtual void RunCalculation() = 0;
+        virtual void ShowPaybackHelp() = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    // The fields show and store the quantities of `state`; a refused input is
+    // reported through `messages`.
+    frmPeriod(core::CalcState& state, Messages& messages, Requests& requests);
 
     // What OK in payback mode does before showing.
     void prepare();
@@ -36,7 +50,9 @@ private:
     void onCalc();
     void onClear();
 
-    App& m_app;
+    core::CalcState& m_state;
+    Messages& m_messages;
+    Requests& m_requests;
     const Ui m_ui;
 };
 

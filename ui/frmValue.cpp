@@ -4,10 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/App.h"
 #include "ui/FieldInput.h"
 #include "ui/Pictures.h"
-#include "ui/frmHelp2.h"
 
 namespace orvanta::ui {
 namespace {
@@ -52,13 +50,18 @@ frmValue::Ui frmValue::Bind(const Controls& c)
     };
 }
 
-frmValue::frmValue(App& app) : Window(kFrame, kRows), m_app(app), m_ui(Bind(AllControls()))
+frmValue::frmValue(core::CalcState& state, Messages& messages, Requests& requests)
+    : Window(kFrame, kRows),
+      m_state(state),
+      m_messages(messages),
+      m_requests(requests),
+      m_ui(Bind(AllControls()))
 {
     setWindowIcon(AppIcon());
     connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmValue::onCalc);
     connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmValue::onClear);
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { frmHelp2::ShowValueHelp(m_app); });
+    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowValueHelp(); });
 }
 
 std::array<QLineEdit*, 6> frmValue::Fields() const
@@ -68,7 +71,7 @@ std::array<QLineEdit*, 6> frmValue::Fields() const
 
 void frmValue::prepare()
 {
-    const core::CalcState& s = m_app.state();
+    const core::CalcState& s = m_state;
     const bool enabled[] = {s.Val == core::BaseValue::P,
                             s.Val == core::BaseValue::M,
                             s.Val == core::BaseValue::S,
@@ -78,7 +81,7 @@ void frmValue::prepare()
     const float values[] = {s.P, s.Periodic(), s.S, s.i, s.n, s.h};
     const auto fields = Fields();
     for (std::size_t k = 0; k < fields.size(); ++k) fields[k]->setEnabled(enabled[k]);
-    ShowValues(m_app, fields, values);
+    ShowValues(fields, values);
     // The periodic field reads as the kind it shows.
     const std::string_view letter = core::QuantityName(core::PeriodicQuantity(s.Cat));
     m_ui.txtM->setAccessibleName(QStringLiteral("%1: %2").arg(
@@ -95,7 +98,7 @@ void frmValue::setResultText(core::ResultField field, const QString& text)
 
 void frmValue::onCalc()
 {
-    core::CalcState& s = m_app.state();
+    core::CalcState& s = m_state;
     FieldStep given{m_ui.txtP, &s.P, true, "現価が不正です。"};
     if (s.Val == core::BaseValue::M) given = {m_ui.txtM, &s.Periodic(), false, "年価が不正です。"};
     if (s.Val == core::BaseValue::S) given = {m_ui.txtS, &s.S, true, "終価が不正です。"};
@@ -106,7 +109,7 @@ void frmValue::onCalc()
         {m_ui.txth, &s.h, false, "変動率が不正です。"},
     };
     const std::size_t count = s.Cat == core::SeriesKind::Rat ? 4 : 3;
-    if (StoreFields(m_app, std::span(steps, count))) m_app.calculate();
+    if (StoreFields(m_messages, std::span(steps, count))) m_requests.RunCalculation();
 }
 
 void frmValue::onClear() { ClearFields(Fields()); }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "ui/Window.h"
 
@@ -11,13 +12,26 @@ class QPushButton;
 
 namespace orvanta::ui {
 
-class App;
+class Messages;
 
 // The value conversion window: six fields, calculate, clear, close, help.
 class frmValue : public Window {
     Q_OBJECT
 public:
-    explicit frmValue(App& app);
+    // What the buttons ask of the rest of the program.
+    class Requests {
+    public:
+        // 計　算, once the inputs are stored in the state.
+        virtual void RunCalculation() = 0;
+        virtual void ShowValueHelp() = 0;
+
+    protected:
+        ~Requests() = default;
+    };
+
+    // The fields show and store the quantities of `state`; a refused input is
+    // reported through `messages`.
+    frmValue(core::CalcState& state, Messages& messages, Requests& requests);
 
     // What OK does before showing: the enabled fields and all six texts from
     // the state.
@@ -40,7 +54,9 @@ private:
     void onCalc();
     void onClear();
 
-    App& m_app;
+    core::CalcState& m_state;
+    Messages& m_messages;
+    Requests& m_requests;
     const Ui m_ui;
 };
 

@@ -23,6 +23,7 @@
 #include "GuiTest.h"
 #include "core/Calculate.h"
 #include "core/NumberText.h"
+#include "ui/FieldInput.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
@@ -254,7 +255,7 @@ private:
     int m_sessions = 0;
 
     App& app() { return *s->app; }
-    std::string sep() { return app().decimalSeparator(); }
+    std::string sep() { return DecimalSeparator(); }
 
     // The windows in a fixed order, so that a seed replays the same run.
     std::vector<Window*> windows()
