@@ -417,9 +417,9 @@ TEST(StartSysInfo, ReadsTheTwoValuesUnderTheLocalMachineRoot)
 
     EXPECT_FALSE(StartSysInfo(registry, launcher));
     ASSERT_EQ(registry.Opens().size(), 2u);
-    EXPECT_EQ(registry.Opens()[0].root, kHkeyLocalMachine);
+    EXPECT_EQ(registry.Opens()[0].root, 0x80000002u);  // HKEY_LOCAL_MACHINE
     EXPECT_EQ(registry.Opens()[0].subKey, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
-    EXPECT_EQ(registry.Opens()[1].root, kHkeyLocalMachine);
+    EXPECT_EQ(registry.Opens()[1].root, 0x80000002u);
     EXPECT_EQ(registry.Opens()[1].subKey, "SOFTWARE\\Microsoft\\Shared Tools Location");
 }
 
