@@ -1,5 +1,6 @@
 #include "ui/App.h"
 
+#include "BuildInfo.h"
 #include "platform/Launcher.h"
 #include "ui/FieldInput.h"
 #include "ui/Messages.h"
@@ -40,56 +41,56 @@ W& Slot(QPointer<W>& slot, Args&... args)
 
 }  // namespace
 
-frmForm1* App::mainWindow() const { return m_main; }
-frmValue* App::existingValueWindow() const { return m_value; }
-frmPeriod* App::existingPeriodWindow() const { return m_period; }
-frmHelp* App::existingHelpWindow() const { return m_help1; }
-frmHelp2* App::existingHelp2Window() const { return m_help2; }
-frmAbout* App::existingAboutWindow() const { return m_about; }
+frmForm1* App::MainWindow() const { return m_main; }
+frmValue* App::ExistingValueWindow() const { return m_value; }
+frmPeriod* App::ExistingPeriodWindow() const { return m_period; }
+frmHelp* App::ExistingHelpWindow() const { return m_help1; }
+frmHelp2* App::ExistingHelp2Window() const { return m_help2; }
+frmAbout* App::ExistingAboutWindow() const { return m_about; }
 
-frmValue& App::valueWindow()
+frmValue& App::ValueWindow()
 {
     return Slot(m_value, m_state, m_messages, static_cast<frmValue::Requests&>(*this));
 }
-frmPeriod& App::periodWindow()
+frmPeriod& App::PeriodWindow()
 {
     return Slot(m_period, m_state, m_messages, static_cast<frmPeriod::Requests&>(*this));
 }
-frmHelp& App::helpWindow() { return Slot(m_help1, static_cast<frmHelp::Requests&>(*this)); }
-frmHelp2& App::help2Window() { return Slot(m_help2, m_state, m_help); }
-frmAbout& App::aboutWindow() { return Slot(m_about, m_registry, m_launcher, m_messages); }
+frmHelp& App::HelpWindow() { return Slot(m_help1, static_cast<frmHelp::Requests&>(*this)); }
+frmHelp2& App::Help2Window() { return Slot(m_help2, m_state, m_help); }
+frmAbout& App::AboutWindow() { return Slot(m_about, m_registry, m_launcher, m_messages); }
 
-core::Mode App::currentMode() const { return m_main ? m_main->mode() : m_lastMode; }
+core::Mode App::CurrentMode() const { return m_main ? m_main->SelectedMode() : m_lastMode; }
 
 void App::OpenValueWindow()
 {
-    frmValue& window = valueWindow();
-    window.prepare();
-    window.present();
+    frmValue& window = ValueWindow();
+    window.Prepare();
+    window.Present();
 }
 
 void App::OpenPeriodWindow()
 {
-    frmPeriod& window = periodWindow();
-    window.prepare();
-    window.present();
+    frmPeriod& window = PeriodWindow();
+    window.Prepare();
+    window.Present();
 }
 
-void App::OpenAboutWindow() { aboutWindow().present(); }
+void App::OpenAboutWindow() { AboutWindow().Present(); }
 
-void App::ShowGeneralHelp() { helpWindow().ShowGeneralHelp(); }
-void App::ShowValueHelp() { help2Window().ShowValueHelp(); }
-void App::ShowPaybackHelp() { help2Window().ShowPaybackHelp(); }
+void App::ShowGeneralHelp() { HelpWindow().ShowGeneralHelp(); }
+void App::ShowValueHelp() { Help2Window().ShowValueHelp(); }
+void App::ShowPaybackHelp() { Help2Window().ShowPaybackHelp(); }
 
-void App::RunCalculation() { core::Calculate(m_state, currentMode(), *this, DecimalSeparator()); }
+void App::RunCalculation() { core::Calculate(m_state, CurrentMode(), *this, DecimalSeparator()); }
 
 void App::SetFieldText(core::ResultField field, std::string_view text)
 {
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (field == core::ResultField::PeriodN) {
-        periodWindow().setResultText(qtext);
+        PeriodWindow().SetResultText(qtext);
     } else {
-        valueWindow().setResultText(field, qtext);
+        ValueWindow().SetResultText(field, qtext);
     }
 }
 
@@ -97,6 +98,9 @@ void App::ReportNoValue(std::string_view message)
 {
     m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
+
+void App::OpenReadme() { Launch(platform::ReadmeCommand()); }
+void App::OpenExplanation() { Launch(platform::ExplanCommand(kExplanUrl)); }
 
 void App::Launch(const platform::Command& command)
 {
@@ -113,7 +117,7 @@ void App::EndProgram()
          std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_period, m_value, m_main}) {
         if (w) w->close();
     }
-    emit ended();
+    emit Ended();
 }
 
 }  // namespace orvanta::ui

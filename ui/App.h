@@ -43,26 +43,26 @@ public:
     void Start();
 
     // The windows that exist now (null for one that does not).
-    frmForm1* mainWindow() const;
-    frmValue* existingValueWindow() const;
-    frmPeriod* existingPeriodWindow() const;
-    frmHelp* existingHelpWindow() const;
-    frmHelp2* existingHelp2Window() const;
-    frmAbout* existingAboutWindow() const;
+    frmForm1* MainWindow() const;
+    frmValue* ExistingValueWindow() const;
+    frmPeriod* ExistingPeriodWindow() const;
+    frmHelp* ExistingHelpWindow() const;
+    frmHelp2* ExistingHelp2Window() const;
+    frmAbout* ExistingAboutWindow() const;
 
-    frmValue& valueWindow();
-    frmPeriod& periodWindow();
-    frmHelp& helpWindow();
-    frmHelp2& help2Window();
+    frmValue& ValueWindow();
+    frmPeriod& PeriodWindow();
+    frmHelp& HelpWindow();
+    frmHelp2& Help2Window();
     // Creates the About window (running its load steps) when it does not exist.
-    frmAbout& aboutWindow();
+    frmAbout& AboutWindow();
 
     // The mode as the main window's buttons show it; once the main window is
     // closed, the mode it showed last.
-    core::Mode currentMode() const;
+    core::Mode CurrentMode() const;
 
 signals:
-    void ended();
+    void Ended();
 
 private:
     // The main window's buttons.
@@ -83,7 +83,11 @@ private:
     void SetFieldText(core::ResultField field, std::string_view text) override;
     void ReportNoValue(std::string_view message) override;
 
-    void Launch(const platform::Command& command) override;
+    // The general help's documents.
+    void OpenReadme() override;
+    void OpenExplanation() override;
+    // Starts a program without waiting; a failed start is reported.
+    void Launch(const platform::Command& command);
 
     core::CalcState& m_state;
     const help::HelpTables& m_help;

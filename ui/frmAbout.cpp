@@ -66,7 +66,7 @@ frmAbout::frmAbout(platform::Registry& registry, platform::Launcher& launcher, M
     m_ui.lblDisclaimer->setWordWrap(true);
     m_ui.lblDescription->setWordWrap(true);
     connect(m_ui.cmdOK, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_ui.cmdSysInfo, &QPushButton::clicked, this, &frmAbout::onSysInfo);
+    connect(m_ui.cmdSysInfo, &QPushButton::clicked, this, &frmAbout::OnSysInfo);
 
     // Load steps.
     const QString title = QString::fromUtf8(kAppTitle);
@@ -88,7 +88,7 @@ void frmAbout::paintEvent(QPaintEvent* event)
     }
 }
 
-void frmAbout::onSysInfo()
+void frmAbout::OnSysInfo()
 {
     if (!platform::StartSysInfo(m_registry, m_launcher)) {
         m_messages.Show(Messages::Icon::None, QString(),

@@ -32,7 +32,7 @@ private:
     };
     static Ui Bind(const Controls& controls);
 
-    void onSysInfo();
+    void OnSysInfo();
 
     platform::Registry& m_registry;
     platform::Launcher& m_launcher;

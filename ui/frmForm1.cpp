@@ -111,22 +111,22 @@ frmForm1::frmForm1(core::CalcState& state, Requests& requests)
     m_ui.optPeriod->setAccessibleName(m_ui.fraPeriod->accessibleName());
     m_ui.picConcept->setAccessibleName(m_ui.fraConcept->accessibleName());
     m_ui.picConcept->setAccessibleDescription(QString::fromUtf8(kConceptDescription));
-    connect(m_ui.optValue, &QRadioButton::toggled, this, &frmForm1::onModeToggled);
-    connect(m_ui.optPeriod, &QRadioButton::toggled, this, &frmForm1::onModeToggled);
-    connect(m_ui.cmdOK, &QPushButton::clicked, this, &frmForm1::onOK);
+    connect(m_ui.optValue, &QRadioButton::toggled, this, &frmForm1::OnModeToggled);
+    connect(m_ui.optPeriod, &QRadioButton::toggled, this, &frmForm1::OnModeToggled);
+    connect(m_ui.cmdOK, &QPushButton::clicked, this, &frmForm1::OnOK);
     connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowGeneralHelp(); });
     connect(m_ui.cmdVersion, &QPushButton::clicked, this, [this] { m_requests.OpenAboutWindow(); });
     connect(m_ui.cmdEnd, &QPushButton::clicked, this, [this] { m_requests.EndProgram(); });
 }
 
-core::Mode frmForm1::mode() const
+core::Mode frmForm1::SelectedMode() const
 {
     if (m_ui.optValue->isChecked()) return core::Mode::ValueConversion;
     if (m_ui.optPeriod->isChecked()) return core::Mode::PaybackPeriod;
     return core::Mode::None;
 }
 
-void frmForm1::onModeToggled()
+void frmForm1::OnModeToggled()
 {
     const bool value = m_ui.optValue->isChecked();
     const bool period = m_ui.optPeriod->isChecked();
@@ -141,12 +141,12 @@ void frmForm1::onModeToggled()
         m_ui.fraPayV->setEnabled(false);
         m_ui.fraVal->setEnabled(false);
     }
-    m_requests.RememberMode(mode());
+    m_requests.RememberMode(SelectedMode());
 }
 
-void frmForm1::onOK()
+void frmForm1::OnOK()
 {
-    switch (mode()) {
+    switch (SelectedMode()) {
         case core::Mode::ValueConversion: m_requests.OpenValueWindow(); break;
         case core::Mode::PaybackPeriod: m_requests.OpenPeriodWindow(); break;
         case core::Mode::None: break;

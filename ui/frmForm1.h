@@ -37,7 +37,7 @@ public:
     frmForm1(core::CalcState& state, Requests& requests);
 
     // Which of the two mode buttons is selected, read at the call.
-    core::Mode mode() const;
+    core::Mode SelectedMode() const;
 
 private:
     struct Ui {
@@ -49,8 +49,8 @@ private:
     };
     static Ui Bind(const Controls& controls);
 
-    void onModeToggled();
-    void onOK();
+    void OnModeToggled();
+    void OnOK();
 
     core::CalcState& m_state;
     Requests& m_requests;

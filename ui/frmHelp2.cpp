@@ -44,7 +44,7 @@ void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const
     m_ui.txtFunc->setPlainText(DisplayText(func));
     m_ui.txtForm->setPlainText(DisplayText(form));
     m_ui.txtComm->setPlainText(DisplayText(comm));
-    present();
+    Present();
 }
 
 void frmHelp2::ShowValueHelp()

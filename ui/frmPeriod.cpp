@@ -50,8 +50,8 @@ frmPeriod::frmPeriod(core::CalcState& state, Messages& messages, Requests& reque
       m_ui(Bind(AllControls()))
 {
     setWindowIcon(AppIcon());
-    connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmPeriod::onCalc);
-    connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmPeriod::onClear);
+    connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmPeriod::OnCalc);
+    connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmPeriod::OnClear);
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowPaybackHelp(); });
 }
@@ -61,7 +61,7 @@ std::array<QLineEdit*, 4> frmPeriod::Fields() const
     return {m_ui.txtC, m_ui.txtR, m_ui.txtn, m_ui.txti};
 }
 
-void frmPeriod::prepare()
+void frmPeriod::Prepare()
 {
     const core::CalcState& s = m_state;
     m_ui.txtn->setEnabled(false);
@@ -69,9 +69,9 @@ void frmPeriod::prepare()
     ShowValues(Fields(), values);
 }
 
-void frmPeriod::setResultText(const QString& text) { m_ui.txtn->setText(text); }
+void frmPeriod::SetResultText(const QString& text) { m_ui.txtn->setText(text); }
 
-void frmPeriod::onCalc()
+void frmPeriod::OnCalc()
 {
     core::CalcState& s = m_state;
     const FieldStep steps[] = {
@@ -82,6 +82,6 @@ void frmPeriod::onCalc()
     if (StoreFields(m_messages, steps)) m_requests.RunCalculation();
 }
 
-void frmPeriod::onClear() { ClearFields(Fields()); }
+void frmPeriod::OnClear() { ClearFields(Fields()); }
 
 }  // namespace orvanta::ui

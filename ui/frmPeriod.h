@@ -32,10 +32,10 @@ public:
     frmPeriod(core::CalcState& state, Messages& messages, Requests& requests);
 
     // What OK in payback mode does before showing.
-    void prepare();
+    void Prepare();
 
     // Calculate writes the period here.
-    void setResultText(const QString& text);
+    void SetResultText(const QString& text);
 
 private:
     struct Ui {
@@ -47,8 +47,8 @@ private:
     // The four fields in the order of their labels.
     std::array<QLineEdit*, 4> Fields() const;
 
-    void onCalc();
-    void onClear();
+    void OnCalc();
+    void OnClear();
 
     core::CalcState& m_state;
     Messages& m_messages;

@@ -58,8 +58,8 @@ frmValue::frmValue(core::CalcState& state, Messages& messages, Requests& request
       m_ui(Bind(AllControls()))
 {
     setWindowIcon(AppIcon());
-    connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmValue::onCalc);
-    connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmValue::onClear);
+    connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmValue::OnCalc);
+    connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmValue::OnClear);
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowValueHelp(); });
 }
@@ -69,7 +69,7 @@ std::array<QLineEdit*, 6> frmValue::Fields() const
     return {m_ui.txtP, m_ui.txtM, m_ui.txtS, m_ui.txti, m_ui.txtn, m_ui.txth};
 }
 
-void frmValue::prepare()
+void frmValue::Prepare()
 {
     const core::CalcState& s = m_state;
     const bool enabled[] = {s.Val == core::BaseValue::P,
@@ -88,7 +88,7 @@ void frmValue::prepare()
         m_ui.lblM->text(), QLatin1String(letter.data(), qsizetype(letter.size()))));
 }
 
-void frmValue::setResultText(core::ResultField field, const QString& text)
+void frmValue::SetResultText(core::ResultField field, const QString& text)
 {
     QLineEdit* edit = field == core::ResultField::ValueP   ? m_ui.txtP
                       : field == core::ResultField::ValueM ? m_ui.txtM
@@ -96,7 +96,7 @@ void frmValue::setResultText(core::ResultField field, const QString& text)
     edit->setText(text);
 }
 
-void frmValue::onCalc()
+void frmValue::OnCalc()
 {
     core::CalcState& s = m_state;
     FieldStep given{m_ui.txtP, &s.P, true, "現価が不正です。"};
@@ -112,6 +112,6 @@ void frmValue::onCalc()
     if (StoreFields(m_messages, std::span(steps, count))) m_requests.RunCalculation();
 }
 
-void frmValue::onClear() { ClearFields(Fields()); }
+void frmValue::OnClear() { ClearFields(Fields()); }
 
 }  // namespace orvanta::ui

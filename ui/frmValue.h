@@ -35,10 +35,10 @@ public:
 
     // What OK does before showing: the enabled fields and all six texts from
     // the state.
-    void prepare();
+    void Prepare();
 
     // Calculate writes a computed value here.
-    void setResultText(core::ResultField field, const QString& text);
+    void SetResultText(core::ResultField field, const QString& text);
 
 private:
     struct Ui {
@@ -51,8 +51,8 @@ private:
     // The six fields in the order of their labels.
     std::array<QLineEdit*, 6> Fields() const;
 
-    void onCalc();
-    void onClear();
+    void OnCalc();
+    void OnClear();
 
     core::CalcState& m_state;
     Messages& m_messages;

@@ -36,12 +36,12 @@ public:
     static void initMain() { DefaultToOffscreen(); }
 
 protected:
-    QWidget* main() const { return s->app->mainWindow(); }
-    QWidget* value() const { return s->app->existingValueWindow(); }
-    QWidget* period() const { return s->app->existingPeriodWindow(); }
-    QWidget* help1() const { return s->app->existingHelpWindow(); }
-    QWidget* help2() const { return s->app->existingHelp2Window(); }
-    QWidget* about() const { return s->app->existingAboutWindow(); }
+    QWidget* main() const { return s->app->MainWindow(); }
+    QWidget* value() const { return s->app->ExistingValueWindow(); }
+    QWidget* period() const { return s->app->ExistingPeriodWindow(); }
+    QWidget* help1() const { return s->app->ExistingHelpWindow(); }
+    QWidget* help2() const { return s->app->ExistingHelp2Window(); }
+    QWidget* about() const { return s->app->ExistingAboutWindow(); }
 
     std::unique_ptr<GuiSession> s;
 };

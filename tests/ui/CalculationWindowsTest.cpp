@@ -510,7 +510,7 @@ private slots:
 
     void endClosesEveryWindow()
     {
-        QSignalSpy ended(s->app.get(), &App::ended);
+        QSignalSpy ended(s->app.get(), &App::Ended);
         ok();
         GuiSession::click(main(), "cmdHelp");
         GuiSession::click(main(), "cmdVersion");
@@ -520,8 +520,8 @@ private slots:
         GuiSession::click(main(), "cmdEnd");
         GuiSession::settle();
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!s->app->mainWindow() && !value() && !period() && !s->app->existingHelpWindow() &&
-                !s->app->existingHelp2Window() && !s->app->existingAboutWindow());
+        QVERIFY(!s->app->MainWindow() && !value() && !period() && !s->app->ExistingHelpWindow() &&
+                !s->app->ExistingHelp2Window() && !s->app->ExistingAboutWindow());
         QCOMPARE(QApplication::topLevelWidgets().count(), 0);
     }
 };

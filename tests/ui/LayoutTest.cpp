@@ -31,12 +31,12 @@ class LayoutTest : public test::GuiTest {
     QWidget* window(const QString& name)
     {
         App& app = *s->app;
-        if (name == "frmForm1") return app.mainWindow();
-        if (name == "frmValue") return &app.valueWindow();
-        if (name == "frmPeriod") return &app.periodWindow();
-        if (name == "frmHelp") return &app.helpWindow();
-        if (name == "frmHelp2") return &app.help2Window();
-        return &app.aboutWindow();
+        if (name == "frmForm1") return app.MainWindow();
+        if (name == "frmValue") return &app.ValueWindow();
+        if (name == "frmPeriod") return &app.PeriodWindow();
+        if (name == "frmHelp") return &app.HelpWindow();
+        if (name == "frmHelp2") return &app.Help2Window();
+        return &app.AboutWindow();
     }
 
     void addWindows()

@@ -528,7 +528,7 @@ void PicturesTest::pictureBoxBorder()
 void PicturesTest::theMainWindowShowsTheConceptDiagram()
 {
     GuiSession session;
-    QWidget* main = session.app->mainWindow();
+    QWidget* main = session.app->MainWindow();
     auto* box = qobject_cast<PictureBox*>(GuiSession::find(main, "picConcept"));
     QVERIFY(box);
     QCOMPARE(box->parentWidget(), GuiSession::find(main, "fraConcept"));

@@ -40,23 +40,23 @@ int main(int argc, char* argv[])
     ui::App app(state, help, messages, launcher, registry);
     app.Start();
 
-    auto* main = app.mainWindow();
+    auto* main = app.MainWindow();
     Click(main, "cmdOK");
     Click(main, "cmdHelp");
     Click(main, "cmdVersion");
-    Click(app.existingValueWindow(), "cmdCalc");
-    Click(app.existingValueWindow(), "cmdHelp");
+    Click(app.ExistingValueWindow(), "cmdCalc");
+    Click(app.ExistingValueWindow(), "cmdHelp");
     Click(main, "optPeriod");
     Click(main, "cmdOK");
-    Click(app.existingPeriodWindow(), "cmdCalc");
+    Click(app.ExistingPeriodWindow(), "cmdCalc");
 
     const std::pair<const char*, QWidget*> windows[] = {
         {"frmForm1", main},
-        {"frmValue", app.existingValueWindow()},
-        {"frmPeriod", app.existingPeriodWindow()},
-        {"frmHelp", app.existingHelpWindow()},
-        {"frmHelp2", app.existingHelp2Window()},
-        {"frmAbout", app.existingAboutWindow()},
+        {"frmValue", app.ExistingValueWindow()},
+        {"frmPeriod", app.ExistingPeriodWindow()},
+        {"frmHelp", app.ExistingHelpWindow()},
+        {"frmHelp2", app.ExistingHelp2Window()},
+        {"frmAbout", app.ExistingAboutWindow()},
     };
     int failures = 0;
     for (const auto& [name, window] : windows) {

@@ -262,9 +262,9 @@ private:
     {
         std::vector<Window*> out;
         for (Window* w : std::initializer_list<Window*>{
-                 app().mainWindow(), app().existingValueWindow(), app().existingPeriodWindow(),
-                 app().existingHelpWindow(), app().existingHelp2Window(),
-                 app().existingAboutWindow()}) {
+                 app().MainWindow(), app().ExistingValueWindow(), app().ExistingPeriodWindow(),
+                 app().ExistingHelpWindow(), app().ExistingHelp2Window(),
+                 app().ExistingAboutWindow()}) {
             if (w) out.push_back(w);
         }
         return out;
@@ -355,7 +355,7 @@ private:
     Action clickOn(const char* name)
     {
         Action a;
-        Window* main = app().mainWindow();
+        Window* main = app().MainWindow();
         if (!main || !main->isVisible() || !GuiSession::find(main, name)->isEnabled()) return a;
         a.description = QStringLiteral("click frmForm1.%1").arg(QLatin1String(name));
         a.ended = qstrcmp(name, "cmdEnd") == 0;
@@ -475,7 +475,7 @@ private:
         if (open.empty()) return a;
         // The main window only now and then: without it the user can do little.
         Window* w = open[Pick(m_rng, int(open.size()))];
-        if (w == app().mainWindow() && !Chance(m_rng, 0.2)) return a;
+        if (w == app().MainWindow() && !Chance(m_rng, 0.2)) return a;
         a.description = QStringLiteral("close %1").arg(w->objectName());
         note(a.description);
         w->close();
@@ -511,7 +511,7 @@ private:
         QVERIFY2(int(st.PayV) >= 0 && int(st.PayV) <= 1, "PayV");
         QVERIFY2(int(st.PayP) >= 0 && int(st.PayP) <= 1, "PayP");
         QVERIFY2(int(st.Val) >= 0 && int(st.Val) <= 2, "Val");
-        Window* main = app().mainWindow();
+        Window* main = app().MainWindow();
         if (!main) return;
         struct Group {
             const char* name;
@@ -544,7 +544,7 @@ private:
         QCOMPARE(GuiSession::find(main, "fraPayP")->isEnabled(), period);
         for (const char* frame : {"fraCat", "fraPayV", "fraVal"})
             QCOMPARE(GuiSession::find(main, frame)->isEnabled(), value);
-        QCOMPARE(app().currentMode(),
+        QCOMPARE(app().CurrentMode(),
                  value ? core::Mode::ValueConversion : core::Mode::PaybackPeriod);
     }
 
