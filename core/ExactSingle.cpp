@@ -58,31 +58,45 @@ private:
         mpfr_neg(a.lo, a.lo, MPFR_RNDD);
         mpfr_neg(a.hi, a.hi, MPFR_RNDU);
     }
-    // The four corner products or quotients, their least rounded down and their
-    // greatest rounded up.
+    // Rounded to nearest, a result and the sign of its error give both of its
+    // directed roundings: the neighbour on the exact value's side is the other.
+    void Widen(mpfr_ptr lo, mpfr_ptr hi, mpfr_srcptr r, int ternary)
+    {
+        mpfr_set(lo, r, MPFR_RNDN);  // same precision: exact
+        mpfr_set(hi, r, MPFR_RNDN);
+        if (ternary > 0) mpfr_nextbelow(lo);
+        if (ternary < 0) mpfr_nextabove(hi);
+    }
+    // The corners of the box (one per point end), their least and greatest.
     template <typename Op>
     void Corners(Interval& a, const Interval& b, Op op)
     {
         const mpfr_srcptr x[2] = {a.lo, a.hi};
         const mpfr_srcptr y[2] = {b.lo, b.hi};
-        for (int k = 0; k < 4; ++k) {
-            op(m_tmp[k], x[k / 2], y[k % 2], MPFR_RNDD);
-            op(m_tmp[k + 4], x[k / 2], y[k % 2], MPFR_RNDU);
+        const int xs = mpfr_equal_p(a.lo, a.hi) ? 1 : 2;
+        const int ys = mpfr_equal_p(b.lo, b.hi) ? 1 : 2;
+        for (int j = 0; j < xs; ++j) {
+            for (int k = 0; k < ys; ++k) {
+                const int ternary = op(m_tmp[0], x[j], y[k], MPFR_RNDN);
+                Widen(m_tmp[1], m_tmp[2], m_tmp[0], ternary);
+                if (j == 0 && k == 0) {
+                    mpfr_swap(m_tmp[3], m_tmp[1]);
+                    mpfr_swap(m_tmp[4], m_tmp[2]);
+                } else {
+                    mpfr_min(m_tmp[3], m_tmp[3], m_tmp[1], MPFR_RNDN);
+                    mpfr_max(m_tmp[4], m_tmp[4], m_tmp[2], MPFR_RNDN);
+                }
+            }
         }
-        mpfr_set(a.lo, m_tmp[0], MPFR_RNDD);
-        mpfr_set(a.hi, m_tmp[4], MPFR_RNDU);
-        for (int k = 1; k < 4; ++k) {
-            mpfr_min(a.lo, a.lo, m_tmp[k], MPFR_RNDD);
-            mpfr_max(a.hi, a.hi, m_tmp[k + 4], MPFR_RNDU);
-        }
+        mpfr_swap(a.lo, m_tmp[3]);
+        mpfr_swap(a.hi, m_tmp[4]);
     }
-    static void MulEnd(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd)
+    static int MulEnd(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd)
     {
         // Zero times a value beyond the range is still zero.
-        if (mpfr_zero_p(x) || mpfr_zero_p(y))
-            mpfr_set_zero(r, 1);
-        else
-            mpfr_mul(r, x, y, rnd);
+        if (!mpfr_zero_p(x) && !mpfr_zero_p(y)) return mpfr_mul(r, x, y, rnd);
+        mpfr_set_zero(r, 1);
+        return 0;
     }
     Status Mul(Interval& a, const Interval& b)
     {
@@ -93,17 +107,17 @@ private:
     {
         if (mpfr_zero_p(b.lo) && mpfr_zero_p(b.hi)) return Status::Undefined;
         if (mpfr_sgn(b.lo) <= 0 && mpfr_sgn(b.hi) >= 0) return Status::Unknown;
-        Corners(a, b, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
-            mpfr_div(r, x, y, rnd);
-        });
+        Corners(a, b, mpfr_div);
         return Checked(a);
     }
     Status Log(Interval& a)
     {
         if (mpfr_sgn(a.hi) <= 0) return Status::Undefined;
         if (mpfr_sgn(a.lo) <= 0) return Status::Unknown;
-        mpfr_log(a.lo, a.lo, MPFR_RNDD);
-        mpfr_log(a.hi, a.hi, MPFR_RNDU);
+        const int lo = mpfr_log(m_tmp[0], a.lo, MPFR_RNDN);
+        Widen(a.lo, m_tmp[1], m_tmp[0], lo);
+        const int hi = mpfr_log(m_tmp[0], a.hi, MPFR_RNDN);
+        Widen(m_tmp[1], a.hi, m_tmp[0], hi);
         return Checked(a);
     }
     Status Pow(Interval& a, const Interval& b);
@@ -113,7 +127,7 @@ private:
     }
 
     std::array<Interval, Formula::kMaxStack> m_stack;
-    std::array<mpfr_t, 8> m_tmp;
+    std::array<mpfr_t, 5> m_tmp;
 };
 
 // x^y is monotonic in each argument on a positive base, so its extremes over a
@@ -143,9 +157,7 @@ Status Workspace::Pow(Interval& a, const Interval& b)
     } else if (mpfr_sgn(a.lo) <= 0) {
         return Status::Unknown;
     }
-    Corners(a, b, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd) {
-        mpfr_pow(r, x, y, rnd);
-    });
+    Corners(a, b, mpfr_pow);
     if (negate) Neg(a);
     return Checked(a);
 }
