@@ -28,7 +28,7 @@ class frmAbout;
 // deletes itself when closed. A window is given only what it uses; its
 // constructor lists it.
 class App : public QObject,
-            public core::CalcTarget,
+            private core::CalcTarget,
             private frmForm1::Requests,
             private frmValue::Requests,
             private frmPeriod::Requests,
