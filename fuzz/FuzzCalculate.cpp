@@ -185,16 +185,6 @@ bool Acceptable(const Input& in)
     return true;
 }
 
-std::int64_t UlpsApart(float a, float b)
-{
-    auto key = [](float f) {
-        const auto u = std::bit_cast<std::int32_t>(f);
-        return u < 0 ? std::int64_t{INT32_MIN} - u : std::int64_t{u};
-    };
-    const std::int64_t d = key(a) - key(b);
-    return d < 0 ? -d : d;
-}
-
 // Every stored result within 2 units in the last place of the exact value's
 // rounding, and no value exactly where the exact value has none; step 1 from
 // what step 0 stored.
