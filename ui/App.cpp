@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include "platform/Launcher.h"
 #include "ui/Messages.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
@@ -31,7 +30,7 @@ App::~App()
 void App::Start()
 {
     m_main = new frmForm1(*this);
-    m_main->show();
+    m_main->present();
 }
 
 namespace {
@@ -79,21 +78,15 @@ void App::ReportNoValue(std::string_view message)
     m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-void App::launch(const platform::Command& command)
-{
-    if (!m_launcher.Start(command)) {
-        m_messages.Show(Messages::Icon::Warning, QString(),
-                        QStringLiteral("%1 を起動できませんでした。")
-                            .arg(QString::fromStdString(command.program)));
-    }
-}
-
 void App::endProgram()
 {
+    if (m_ending) return;  // the main window's close, on its way here
+    m_ending = true;
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_period, m_value, m_main}) {
         if (w) w->close();
     }
+    m_ending = false;
     emit ended();
 }
 

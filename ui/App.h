@@ -6,6 +6,7 @@
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "help/HelpTexts.h"
+#include "ui/HelpDocuments.h"
 
 namespace orvanta::platform {
 class Launcher;
@@ -68,10 +69,12 @@ public:
     // Runs the calculation of the current mode into the windows.
     void calculate();
 
-    // Starts a program without waiting; a failed start is reported.
-    void launch(const platform::Command& command);
+    // Where the general help finds the readme and the explanation document.
+    const DocumentPlaces& Documents() const { return m_documents; }
+    void SetDocuments(DocumentPlaces places) { m_documents = std::move(places); }
 
-    // Ends the program at once with every window.
+    // Ends the program at once with every window; the main window's close box
+    // comes here too.
     void endProgram();
 
 signals:
@@ -87,6 +90,8 @@ private:
     platform::Launcher& m_launcher;
     platform::Registry& m_registry;
     core::Mode m_lastMode = core::Mode::ValueConversion;
+    bool m_ending = false;
+    DocumentPlaces m_documents = InstalledDocumentPlaces();
 
     QPointer<frmForm1> m_main;
     QPointer<frmValue> m_value;

@@ -1,5 +1,6 @@
 #include "ui/frmForm1.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -126,6 +127,15 @@ void frmForm1::onModeToggled()
         control<QGroupBox>("fraVal")->setEnabled(false);
     }
     m_app.rememberMode(mode());
+}
+
+void frmForm1::closeEvent(QCloseEvent* event)
+{
+    // The calculation windows read the mode here: left open without this
+    // window, they would calculate in a mode that can no longer be seen or
+    // changed. So the close box ends the program, as 終了 does.
+    Window::closeEvent(event);
+    m_app.endProgram();
 }
 
 void frmForm1::onOK()

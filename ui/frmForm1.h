@@ -17,6 +17,9 @@ public:
     // Which of the two mode buttons is selected, read at the call.
     core::Mode mode() const;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void onModeToggled();
     void onOK();

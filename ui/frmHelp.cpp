@@ -3,10 +3,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "BuildInfo.h"
 #include "help/HelpTexts.h"
-#include "platform/Launcher.h"
 #include "ui/App.h"
+#include "ui/HelpDocuments.h"
 #include "ui/HelpText.h"
 
 namespace orvanta::ui {
@@ -29,9 +28,9 @@ constexpr ControlRow kRows[] = {
 frmHelp::frmHelp(App& app) : Window(kFrame, kRows), m_app(app)
 {
     connect(control<QPushButton>("cmdReadMe"), &QPushButton::clicked, this,
-            [this] { m_app.launch(platform::ReadmeCommand()); });
+            [this] { OpenReadme(m_app.launcher(), m_app.messages(), m_app.Documents()); });
     connect(control<QPushButton>("cmdExplan"), &QPushButton::clicked, this,
-            [this] { m_app.launch(platform::ExplanCommand(kExplanUrl)); });
+            [this] { OpenExplanation(m_app.launcher(), m_app.messages(), m_app.Documents()); });
     connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
 }
 

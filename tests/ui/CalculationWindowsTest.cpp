@@ -463,26 +463,23 @@ private slots:
         QVERIFY(main()->isVisible());
     }
 
-    void closingTheMainWindowKeepsTheModeAndTheProgram()
+    // Without the main window a calculation window would calculate in a mode
+    // that nobody can see or change: its close box ends the program as 終了 does.
+    void closingTheMainWindowEndsTheProgram()
     {
-        // Qt ends the program when its last visible window closes.
-        const auto visibleWindows = [] {
-            int n = 0;
-            for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible();
-            return n;
-        };
-        QVERIFY(QApplication::quitOnLastWindowClosed());
+        QSignalSpy ended(s->app.get(), &App::ended);
         GuiSession::click(main(), "optPeriod");
         ok();
-        main()->close();
+        GuiSession::click(period(), "cmdHelp");
+        GuiSession::click(main(), "cmdVersion");
+        GuiSession::click(main(), "cmdHelp");
+        QVERIFY(main()->close());
         GuiSession::settle();
-        QCOMPARE(main(), nullptr);
-        QCOMPARE(visibleWindows(), 1);
-        calc(period());  // still in payback mode
-        QCOMPARE(GuiSession::text(period(), "txtn"), QStringLiteral("12.06662"));
-        QCOMPARE(value(), nullptr);
-        period()->close();
-        QCOMPARE(visibleWindows(), 0);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!s->app->mainWindow() && !value() && !period() && !s->app->existingHelpWindow() &&
+                !s->app->existingHelp2Window() && !s->app->existingAboutWindow());
+        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
+        QCOMPARE(s->state.n, 10.0f);  // nothing calculated on the way out
     }
 
     void endClosesEveryWindow()
