@@ -45,7 +45,8 @@ DocumentPlaces InstalledDocumentPlaces()
             QString::fromUtf8(kExplanUrl)};
 }
 
-void OpenReadme(platform::Launcher& launcher, Messages& messages, const DocumentPlaces& places)
+void OpenReadmeDocument(platform::Launcher& launcher, Messages& messages,
+                        const DocumentPlaces& places)
 {
     platform::Command command = platform::ReadmeCommand();
     if (!kOpenerReportsMissingFiles &&
@@ -57,7 +58,8 @@ void OpenReadme(platform::Launcher& launcher, Messages& messages, const Document
     Start(launcher, messages, command, kReadmeNotOpened);
 }
 
-void OpenExplanation(platform::Launcher& launcher, Messages& messages, const DocumentPlaces& places)
+void OpenExplanationDocument(platform::Launcher& launcher, Messages& messages,
+                             const DocumentPlaces& places)
 {
     const QUrl address(places.explanAddress);
     if (!kOpenerReportsMissingFiles && address.isLocalFile() && !IsFile(address.toLocalFile()))

@@ -23,11 +23,12 @@ DocumentPlaces InstalledDocumentPlaces();
 // Where the system's opener keeps quiet about a missing file (all but
 // Windows), the installed readme stands in when the current folder has none,
 // and a message says so when neither exists.
-void OpenReadme(platform::Launcher& launcher, Messages& messages, const DocumentPlaces& places);
+void OpenReadmeDocument(platform::Launcher& launcher, Messages& messages,
+                        const DocumentPlaces& places);
 
 // The explanation document in the help viewer; an address of a local file
 // that does not exist gives a message instead (all but Windows, as above).
-void OpenExplanation(platform::Launcher& launcher, Messages& messages,
-                     const DocumentPlaces& places);
+void OpenExplanationDocument(platform::Launcher& launcher, Messages& messages,
+                             const DocumentPlaces& places);
 
 }  // namespace orvanta::ui

@@ -69,7 +69,7 @@ class DesktopTest : public QObject {
 
 private:
     std::unique_ptr<GuiSession> s;
-    QWidget* main() const { return s->app->mainWindow(); }
+    QWidget* main() const { return s->app->MainWindow(); }
 
     // Asks for a window the way a user does, again and again.
     QWidget* ask(const QString& name)
@@ -78,24 +78,24 @@ private:
         if (name == "frmValue") {
             GuiSession::click(main(), "optValue");
             GuiSession::click(main(), "cmdOK");
-            return app.existingValueWindow();
+            return app.ExistingValueWindow();
         }
         if (name == "frmPeriod") {
             GuiSession::click(main(), "optPeriod");
             GuiSession::click(main(), "cmdOK");
-            return app.existingPeriodWindow();
+            return app.ExistingPeriodWindow();
         }
         if (name == "frmHelp") {
             GuiSession::click(main(), "cmdHelp");
-            return app.existingHelpWindow();
+            return app.ExistingHelpWindow();
         }
         if (name == "frmHelp2") {
-            if (!app.existingValueWindow()) GuiSession::click(main(), "cmdOK");
-            GuiSession::click(app.existingValueWindow(), "cmdHelp");
-            return app.existingHelp2Window();
+            if (!app.ExistingValueWindow()) GuiSession::click(main(), "cmdOK");
+            GuiSession::click(app.ExistingValueWindow(), "cmdHelp");
+            return app.ExistingHelp2Window();
         }
         GuiSession::click(main(), "cmdVersion");
-        return app.existingAboutWindow();
+        return app.ExistingAboutWindow();
     }
 
     static bool waitActive(QWidget* window)
@@ -136,7 +136,7 @@ private slots:
         w->showMinimized();
         QTRY_VERIFY_WITH_TIMEOUT(w->isMinimized(), 10000);
         GuiSession::click(main(), "cmdHelp");  // another window in front meanwhile
-        QTRY_VERIFY(waitActive(s->app->existingHelpWindow()) || window == "frmHelp");
+        QTRY_VERIFY(waitActive(s->app->ExistingHelpWindow()) || window == "frmHelp");
 
         QCOMPARE(ask(window), w.data());
         QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 10000);
@@ -178,7 +178,7 @@ private slots:
     // Through the window manager when there is one, as the close box does.
     void theMainWindowsCloseBoxEndsTheProgram()
     {
-        QSignalSpy ended(s->app.get(), &App::ended);
+        QSignalSpy ended(s->app.get(), &App::Ended);
         // The trap: a value window left open after a switch to 回収期間.
         QPointer<QWidget> value = ask("frmValue");
         ask("frmHelp2");
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), GuiSession::find(main(), "optValue"));
         // Tab goes on to the first selector of the mode, Space selects nothing new.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(s->app->existingValueWindow(), nullptr);
+        QCOMPARE(s->app->ExistingValueWindow(), nullptr);
         QVERIFY(GuiSession::find<QRadioButton>(main(), "optValue")->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), GuiSession::find(main(), "optEqu"));

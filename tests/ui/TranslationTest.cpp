@@ -49,8 +49,8 @@ private:
 
     QLineEdit* openTxtP()
     {
-        GuiSession::click(s->app->mainWindow(), "cmdOK");
-        return GuiSession::find<QLineEdit>(s->app->existingValueWindow(), "txtP");
+        GuiSession::click(s->app->MainWindow(), "cmdOK");
+        return GuiSession::find<QLineEdit>(s->app->ExistingValueWindow(), "txtP");
     }
 
 private slots:
