@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "ui/Fonts.h"
 #include "ui/Pictures.h"
 
 namespace orvanta::ui {
@@ -19,8 +20,7 @@ namespace orvanta::ui {
 QFont WindowFont(bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(GothicFamilies());
     font.setPointSize(9);
     font.setBold(bold);
     return font;
