@@ -416,6 +416,42 @@ private slots:
         QCOMPARE(GuiSession::text(value(), "txtn"), QStringLiteral("0"));
     }
 
+    // A result on screen from the calculation before, then a case without a
+    // value: the old result does not stay beside the new inputs.
+    void noValueAfterAResultLeavesNoOldResult_data()
+    {
+        QTest::addColumn<bool>("payback");
+        QTest::addColumn<QString>("field");  // the input that makes the case fail
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("results");  // shown after the first 計　算
+        QTest::newRow("value conversion, no periods")
+            << false << "txtn"
+            << "0" << QStringList{"txtM", "0.1172305", "txtS", "1.343916"};
+        QTest::newRow("payback, a return below the interest")
+            << true << "txtR"
+            << "0.05" << QStringList{"txtn", "12.06662"};
+    }
+    void noValueAfterAResultLeavesNoOldResult()
+    {
+        QFETCH(bool, payback);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, results);
+        if (payback) GuiSession::click(main(), "optPeriod");
+        ok();
+        QWidget* w = payback ? period() : value();
+        calc(w);
+        for (qsizetype k = 0; k < results.size(); k += 2)
+            QCOMPARE(GuiSession::text(w, qPrintable(results[k])), results[k + 1]);
+        GuiSession::type(w, qPrintable(field), text);
+        calc(w);
+        QCOMPARE(s->messages.texts(), QStringList{"計算できません。入力値を確認してください。"});
+        s->messages.shown.clear();
+        for (qsizetype k = 0; k < results.size(); k += 2)
+            QCOMPARE(GuiSession::text(w, qPrintable(results[k])), QString());
+        QCOMPARE(GuiSession::text(w, qPrintable(field)), text);  // the input stays as typed
+    }
+
     void aCommaLocaleReadsAndWritesCommas()
     {
         s.reset();
