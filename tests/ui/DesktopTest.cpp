@@ -9,13 +9,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
-#include "GuiSession.h"
-#include "ui/frmAbout.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
-#include "ui/frmHelp2.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
+#include "GuiTest.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;
@@ -64,13 +58,10 @@ QString ActiveWindow() { return WindowIds(XProperty(QString(), "_NET_ACTIVE_WIND
 
 }  // namespace
 
-class DesktopTest : public QObject {
+class DesktopTest : public test::GuiTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiSession> s;
-    QWidget* main() const { return s->app->MainWindow(); }
-
     // Asks for a window the way a user does, again and again.
     QWidget* ask(const QString& name)
     {
@@ -104,6 +95,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { test::InstallRaiseWarningFilter(); }
+    void cleanupTestCase() { test::RemoveRaiseWarningFilter(); }
     void init()
     {
         s = std::make_unique<GuiSession>();
@@ -136,7 +129,7 @@ private slots:
         w->showMinimized();
         QTRY_VERIFY_WITH_TIMEOUT(w->isMinimized(), 10000);
         GuiSession::click(main(), "cmdHelp");  // another window in front meanwhile
-        QTRY_VERIFY(waitActive(s->app->ExistingHelpWindow()) || window == "frmHelp");
+        QTRY_VERIFY(waitActive(help1()) || window == "frmHelp");
 
         QCOMPARE(ask(window), w.data());
         QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 10000);
@@ -203,7 +196,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), GuiSession::find(main(), "optValue"));
         // Tab goes on to the first selector of the mode, Space selects nothing new.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(s->app->ExistingValueWindow(), nullptr);
+        QCOMPARE(value(), nullptr);
         QVERIFY(GuiSession::find<QRadioButton>(main(), "optValue")->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), GuiSession::find(main(), "optEqu"));

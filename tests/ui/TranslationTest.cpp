@@ -7,10 +7,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "ui/Translation.h"
-#include "ui/frmForm1.h"
-#include "ui/frmValue.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;
@@ -41,19 +39,19 @@ QStringList ContextMenuOf(QLineEdit* field)
 
 }  // namespace
 
-class TranslationTest : public QObject {
+class TranslationTest : public test::GuiTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiSession> s;
-
     QLineEdit* openTxtP()
     {
-        GuiSession::click(s->app->MainWindow(), "cmdOK");
-        return GuiSession::find<QLineEdit>(s->app->ExistingValueWindow(), "txtP");
+        GuiSession::click(main(), "cmdOK");
+        return GuiSession::find<QLineEdit>(value(), "txtP");
     }
 
 private slots:
+    void initTestCase() { test::InstallRaiseWarningFilter(); }
+    void cleanupTestCase() { test::RemoveRaiseWarningFilter(); }
     void init() { s = std::make_unique<GuiSession>(); }
     void cleanup() { GuiSession::finish(s); }
 
