@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -11,11 +12,57 @@
 
 namespace orvanta::ui {
 
+namespace {
+
+constexpr char kStateKeeperName[] = "orvantaStateBeforeMinimized";
+
+// Once the window manager reports a window minimized, Qt keeps only that: a
+// maximized window would come back at its normal size. So the state it had
+// before is kept here, from its first showing on.
+class StateBeforeMinimized final : public QObject {
+public:
+    explicit StateBeforeMinimized(QWidget* window)
+        : QObject(window), m_state(Plain(window->windowState()))
+    {
+        setObjectName(QLatin1String(kStateKeeperName));
+        window->installEventFilter(this);
+    }
+
+    Qt::WindowStates State() const { return m_state; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange) {
+            const Qt::WindowStates before =
+                static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            const Qt::WindowStates now = static_cast<QWidget*>(watched)->windowState();
+            if (!(now & Qt::WindowMinimized)) {
+                m_state = Plain(now);
+            } else if (!(before & Qt::WindowMinimized)) {
+                m_state = Plain(before | now);
+            }
+        }
+        return false;
+    }
+
+private:
+    static Qt::WindowStates Plain(Qt::WindowStates states)
+    {
+        return states & ~(Qt::WindowMinimized | Qt::WindowActive);
+    }
+
+    Qt::WindowStates m_state;
+};
+
+}  // namespace
+
 void BringToFront(QWidget* window)
 {
+    auto* kept = static_cast<StateBeforeMinimized*>(
+        window->findChild<QObject*>(QLatin1String(kStateKeeperName), Qt::FindDirectChildrenOnly));
+    if (!kept) kept = new StateBeforeMinimized(window);
     // show() leaves a minimized window where it is, out of sight.
-    if (window->isMinimized())
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (window->isMinimized()) window->setWindowState(kept->State() | Qt::WindowActive);
     window->show();
     window->raise();
     window->activateWindow();

@@ -122,19 +122,32 @@ private slots:
         QFETCH(bool, maximized);
         QPointer<QWidget> w = ask(window);
         QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        // Qt takes a request as done at once; the window manager's own record
+        // says when it is.
         if (maximized) {
             w->showMaximized();
             QTRY_VERIFY(w->isMaximized());
+            if (UnderX())
+                QTRY_VERIFY_WITH_TIMEOUT(XProperty(XId(w), "_NET_WM_STATE").count("MAXIMIZED") == 2,
+                                         10000);
         }
         w->showMinimized();
         QTRY_VERIFY_WITH_TIMEOUT(w->isMinimized(), 10000);
+        if (UnderX()) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                XProperty(XId(w), "WM_STATE").startsWith(QStringLiteral("window state: Iconic")),
+                10000);
+        }
         GuiSession::click(main(), "cmdHelp");  // another window in front meanwhile
         QTRY_VERIFY(waitActive(help1()) || window == "frmHelp");
 
         QCOMPARE(ask(window), w.data());
         QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 10000);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->isMaximized(), maximized);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            w->isMaximized() == maximized,
+            qPrintable(UnderX() ? XProperty(XId(w), "_NET_WM_STATE") : QStringLiteral("offscreen")),
+            10000);
         QVERIFY2(waitActive(w), "not the active window");
         if (UnderX()) {
             // The window manager shows it, stacks it on top and calls it active.

@@ -31,13 +31,20 @@ unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
+# Up to 30 s on a loaded machine: the display's number as a whole line, then
+# a server that answers.
 for _ in $(seq 600); do
-  [ -s "$work/display" ] && break
+  grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
   kill -0 "${pids[-1]}" 2>/dev/null || break
   sleep 0.05
 done
-[ -s "$work/display" ] || { echo "wm: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+grep -q '^[0-9][0-9]*$' "$work/display" ||
+  { echo "wm: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+for _ in $(seq 600); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.05
+done
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
