@@ -3,11 +3,12 @@
 set -euo pipefail
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          libmpfr-dev libgmp-dev fonts-ipafont-gothic)
+          libmpfr-dev libgmp-dev fonts-ipafont-gothic qt6-translations-l10n)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
            desktop-file-utils appstream dpkg-dev fakeroot file
            mingw-w64 wine wine64 poppler-utils
-           python3 python3-pyatspi at-spi2-core dbus-daemon procps)
+           python3 python3-pyatspi at-spi2-core dbus-daemon procps
+           openbox x11-utils wmctrl)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;

@@ -343,6 +343,8 @@ if [ -f "$deb" ]; then
   check "depends on libqt6widgets6 (from the binary)" depends_has libqt6widgets6
   check "depends on libc6 (from the binary)" depends_has libc6
   check "depends on fonts-ipafont-gothic" depends_has fonts-ipafont-gothic
+  check "depends on qt6-translations-l10n (the toolkit's Japanese texts)" \
+    depends_has qt6-translations-l10n
   check "every dependency is satisfied on this system" \
     depends_satisfied_here "$(dpkg-deb --field "$deb" Depends)"
   check "contents: every file, owned by root, the program executable" contents_listed

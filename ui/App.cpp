@@ -1,7 +1,5 @@
 #include "ui/App.h"
 
-#include "BuildInfo.h"
-#include "platform/Launcher.h"
 #include "ui/FieldInput.h"
 #include "ui/Messages.h"
 #include "ui/frmAbout.h"
@@ -27,7 +25,7 @@ App::~App()
 void App::Start()
 {
     m_main = new frmForm1(m_state, *this);
-    m_main->show();
+    m_main->Present();
 }
 
 namespace {
@@ -99,24 +97,18 @@ void App::ReportNoValue(std::string_view message)
     m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-void App::OpenReadme() { Launch(platform::ReadmeCommand()); }
-void App::OpenExplanation() { Launch(platform::ExplanCommand(kExplanUrl)); }
-
-void App::Launch(const platform::Command& command)
-{
-    if (!m_launcher.Start(command)) {
-        m_messages.Show(Messages::Icon::Warning, QString(),
-                        QStringLiteral("%1 を起動できませんでした。")
-                            .arg(QString::fromStdString(command.program)));
-    }
-}
+void App::OpenReadme() { OpenReadmeDocument(m_launcher, m_messages, m_documents); }
+void App::OpenExplanation() { OpenExplanationDocument(m_launcher, m_messages, m_documents); }
 
 void App::EndProgram()
 {
+    if (m_ending) return;  // the main window's close, on its way here
+    m_ending = true;
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_period, m_value, m_main}) {
         if (w) w->close();
     }
+    m_ending = false;
     emit Ended();
 }
 

@@ -6,6 +6,7 @@
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "help/HelpTexts.h"
+#include "ui/HelpDocuments.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
 #include "ui/frmPeriod.h"
@@ -61,6 +62,10 @@ public:
     // closed, the mode it showed last.
     core::Mode CurrentMode() const;
 
+    // Where the general help finds the readme and the explanation document.
+    const DocumentPlaces& Documents() const { return m_documents; }
+    void SetDocuments(DocumentPlaces places) { m_documents = std::move(places); }
+
 signals:
     void Ended();
 
@@ -86,8 +91,6 @@ private:
     // The general help's documents.
     void OpenReadme() override;
     void OpenExplanation() override;
-    // Starts a program without waiting; a failed start is reported.
-    void Launch(const platform::Command& command);
 
     core::CalcState& m_state;
     const help::HelpTables& m_help;
@@ -95,6 +98,8 @@ private:
     platform::Launcher& m_launcher;
     platform::Registry& m_registry;
     core::Mode m_lastMode = core::Mode::ValueConversion;
+    bool m_ending = false;
+    DocumentPlaces m_documents = InstalledDocumentPlaces();
 
     QPointer<frmForm1> m_main;
     QPointer<frmValue> m_value;

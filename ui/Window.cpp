@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "ui/Pictures.h"
+#include "ui/WindowBehaviour.h"
 
 namespace orvanta::ui {
 namespace {
@@ -55,6 +56,7 @@ Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowF
             frame->setAccessibleName(frame->title().trimmed());
         if (qobject_cast<QPlainTextEdit*>(w)) w->installEventFilter(this);
     }
+    InstallOptionArrowKeys(this, m_controls.FocusOrder());
     PlaceClientArea(this, frame.left, frame.top, frame.width, frame.height);
 }
 
@@ -91,12 +93,11 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
 
 void Window::Present()
 {
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
     for (QWidget* w : m_controls.FocusOrder()) {
         if (w->isEnabled() && w->isVisibleTo(this)) {
             w->setFocus(Qt::OtherFocusReason);
+            SelectWholeText(w);
             break;
         }
     }

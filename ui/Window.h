@@ -32,8 +32,9 @@ public:
     Window(const Frame& frame, std::span<const ControlRow> rows,
            Qt::WindowFlags flags = Qt::Window);
 
-    // Shows the window without blocking, brings it to the front and puts the
-    // focus on the first enabled control of the tab order.
+    // Shows the window without blocking, brings it to the front (restored when
+    // minimized) and puts the focus on the first enabled control of the tab
+    // order, a text field with its whole text selected.
     void Present();
 
     // The controls of the layout table. A window takes its typed handles from

@@ -37,8 +37,11 @@ const Line kLines[] = {
     {105, 2460, 5654, 2460, QColor(255, 255, 255), 2},
 };
 
-constexpr Qt::WindowFlags kDialogFrame = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint |
+// A fixed frame with a title and a close box only. An ordinary window rather
+// than a tool window: window managers that offer to minimize it all the same
+// then give it a taskbar entry to come back from.
+constexpr Qt::WindowFlags kDialogFrame = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                          Qt::MSWindowsFixedSizeDialogHint;
 
 }  // namespace

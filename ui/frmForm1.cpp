@@ -1,5 +1,6 @@
 #include "ui/frmForm1.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,6 +143,15 @@ void frmForm1::OnModeToggled()
         m_ui.fraVal->setEnabled(false);
     }
     m_requests.RememberMode(SelectedMode());
+}
+
+void frmForm1::closeEvent(QCloseEvent* event)
+{
+    // The calculation windows read the mode here: left open without this
+    // window, they would calculate in a mode that can no longer be seen or
+    // changed. So the close box ends the program, as 終了 does.
+    Window::closeEvent(event);
+    m_requests.EndProgram();
 }
 
 void frmForm1::OnOK()

@@ -39,6 +39,9 @@ public:
     // Which of the two mode buttons is selected, read at the call.
     core::Mode SelectedMode() const;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct Ui {
         QGroupBox *fraValue, *fraCat, *fraPayV, *fraVal, *fraPeriod, *fraPayP, *fraConcept;

@@ -9,6 +9,7 @@
 #include "platform/System.h"
 #include "ui/App.h"
 #include "ui/Messages.h"
+#include "ui/Translation.h"
 
 int main(int argc, char* argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
                                             .arg(orvanta::kVersionMajor)
                                             .arg(orvanta::kVersionMinor)
                                             .arg(orvanta::kVersionRevision));
+    orvanta::ui::LoadToolkitTranslation(orvanta::ui::ToolkitTranslationFolders());
 
     // Start-up in its order: the defaults, the help tables, the main window.
     orvanta::core::CalcState state;

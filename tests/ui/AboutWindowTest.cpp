@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(about()->windowTitle(), kTitle);
     }
 
-    void aFixedDialogWithoutTaskbarButton()
+    void aFixedFrameWithATaskbarButton()
     {
         open();
         QWidget* window = about();
@@ -233,8 +233,11 @@ private slots:
         QVERIFY(window->isWindow());
         QCOMPARE(window->parentWidget(), nullptr);
         QCOMPARE(window->windowModality(), Qt::NonModal);
-        // A tool window has no task bar button.
-        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        // An ordinary window without an owner has a task bar button; a tool
+        // window, minimized, would be out of reach.
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));

@@ -417,8 +417,9 @@ private slots:
         QCOMPARE(walk(Qt::ShiftModifier), back);
     }
 
-    // Left and Right (Up and Down between the stacked mode buttons) select the
-    // neighbour in the group and write its selector; they never leave the group.
+    // In every group Up and Left select the previous button, Down and Right the
+    // next, wrapping round at the ends; the new button writes its selector, and
+    // the keys never leave the group.
     void arrowKeysMoveWithinAnOptionGroup_data()
     {
         QTest::addColumn<QStringList>("clicks");
@@ -429,15 +430,24 @@ private slots:
         const int right = Qt::Key_Right, left = Qt::Key_Left, up = Qt::Key_Up, down = Qt::Key_Down;
         QTest::newRow("kind right") << QStringList{} << "optEqu" << QList{right} << "optDef"
                                     << "Cat=1 PayV=0 Val=0 PayP=0 value";
-        QTest::newRow("kind to the end and no further")
-            << QStringList{} << "optEqu" << QList{right, right, right} << "optRat"
+        QTest::newRow("kind past the end wraps to the first")
+            << QStringList{} << "optEqu" << QList{right, right, right} << "optEqu"
+            << "Cat=0 PayV=0 Val=0 PayP=0 value";
+        QTest::newRow("kind before the first wraps to the last")
+            << QStringList{} << "optEqu" << QList{left} << "optRat"
             << "Cat=2 PayV=0 Val=0 PayP=0 value";
         QTest::newRow("kind back left")
             << QStringList{"optRat"} << "optRat" << QList{left} << "optDef"
             << "Cat=1 PayV=0 Val=0 PayP=0 value";
-        QTest::newRow("down stays in the row")
-            << QStringList{} << "optEqu" << QList{down} << "optEqu"
+        QTest::newRow("down in a row is the next")
+            << QStringList{} << "optEqu" << QList{down} << "optDef"
+            << "Cat=1 PayV=0 Val=0 PayP=0 value";
+        QTest::newRow("up in a row is the previous")
+            << QStringList{} << "optS" << QList{up, up} << "optP"
             << "Cat=0 PayV=0 Val=0 PayP=0 value";
+        QTest::newRow("a pair wraps both ways")
+            << QStringList{} << "optEndV" << QList{down, down, up} << "optBegV"
+            << "Cat=0 PayV=1 Val=0 PayP=0 value";
         QTest::newRow("value timing") << QStringList{} << "optEndV" << QList{right} << "optBegV"
                                       << "Cat=0 PayV=1 Val=0 PayP=0 value";
         QTest::newRow("given value")
@@ -448,6 +458,16 @@ private slots:
         QTest::newRow("mode up") << QStringList{"optPeriod"} << "optPeriod" << QList{up}
                                  << "optValue"
                                  << "Cat=0 PayV=0 Val=0 PayP=0 value";
+        QTest::newRow("mode right, as down")
+            << QStringList{} << "optValue" << QList{right} << "optPeriod"
+            << "Cat=0 PayV=0 Val=0 PayP=0 payback";
+        QTest::newRow("mode left from the first wraps")
+            << QStringList{} << "optValue" << QList{left} << "optPeriod"
+            << "Cat=0 PayV=0 Val=0 PayP=0 payback";
+        QTest::newRow("keypad arrows too")
+            << QStringList{} << "optP" << QList{int(Qt::Key_Down) | int(Qt::KeypadModifier)}
+            << "optM"
+            << "Cat=0 PayV=0 Val=1 PayP=0 value";
         QTest::newRow("payback timing")
             << QStringList{"optPeriod"} << "optEndP" << QList{right} << "optBegP"
             << "Cat=0 PayV=0 Val=0 PayP=1 payback";
@@ -463,7 +483,10 @@ private slots:
         QWidget* w = openActive("frmForm1");
         QVERIFY(w);
         GuiSession::find(w, qPrintable(start))->setFocus(Qt::TabFocusReason);
-        for (int key : keys) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        for (int key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        }
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(GuiSession::find<QRadioButton>(w, qPrintable(focus))->isChecked());
         QCOMPARE(Selectors(s->state, s->app->CurrentMode()), selectors);
@@ -525,6 +548,8 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(int, key);
         QFETCH(QString, outcome);
+        // A web address: the viewer is started without a look for the file.
+        s->app->SetDocuments({QString(), QStringLiteral("https://example.org/doc/orvanta.pdf")});
         QWidget* w = openActive(window);
         QVERIFY(w);
         QPointer<QWidget> guard(w);

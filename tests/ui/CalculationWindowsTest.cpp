@@ -436,6 +436,42 @@ private slots:
         QCOMPARE(GuiSession::text(value(), "txtn"), QStringLiteral("0"));
     }
 
+    // A result on screen from the calculation before, then a case without a
+    // value: the old result does not stay beside the new inputs.
+    void noValueAfterAResultLeavesNoOldResult_data()
+    {
+        QTest::addColumn<bool>("payback");
+        QTest::addColumn<QString>("field");  // the input that makes the case fail
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("results");  // shown after the first 計　算
+        QTest::newRow("value conversion, no periods")
+            << false << "txtn"
+            << "0" << QStringList{"txtM", "0.1172305", "txtS", "1.343916"};
+        QTest::newRow("payback, a return below the interest")
+            << true << "txtR"
+            << "0.05" << QStringList{"txtn", "12.06662"};
+    }
+    void noValueAfterAResultLeavesNoOldResult()
+    {
+        QFETCH(bool, payback);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, results);
+        if (payback) GuiSession::click(main(), "optPeriod");
+        ok();
+        QWidget* w = payback ? period() : value();
+        calc(w);
+        for (qsizetype k = 0; k < results.size(); k += 2)
+            QCOMPARE(GuiSession::text(w, qPrintable(results[k])), results[k + 1]);
+        GuiSession::type(w, qPrintable(field), text);
+        calc(w);
+        QCOMPARE(s->messages.texts(), QStringList{"計算できません。入力値を確認してください。"});
+        s->messages.shown.clear();
+        for (qsizetype k = 0; k < results.size(); k += 2)
+            QCOMPARE(GuiSession::text(w, qPrintable(results[k])), QString());
+        QCOMPARE(GuiSession::text(w, qPrintable(field)), text);  // the input stays as typed
+    }
+
     void aCommaLocaleReadsAndWritesCommas()
     {
         s.reset();
@@ -486,26 +522,23 @@ private slots:
         QVERIFY(main()->isVisible());
     }
 
-    void closingTheMainWindowKeepsTheModeAndTheProgram()
+    // Without the main window a calculation window would calculate in a mode
+    // that nobody can see or change: its close box ends the program as 終了 does.
+    void closingTheMainWindowEndsTheProgram()
     {
-        // Qt ends the program when its last visible window closes.
-        const auto visibleWindows = [] {
-            int n = 0;
-            for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible();
-            return n;
-        };
-        QVERIFY(QApplication::quitOnLastWindowClosed());
+        QSignalSpy ended(s->app.get(), &App::Ended);
         GuiSession::click(main(), "optPeriod");
         ok();
-        main()->close();
+        GuiSession::click(period(), "cmdHelp");
+        GuiSession::click(main(), "cmdVersion");
+        GuiSession::click(main(), "cmdHelp");
+        QVERIFY(main()->close());
         GuiSession::settle();
-        QCOMPARE(main(), nullptr);
-        QCOMPARE(visibleWindows(), 1);
-        calc(period());  // still in payback mode
-        QCOMPARE(GuiSession::text(period(), "txtn"), QStringLiteral("12.06662"));
-        QCOMPARE(value(), nullptr);
-        period()->close();
-        QCOMPARE(visibleWindows(), 0);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!s->app->MainWindow() && !value() && !period() && !s->app->ExistingHelpWindow() &&
+                !s->app->ExistingHelp2Window() && !s->app->ExistingAboutWindow());
+        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
+        QCOMPARE(s->state.n, 10.0f);  // nothing calculated on the way out
     }
 
     void endClosesEveryWindow()

@@ -1,11 +1,16 @@
 // The general help and the context help windows, driven through the buttons
 // that fill them.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QUrl>
 
-#include "BuildInfo.h"
 #include "GuiTest.h"
 #include "platform/Launcher.h"
+#include "ui/HelpDocuments.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
 #include "ui/frmHelp2.h"
@@ -75,9 +80,52 @@ private:
         return Shown(s->help.FormTextP(st.PayP));
     }
 
+    // Each test runs in a folder of its own: the current folder, an install's
+    // document folder, and room for more.
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_previousFolder;
+    QString root(const QString& name) const { return m_folder->filePath(name); }
+    QString here(const QString& name) const { return root(QStringLiteral("here/") + name); }
+    QString installed(const QString& name) const
+    {
+        return root(QStringLiteral("installed/") + name);
+    }
+    // A file with a line in it, or a folder when the name ends in a slash.
+    static void put(const QString& path)
+    {
+        if (path.endsWith('/')) {
+            QVERIFY(QDir().mkpath(path));
+            return;
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Orvanta\n");
+    }
+    static QStringList Args(const platform::Command& c)
+    {
+        QStringList out;
+        for (const std::string& a : c.args) out << QString::fromStdString(a);
+        return out;
+    }
+    static inline const QString kWebAddress = QStringLiteral("https://example.org/doc/orvanta.pdf");
+
 private slots:
-    void init() { s = std::make_unique<GuiSession>(); }
-    void cleanup() { GuiSession::finish(s); }
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        QVERIFY(QDir().mkpath(here(QString())));
+        m_previousFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(here(QString())));
+        s = std::make_unique<GuiSession>();
+    }
+    void cleanup()
+    {
+        GuiSession::finish(s);
+        QDir::setCurrent(m_previousFolder);
+        m_folder.reset();
+    }
 
     void generalHelpTwiceLeavesOneWindowWithBothTexts()
     {
@@ -263,22 +311,17 @@ private slots:
     void eachClickStartsOneMoreProgram_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("args");
-        const auto row = [](const char* name, const char* button,
-                            const platform::Command& command) {
-            QStringList args;
-            for (const std::string& a : command.args) args << QString::fromStdString(a);
-            QTest::newRow(name) << button << QString::fromStdString(command.program) << args;
-        };
-        row("Help", "cmdReadMe", platform::ReadmeCommand());
-        row("解　説", "cmdExplan", platform::ExplanCommand(kExplanUrl));
+        QTest::newRow("Help") << "cmdReadMe" << QStringList{"here/orvanta.txt"};
+        QTest::newRow("解　説") << "cmdExplan" << QStringList{kWebAddress};
     }
     void eachClickStartsOneMoreProgram()
     {
         QFETCH(QString, button);
-        QFETCH(QString, program);
         QFETCH(QStringList, args);
+        if (args[0].startsWith(QStringLiteral("here/"))) args[0] = root(args[0]);
+        put(here("orvanta.txt"));
+        s->app->SetDocuments({QString(), kWebAddress});
         request(QStringLiteral("general"));
         // The recorder never ends a program: each earlier one still "runs".
         for (std::size_t clicks = 1; clicks <= 3; ++clicks) {
@@ -286,52 +329,130 @@ private slots:
             QCOMPARE(s->launcher.started.size(), clicks);
         }
         for (const platform::Command& c : s->launcher.started) {
-            QCOMPARE(QString::fromStdString(c.program), program);
-            QStringList got;
-            for (const std::string& a : c.args) got << QString::fromStdString(a);
-            QCOMPARE(got, args);
+            QCOMPARE(QString::fromStdString(c.program), QStringLiteral("xdg-open"));
+            QCOMPARE(Args(c), args);
         }
         QVERIFY(help1()->isVisible());
     }
 
-    void theExplanationIsTheOrvantaDocument()
+    // The build's two documents lie side by side in the install's folder.
+    void theExplanationIsTheInstalledOrvantaDocument()
     {
-        request(QStringLiteral("general"));
-        GuiSession::click(help1(), "cmdExplan");
-        QCOMPARE(s->launcher.started.size(), std::size_t{1});
-        const platform::Command& c = s->launcher.started[0];
-        QVERIFY(!c.args.empty());
-        QVERIFY2(QString::fromStdString(c.args.back()).endsWith(QStringLiteral("/orvanta.pdf")),
-                 c.args.back().c_str());
-        GuiSession::click(help1(), "cmdReadMe");
-        QCOMPARE(s->launcher.started.size(), std::size_t{2});
-        QVERIFY(QString::fromStdString(s->launcher.started[1].args.back())
-                    .endsWith(QLatin1String(platform::kReadmeFileName)));
+        const DocumentPlaces places = InstalledDocumentPlaces();
+        QVERIFY2(places.explanAddress.endsWith(QStringLiteral("/orvanta.pdf")),
+                 qPrintable(places.explanAddress));
+        QCOMPARE(QFileInfo(places.installedReadme).fileName(), QStringLiteral("orvanta.txt"));
+        QVERIFY(QFileInfo(places.installedReadme).isAbsolute());
+        const QUrl address(places.explanAddress);
+        if (address.isLocalFile()) {
+            QCOMPARE(QFileInfo(address.toLocalFile()).path(),
+                     QFileInfo(places.installedReadme).path());
+        }
     }
 
-    void aFailedStartShowsOneMessageNamingTheProgram_data()
+    // Started from any folder, Help finds a readme: the current folder's
+    // first, then the installed one; without either it says so.
+    void theReadmeIsFoundFromAnyFolder_data()
+    {
+        // Inside the test's folder: here/ is the current folder, installed/ the install's.
+        QTest::addColumn<QStringList>("files");  // made before the click
+        QTest::addColumn<QString>("opened");     // empty: none, a message instead
+        QTest::newRow("the current folder's first")
+            << QStringList{"here/orvanta.txt", "installed/orvanta.txt"} << "here/orvanta.txt";
+        QTest::newRow("the installed one when the current folder has none")
+            << QStringList{"installed/orvanta.txt"} << "installed/orvanta.txt";
+        QTest::newRow("a folder of that name is no readme")
+            << QStringList{"here/orvanta.txt/", "installed/orvanta.txt"} << "installed/orvanta.txt";
+        QTest::newRow("neither: a message") << QStringList{} << QString();
+        QTest::newRow("the installed folder without it: a message")
+            << QStringList{"installed/other.txt"} << QString();
+    }
+    void theReadmeIsFoundFromAnyFolder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, opened);
+        for (const QString& f : files) put(root(f));
+        s->app->SetDocuments({installed("orvanta.txt"), kWebAddress});
+        request(QStringLiteral("general"));
+        GuiSession::click(help1(), "cmdReadMe");
+        if (opened.isEmpty()) {
+            QCOMPARE(s->launcher.started.size(), std::size_t{0});
+            QCOMPARE(s->messages.texts(),
+                     QStringList{QStringLiteral("ヘルプ文書 orvanta.txt が見つかりません。")});
+            QCOMPARE(s->messages.shown[0].icon, Messages::Icon::Warning);
+            s->messages.shown.clear();
+        } else {
+            QCOMPARE(s->launcher.started.size(), std::size_t{1});
+            QCOMPARE(Args(s->launcher.started[0]), QStringList{root(opened)});
+            QCOMPARE(s->messages.texts(), QStringList{});
+        }
+        QVERIFY(help1()->isVisible());
+    }
+
+    // A local explanation document that is not there gives a message; a web
+    // address is left to the viewer.
+    void theExplanationDocumentIsLookedFor_data()
+    {
+        QTest::addColumn<QString>("file");     // made in the test's folder; empty: none
+        QTest::addColumn<QString>("address");  // {root} stands for the test's folder
+        QTest::addColumn<bool>("started");
+        QTest::newRow("a local file that is there")
+            << "installed/orvanta.pdf"
+            << "file://{root}/installed/orvanta.pdf" << true;
+        QTest::newRow("a local file in a folder with a blank")
+            << "with blank/orvanta.pdf"
+            << "file://{root}/with%20blank/orvanta.pdf" << true;
+        QTest::newRow("a local file that is missing")
+            << QString() << "file://{root}/installed/orvanta.pdf" << false;
+        QTest::newRow("a web address") << QString() << kWebAddress << true;
+    }
+    void theExplanationDocumentIsLookedFor()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, address);
+        QFETCH(bool, started);
+        if (!file.isEmpty()) put(root(file));
+        address.replace(QStringLiteral("{root}"), m_folder->path());
+        s->app->SetDocuments({installed("orvanta.txt"), address});
+        request(QStringLiteral("general"));
+        GuiSession::click(help1(), "cmdExplan");
+        if (started) {
+            QCOMPARE(s->launcher.started.size(), std::size_t{1});
+            QCOMPARE(Args(s->launcher.started[0]), QStringList{address});
+            QCOMPARE(s->messages.texts(), QStringList{});
+        } else {
+            QCOMPARE(s->launcher.started.size(), std::size_t{0});
+            QCOMPARE(s->messages.texts(),
+                     QStringList{QStringLiteral("解説文書 orvanta.pdf が見つかりません。")});
+            s->messages.shown.clear();
+        }
+    }
+
+    // The message names what could not be opened, not the program behind it.
+    void aFailedStartNamesTheDocument_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("message");
         QTest::newRow("Help") << "cmdReadMe"
-                              << QString::fromStdString(platform::ReadmeCommand().program);
+                              << "ヘルプ文書 orvanta.txt を開けませんでした。";
         QTest::newRow("解　説") << "cmdExplan"
-                                << QString::fromStdString(
-                                       platform::ExplanCommand(kExplanUrl).program);
+                                << "解説文書 orvanta.pdf を開けませんでした。";
     }
-    void aFailedStartShowsOneMessageNamingTheProgram()
+    void aFailedStartNamesTheDocument()
     {
         QFETCH(QString, button);
-        QFETCH(QString, program);
+        QFETCH(QString, message);
+        put(here("orvanta.txt"));
+        s->app->SetDocuments({QString(), kWebAddress});
         s->launcher.succeed = false;
         request(QStringLiteral("general"));
         GuiSession::click(help1(), qPrintable(button));
-        QCOMPARE(s->messages.shown.size(), std::size_t{1});
-        QVERIFY2(s->messages.shown[0].text.contains(program),
-                 qPrintable(s->messages.shown[0].text));
+        QCOMPARE(s->messages.texts(), QStringList{message});
+        QCOMPARE(s->messages.shown[0].icon, Messages::Icon::Warning);
+        QVERIFY(!message.contains(QStringLiteral("xdg-open")));
         GuiSession::click(help1(), qPrintable(button));  // nothing is remembered of the failure
         QCOMPARE(s->launcher.started.size(), std::size_t{2});
-        QCOMPARE(s->messages.shown.size(), std::size_t{2});
+        QCOMPARE(s->messages.texts(), (QStringList{message, message}));
         s->messages.shown.clear();
         QVERIFY(help1() && help1()->isVisible());
     }

@@ -473,7 +473,7 @@ private:
         Action a;
         const auto open = visibleWindows();
         if (open.empty()) return a;
-        // The main window only now and then: without it the user can do little.
+        // The main window only now and then: closing it ends the program.
         Window* w = open[Pick(m_rng, int(open.size()))];
         if (w == app().MainWindow() && !Chance(m_rng, 0.2)) return a;
         a.description = QStringLiteral("close %1").arg(w->objectName());
@@ -680,6 +680,9 @@ private:
                 QString::fromUtf8(core::kNoValueMessage.data(),
                                   qsizetype(core::kNoValueMessage.size())),
                 "現時点ではｼｽﾃﾑ情報を使用できません",
+                // Where the build's documents are not installed.
+                "ヘルプ文書 orvanta.txt が見つかりません。",
+                "解説文書 orvanta.pdf が見つかりません。",
             };
             QVERIFY2(known.contains(message), qPrintable("unknown message: " + message));
             checkCalcClick(a, before, message);

@@ -1,0 +1,269 @@
+// How the windows behave on a desktop: a window asked for again comes back
+// from minimized, to the front and active; the focus a window opens with and
+// the text it selects; the close box of the main window. It runs on the
+// offscreen platform, and once more under X with a window manager, where
+// minimizing, activating and closing go through the window manager and the
+// checks that need one run too.
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include "GuiTest.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+using orvanta::ui::test::GuiSession;
+
+namespace {
+
+bool UnderX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// One property of an X window as xprop prints it; empty when it is not set.
+QString XProperty(const QString& window, const char* property)
+{
+    QProcess xprop;
+    QStringList args{QStringLiteral("-notype")};
+    if (window.isEmpty()) {
+        args << QStringLiteral("-root");
+    } else {
+        args << QStringLiteral("-id") << window;
+    }
+    xprop.start(QStringLiteral("xprop"), args << QLatin1String(property));
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) return QString();
+    // "NAME = value", or "NAME:" and indented lines for a structure.
+    const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    if (out.contains(QStringLiteral("not found")) || out.contains(QStringLiteral("no such atom")))
+        return QString();
+    const qsizetype at = out.indexOf(QRegularExpression(QStringLiteral("[=:]")));
+    return at < 0 ? QString() : out.mid(at + 1).simplified();
+}
+
+QString XId(QWidget* window) { return QString::number(window->winId()); }
+
+// The window ids that a property holds, in decimal.
+QStringList WindowIds(const QString& property)
+{
+    QStringList ids;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const QRegularExpressionMatch& m : hex.globalMatch(property))
+        ids << QString::number(m.captured().toULong(nullptr, 16));
+    return ids;
+}
+
+// The windows as the window manager stacks them, the top one last.
+QStringList Stacking() { return WindowIds(XProperty(QString(), "_NET_CLIENT_LIST_STACKING")); }
+
+QString ActiveWindow() { return WindowIds(XProperty(QString(), "_NET_ACTIVE_WINDOW")).value(0); }
+
+}  // namespace
+
+class DesktopTest : public test::GuiTest {
+    Q_OBJECT
+
+private:
+    // Asks for a window the way a user does, again and again.
+    QWidget* ask(const QString& name)
+    {
+        App& app = *s->app;
+        if (name == "frmValue") {
+            GuiSession::click(main(), "optValue");
+            GuiSession::click(main(), "cmdOK");
+            return app.ExistingValueWindow();
+        }
+        if (name == "frmPeriod") {
+            GuiSession::click(main(), "optPeriod");
+            GuiSession::click(main(), "cmdOK");
+            return app.ExistingPeriodWindow();
+        }
+        if (name == "frmHelp") {
+            GuiSession::click(main(), "cmdHelp");
+            return app.ExistingHelpWindow();
+        }
+        if (name == "frmHelp2") {
+            if (!app.ExistingValueWindow()) GuiSession::click(main(), "cmdOK");
+            GuiSession::click(app.ExistingValueWindow(), "cmdHelp");
+            return app.ExistingHelp2Window();
+        }
+        GuiSession::click(main(), "cmdVersion");
+        return app.ExistingAboutWindow();
+    }
+
+    static bool waitActive(QWidget* window)
+    {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000);
+    }
+
+private slots:
+    void initTestCase() { test::InstallRaiseWarningFilter(); }
+    void cleanupTestCase() { test::RemoveRaiseWarningFilter(); }
+    void init()
+    {
+        s = std::make_unique<GuiSession>();
+        QVERIFY(QTest::qWaitForWindowExposed(main()));
+    }
+    void cleanup() { GuiSession::finish(s); }
+
+    // Minimized, then asked for again by the button that showed it.
+    void aWindowAskedForAgainComesBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("maximized");  // before it was minimized
+        QTest::newRow("value conversion by OK") << "frmValue" << false;
+        QTest::newRow("value conversion, maximized") << "frmValue" << true;
+        QTest::newRow("payback period by OK") << "frmPeriod" << false;
+        QTest::newRow("general help by ヘルプ") << "frmHelp" << false;
+        QTest::newRow("context help by ヘルプ") << "frmHelp2" << false;
+        QTest::newRow("About by バージョン") << "frmAbout" << false;
+    }
+    void aWindowAskedForAgainComesBack()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, maximized);
+        QPointer<QWidget> w = ask(window);
+        QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        // Qt takes a request as done at once; the window manager's own record
+        // says when it is.
+        if (maximized) {
+            w->showMaximized();
+            QTRY_VERIFY(w->isMaximized());
+            if (UnderX())
+                QTRY_VERIFY_WITH_TIMEOUT(XProperty(XId(w), "_NET_WM_STATE").count("MAXIMIZED") == 2,
+                                         10000);
+        }
+        w->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(w->isMinimized(), 10000);
+        if (UnderX()) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                XProperty(XId(w), "WM_STATE").startsWith(QStringLiteral("window state: Iconic")),
+                10000);
+        }
+        GuiSession::click(main(), "cmdHelp");  // another window in front meanwhile
+        QTRY_VERIFY(waitActive(help1()) || window == "frmHelp");
+
+        QCOMPARE(ask(window), w.data());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 10000);
+        QVERIFY(w->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            w->isMaximized() == maximized,
+            qPrintable(UnderX() ? XProperty(XId(w), "_NET_WM_STATE") : QStringLiteral("offscreen")),
+            10000);
+        QVERIFY2(waitActive(w), "not the active window");
+        if (UnderX()) {
+            // The window manager shows it, stacks it on top and calls it active.
+            QTRY_VERIFY_WITH_TIMEOUT(!XProperty(XId(w), "_NET_WM_STATE").contains("HIDDEN"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                XProperty(XId(w), "WM_STATE").startsWith(QStringLiteral("window state: Normal")),
+                10000);
+            QTRY_COMPARE_WITH_TIMEOUT(Stacking().value(Stacking().size() - 1), XId(w), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), XId(w), 10000);
+        }
+    }
+
+    // No minimize box; yet where the window manager minimizes it all the same,
+    // it has a taskbar entry to come back from, as an ordinary window.
+    void theAboutWindowHasATaskbarEntry()
+    {
+        QWidget* about = ask("frmAbout");
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QVERIFY(!(about->windowFlags() & Qt::WindowMinimizeButtonHint));
+        if (!UnderX()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(!XProperty(XId(about), "_NET_WM_ALLOWED_ACTIONS").isEmpty(),
+                                 10000);
+        QCOMPARE(XProperty(XId(about), "_NET_WM_WINDOW_TYPE"),
+                 QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"));
+        QCOMPARE(XProperty(XId(about), "WM_TRANSIENT_FOR"), QString());  // nobody's dialog
+        QVERIFY(!XProperty(XId(about), "_NET_WM_STATE").contains("SKIP_TASKBAR"));
+        // A fixed frame: neither resized nor maximized.
+        const QString allowed = XProperty(XId(about), "_NET_WM_ALLOWED_ACTIONS");
+        QVERIFY2(allowed.contains("_NET_WM_ACTION_CLOSE"), qPrintable(allowed));
+        QVERIFY2(!allowed.contains("_NET_WM_ACTION_RESIZE"), qPrintable(allowed));
+        QVERIFY2(!allowed.contains("_NET_WM_ACTION_MAXIMIZE"), qPrintable(allowed));
+    }
+
+    // Through the window manager when there is one, as the close box does.
+    void theMainWindowsCloseBoxEndsTheProgram()
+    {
+        QSignalSpy ended(s->app.get(), &App::Ended);
+        // The trap: a value window left open after a switch to 回収期間.
+        QPointer<QWidget> value = ask("frmValue");
+        ask("frmHelp2");
+        ask("frmAbout");
+        ask("frmPeriod");
+        if (UnderX()) {
+            QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"),
+                                       {QStringLiteral("-i"), QStringLiteral("-c"), XId(main())}),
+                     0);
+        } else {
+            QVERIFY(main()->close());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 10000);
+        GuiSession::settle();
+        QVERIFY(!value);
+        QCOMPARE(QApplication::topLevelWidgets().count(), 0);
+    }
+
+    void theMainWindowOpensWithTheFocusOnTheModeButton()
+    {
+        QVERIFY(waitActive(main()));
+        QCOMPARE(QApplication::focusWidget(), GuiSession::find(main(), "optValue"));
+        // Tab goes on to the first selector of the mode, Space selects nothing new.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(value(), nullptr);
+        QVERIFY(GuiSession::find<QRadioButton>(main(), "optValue")->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), GuiSession::find(main(), "optEqu"));
+    }
+
+    // The field with the focus has its whole text selected, so typing
+    // replaces the default rather than adding to it.
+    void typingReplacesTheTextOfTheFocusedField_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("given");  // option on the main window
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("refill");  // OK again while the window is open
+        QTest::newRow("現価, opened") << "frmValue"
+                                      << "optP"
+                                      << "txtP" << false;
+        QTest::newRow("年価, opened") << "frmValue"
+                                      << "optM"
+                                      << "txtM" << false;
+        QTest::newRow("終価, refilled") << "frmValue"
+                                        << "optS"
+                                        << "txtS" << true;
+        QTest::newRow("payback, opened") << "frmPeriod"
+                                         << "optPeriod"
+                                         << "txtC" << false;
+        QTest::newRow("payback, refilled") << "frmPeriod"
+                                           << "optPeriod"
+                                           << "txtC" << true;
+    }
+    void typingReplacesTheTextOfTheFocusedField()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, given);
+        QFETCH(QString, field);
+        QFETCH(bool, refill);
+        GuiSession::click(main(), qPrintable(given));
+        QWidget* w = ask(window);
+        QVERIFY(w);
+        auto* edit = GuiSession::find<QLineEdit>(w, qPrintable(field));
+        if (refill) {
+            // The user has typed there and moved on; OK refills the window.
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("9"));
+            GuiSession::find(w, "cmdClear")->setFocus();
+            QCOMPARE(ask(window), w);
+        }
+        QVERIFY(waitActive(w));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->selectedText(), edit->text());
+        QVERIFY(!edit->text().isEmpty());
+        QTest::keyClicks(edit, QStringLiteral("500"));
+        QCOMPARE(edit->text(), QStringLiteral("500"));
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "DesktopTest.moc"

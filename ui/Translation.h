@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+class QTranslator;
+
+namespace orvanta::ui {
+
+// The folders that may hold the toolkit's own Japanese texts (its menus,
+// its standard buttons): Qt's translations folder, and on Windows first the
+// translations folder beside the program, where its package puts them.
+QStringList ToolkitTranslationFolders();
+
+// Installs qtbase_ja.qm from the first of the folders that has it, for the
+// whole program. Without one the toolkit speaks English; that is no error.
+// The translator belongs to the application; null when none was found.
+QTranslator* LoadToolkitTranslation(const QStringList& folders);
+
+}  // namespace orvanta::ui
