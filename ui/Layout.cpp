@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/ConceptPicture.h"
+#include "ui/Fonts.h"
 #include "ui/Pictures.h"
 
 namespace orvanta::ui {
@@ -20,8 +21,7 @@ namespace orvanta::ui {
 QFont WindowFont(bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(GothicFamilies());
     font.setPointSize(9);
     font.setBold(bold);
     return font;

@@ -396,7 +396,8 @@ private slots:
         QCOMPARE(GuiSession::text(period(), "txti"), QStringLiteral("0.05"));
     }
 
-    void noValueIsReportedAndChangesNothing()
+    // No result is stored, and no earlier result stays beside the new inputs.
+    void noValueIsReportedAndClearsTheResults()
     {
         ok();
         GuiSession::type(value(), "txtP", "7");
@@ -409,8 +410,10 @@ private slots:
         QCOMPARE(s->state.P, 7.0f);  // stored by the click before the calculation
         QCOMPARE(s->state.n, 0.0f);
         QCOMPARE(s->state.M, 0.1f);
-        QCOMPARE(GuiSession::text(value(), "txtM"), QStringLiteral("0.1"));
-        QCOMPARE(GuiSession::text(value(), "txtS"), QStringLiteral("2"));
+        QCOMPARE(GuiSession::text(value(), "txtP"), QStringLiteral("7"));
+        QCOMPARE(GuiSession::text(value(), "txtM"), QString());
+        QCOMPARE(GuiSession::text(value(), "txtS"), QString());
+        QCOMPARE(GuiSession::text(value(), "txtn"), QStringLiteral("0"));
     }
 
     void aCommaLocaleReadsAndWritesCommas()

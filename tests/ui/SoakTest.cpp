@@ -575,7 +575,8 @@ private:
             QVERIFY2(n == 1, qPrintable(QStringLiteral("%1 × %2").arg(name).arg(n)));
     }
 
-    void checkFields(const Action& a, const Snapshot& before)
+    // After 計算できません。 the fields the case would have written are empty.
+    void checkFields(const Action& a, const Snapshot& before, bool noValue)
     {
         const std::string separator = sep();
         for (Window* w : windows()) {
@@ -593,6 +594,7 @@ private:
                 if ((was != before.texts.end() ? was->second : QString()) == text ||
                     a.typed.count(key))
                     continue;
+                if (noValue && text.isEmpty()) continue;
                 // The program wrote this text.
                 const std::string utf8 = text.toStdString();
                 QVERIFY2(
@@ -646,7 +648,8 @@ private:
         for (const auto& [key, text] : before.texts) {
             const auto now = after.texts.find(key);
             if (now != after.texts.end())
-                QVERIFY2(now->second == text, qPrintable(key + " changed"));
+                QVERIFY2(now->second == text || (noValue && now->second.isEmpty()),
+                         qPrintable(key + " changed"));
         }
     }
 
@@ -666,7 +669,11 @@ private:
         if (QTest::currentTestFailed()) return;
         checkOneWindowEach();
         if (QTest::currentTestFailed()) return;
-        checkFields(a, before);
+        const bool noValue =
+            shown == 1 && s->messages.shown.back().text ==
+                              QString::fromUtf8(core::kNoValueMessage.data(),
+                                                qsizetype(core::kNoValueMessage.size()));
+        checkFields(a, before, noValue);
         if (QTest::currentTestFailed()) return;
         if (shown == 1) {
             const QString message = s->messages.shown.back().text;
