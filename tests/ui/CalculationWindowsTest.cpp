@@ -20,9 +20,9 @@ class CalculationWindowsTest : public QObject {
 
 private:
     std::unique_ptr<GuiSession> s;
-    QWidget* main() const { return s->app->mainWindow(); }
-    QWidget* value() const { return s->app->existingValueWindow(); }
-    QWidget* period() const { return s->app->existingPeriodWindow(); }
+    QWidget* main() const { return s->app->MainWindow(); }
+    QWidget* value() const { return s->app->ExistingValueWindow(); }
+    QWidget* period() const { return s->app->ExistingPeriodWindow(); }
     void ok() { GuiSession::click(main(), "cmdOK"); }
     void calc(QWidget* w) { GuiSession::click(w, "cmdCalc"); }
 
@@ -490,7 +490,7 @@ private slots:
 
     void endClosesEveryWindow()
     {
-        QSignalSpy ended(s->app.get(), &App::ended);
+        QSignalSpy ended(s->app.get(), &App::Ended);
         ok();
         GuiSession::click(main(), "cmdHelp");
         GuiSession::click(main(), "cmdVersion");
@@ -500,8 +500,8 @@ private slots:
         GuiSession::click(main(), "cmdEnd");
         GuiSession::settle();
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!s->app->mainWindow() && !value() && !period() && !s->app->existingHelpWindow() &&
-                !s->app->existingHelp2Window() && !s->app->existingAboutWindow());
+        QVERIFY(!s->app->MainWindow() && !value() && !period() && !s->app->ExistingHelpWindow() &&
+                !s->app->ExistingHelp2Window() && !s->app->ExistingAboutWindow());
         QCOMPARE(QApplication::topLevelWidgets().count(), 0);
     }
 };
