@@ -84,7 +84,7 @@ private slots:
     {
         QFETCH(qreal, scale);
         GuiSession s;
-        auto* box = GuiSession::find(s.app->mainWindow(), "picConcept");
+        auto* box = GuiSession::find(s.app->MainWindow(), "picConcept");
         QVERIFY(box);
         PictureBox drawing(&PaintConceptDiagram, kConceptPictureSize);
         drawing.resize(box->size());
