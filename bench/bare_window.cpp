@@ -4,10 +4,12 @@
 // Whatever the program takes beyond this is its own.
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QWidget>
 
 namespace {
@@ -58,9 +60,15 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
 
+    // The program's fonts, asked for as it asks: the installed families of its list.
+    const QStringList families{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                               QStringLiteral("Noto Sans CJK JP")};
+    QStringList installed;
+    for (const QString& family : families) {
+        if (QFontDatabase::hasFamily(family)) installed << family;
+    }
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(installed.isEmpty() ? families : installed);
     font.setPointSize(9);
     font.setBold(false);  // explicit, so that a bold frame does not pass bold on
     QFont bold = font;

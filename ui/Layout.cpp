@@ -21,7 +21,7 @@ namespace orvanta::ui {
 QFont WindowFont(bool bold)
 {
     QFont font;
-    font.setFamilies(GothicFamilies());
+    font.setFamilies(InstalledGothicFamilies());
     font.setPointSize(9);
     font.setBold(bold);
     return font;
