@@ -1,5 +1,6 @@
 #include "ui/App.h"
 
+#include "BuildInfo.h"
 #include "platform/Launcher.h"
 #include "ui/FieldInput.h"
 #include "ui/Messages.h"
@@ -97,6 +98,9 @@ void App::ReportNoValue(std::string_view message)
 {
     m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
+
+void App::OpenReadme() { Launch(platform::ReadmeCommand()); }
+void App::OpenExplanation() { Launch(platform::ExplanCommand(kExplanUrl)); }
 
 void App::Launch(const platform::Command& command)
 {

@@ -28,7 +28,7 @@ class frmAbout;
 // deletes itself when closed. A window is given only what it uses; its
 // constructor lists it.
 class App : public QObject,
-            public core::CalcTarget,
+            private core::CalcTarget,
             private frmForm1::Requests,
             private frmValue::Requests,
             private frmPeriod::Requests,
@@ -83,7 +83,11 @@ private:
     void SetFieldText(core::ResultField field, std::string_view text) override;
     void ReportNoValue(std::string_view message) override;
 
-    void Launch(const platform::Command& command) override;
+    // The general help's documents.
+    void OpenReadme() override;
+    void OpenExplanation() override;
+    // Starts a program without waiting; a failed start is reported.
+    void Launch(const platform::Command& command);
 
     core::CalcState& m_state;
     const help::HelpTables& m_help;

@@ -3,9 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "BuildInfo.h"
 #include "help/HelpTexts.h"
-#include "platform/Launcher.h"
 #include "ui/HelpText.h"
 
 namespace orvanta::ui {
@@ -39,10 +37,8 @@ frmHelp::Ui frmHelp::Bind(const Controls& c)
 frmHelp::frmHelp(Requests& requests)
     : Window(kFrame, kRows), m_requests(requests), m_ui(Bind(AllControls()))
 {
-    connect(m_ui.cmdReadMe, &QPushButton::clicked, this,
-            [this] { m_requests.Launch(platform::ReadmeCommand()); });
-    connect(m_ui.cmdExplan, &QPushButton::clicked, this,
-            [this] { m_requests.Launch(platform::ExplanCommand(kExplanUrl)); });
+    connect(m_ui.cmdReadMe, &QPushButton::clicked, this, [this] { m_requests.OpenReadme(); });
+    connect(m_ui.cmdExplan, &QPushButton::clicked, this, [this] { m_requests.OpenExplanation(); });
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 

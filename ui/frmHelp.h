@@ -2,10 +2,6 @@
 
 #include "ui/Window.h"
 
-namespace orvanta::platform {
-struct Command;
-}  // namespace orvanta::platform
-
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,9 +15,10 @@ public:
     // What the buttons ask of the rest of the program.
     class Requests {
     public:
-        // Starts the readme or the explanation document without waiting; a
-        // failed start is reported.
-        virtual void Launch(const platform::Command& command) = 0;
+        // The readme in the text editor and the explanation document in the
+        // help viewer, started without waiting; a failed start is reported.
+        virtual void OpenReadme() = 0;
+        virtual void OpenExplanation() = 0;
 
     protected:
         ~Requests() = default;

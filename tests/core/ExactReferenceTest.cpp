@@ -307,31 +307,31 @@ struct WholeFamily {
 };
 
 const WholeFamily kWholeFamilies[] = {
-    {"realistic", 12,
+    {"realistic", 20,
      [](Inputs& in, float& i, int& n, float& h) {
          i = in.Uniform(0.001f, 0.3f);
          n = in.Whole(1, 40);
          h = in.Uniform(-0.1f, 0.3f);
      }},
-    {"tiny rate", 12,
+    {"tiny rate", 20,
      [](Inputs& in, float& i, int& n, float& h) {
          i = in.Decade(-44, -5);
          n = in.Whole(1, 40);
          h = in.Uniform(-0.1f, 0.3f);
      }},
-    {"h one step from i", 10,
+    {"h one step from i", 16,
      [](Inputs& in, float& i, int& n, float& h) {
          i = in.Whole(0, 1) ? in.Uniform(0.001f, 0.3f) : in.Decade(-12, -3);
          n = in.Whole(1, 40);
          h = std::nextafter(i, in.Whole(0, 1) ? 1.0f : -1.0f);
      }},
-    {"n near 0 and 1", 6,
+    {"n near 0 and 1", 10,
      [](Inputs& in, float& i, int& n, float& h) {
          i = in.Whole(0, 1) ? in.Uniform(0.001f, 0.3f) : in.Decade(-30, -3);
          n = in.Whole(0, 2);
          h = in.Uniform(-0.1f, 0.3f);
      }},
-    {"rate zero, h near zero, falling series", 4,
+    {"rate zero, h near zero, falling series", 6,
      [](Inputs& in, float& i, int& n, float& h) {
          i = in.Whole(0, 1) ? 0.0f : in.Decade(-20, -1);
          n = in.Whole(0, 30);
@@ -373,26 +373,26 @@ struct ClosedFamily {
 };
 
 const ClosedFamily kClosedFamilies[] = {
-    {"realistic, fractional n", 8,
+    {"realistic, fractional n", 12,
      [](Inputs& in, float& i, float& n, float& h) {
          i = in.Uniform(0.001f, 0.3f);
          n = in.Uniform(0.01f, 60);
          h = in.Uniform(0.0f, 0.3f);
      }},
-    {"huge n, tiny rate", 10,
+    {"huge n, tiny rate", 16,
      [](Inputs& in, float& i, float& n, float& h) {
          n = in.Decade(3, 20);
          i = in.Decade(-20, -5) / n * in.Uniform(0.01f, 30);
          h = i * in.Uniform(0.5f, 1.5f);
      }},
-    {"n near 0 and 1, not whole", 8,
+    {"n near 0 and 1, not whole", 12,
      [](Inputs& in, float& i, float& n, float& h) {
          i = in.Whole(0, 1) ? in.Uniform(0.001f, 0.3f) : in.Decade(-15, -3);
          const float near[] = {in.Decade(-7, -1), 1 - in.Decade(-7, -1), 1 + in.Decade(-7, -1)};
          n = near[in.Whole(0, 2)];
          h = std::nextafter(i, 1.0f);
      }},
-    {"h within 1E-04 of i", 8,
+    {"h within 1E-04 of i", 12,
      [](Inputs& in, float& i, float& n, float& h) {
          i = in.Uniform(0.001f, 0.3f);
          n = in.Uniform(0.5f, 100);
@@ -430,7 +430,7 @@ TEST(ExactReference, PaybackPeriod)
 {
     const Report report;
     Inputs in(3);
-    for (int k = 0; k < 600; ++k) {
+    for (int k = 0; k < 1000; ++k) {
         CalcState s;
         s.PayP = kPays[k % 2];
         switch (k % 4 / 2 * 2 + (k / 4) % 3) {
