@@ -16,6 +16,7 @@ MEMORY_VS_FLOOR = 1.2
 MEMORY_VS_PEER = 0.5
 CLICK_LIMIT_MS = 20.0
 CALCULATE_LIMIT_NS = 1000.0
+ILL_CONDITIONED_LIMIT_NS = 100000.0
 
 
 def load_runs(path):
@@ -195,6 +196,7 @@ def main():
 
     core = core_results(args.core)
     calc = {k: v for k, v in core.items() if k.startswith("Calculate/") and k != "Calculate/all_20"}
+    ill = {k: v for k, v in core.items() if k.startswith("CalculateIllConditioned/")}
     if core:
         print("\ncore, median per call (ns):")
         for name in ("Calculate/all_20", "SingleToText", "IsNumericText", "TextToSingle"):
@@ -203,6 +205,9 @@ def main():
         if calc:
             worst = max(calc, key=calc.get)
             print(f"  slowest case: {worst} {calc[worst]:.1f}")
+        if ill:
+            worst = max(ill, key=ill.get)
+            print(f"  ill-conditioned, slowest case: {worst} {ill[worst]:.1f}")
 
     print("\ntargets (never gating):")
     checks = []
@@ -223,6 +228,9 @@ def main():
     if calc:
         checks.append((f"Calculate < {CALCULATE_LIMIT_NS:.0f} ns per call (slowest case)",
                        max(calc.values()), CALCULATE_LIMIT_NS))
+    if ill:
+        checks.append((f"Calculate, ill-conditioned < {ILL_CONDITIONED_LIMIT_NS / 1000:.0f} us (slowest)",
+                       max(ill.values()), ILL_CONDITIONED_LIMIT_NS))
     for what, value, limit in checks:
         state = "-" if value is None else ("met" if value <= limit else "MISSED")
         print(f"  {what:44} {fmt(value, 2):>9}  {state}")
