@@ -10,12 +10,13 @@ import sys
 from pathlib import Path
 
 # The targets, each a ratio measured in the same run.
-STARTUP_VS_FLOOR = 1.15
+STARTUP_VS_FLOOR = 1.05
 STARTUP_VS_PEER = 0.6
 MEMORY_VS_FLOOR = 1.2
 MEMORY_VS_PEER = 0.5
 CLICK_LIMIT_MS = 20.0
 CALCULATE_LIMIT_NS = 1000.0
+ILL_CONDITIONED_LIMIT_NS = 100000.0
 
 
 def load_runs(path):
@@ -36,6 +37,20 @@ def spread(values):
     if not values:
         return None
     return statistics.median(values), min(values), max(values)
+
+
+def quartiles(values):
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+def paired_ratios(by_label, program, floor):
+    """Start-up of program over floor within each round: the two ran back to back."""
+    ratios = []
+    for a, b in zip(by_label.get(program, []), by_label.get(floor, [])):
+        if all(r.get("status") in ("ok", "noisy") for r in (a, b)) and b["complete_ms"] > 0:
+            ratios.append(a["complete_ms"] / b["complete_ms"])
+    return ratios
 
 
 def summarise(label, runs):
@@ -160,6 +175,19 @@ def main():
             print(f"note: {p}: {s['failed']} failed, {s['noisy']} never quiet"
                   + (f" ({'; '.join(e for e in s['errors'] if e)})" if s["errors"] else ""))
 
+    for p in (args.program, args.floor):
+        good = [r["complete_ms"] for r in by_label.get(p, []) if r.get("status") in ("ok", "noisy")]
+        if len(good) >= 4:
+            lo, hi = quartiles(good)
+            print(f"{p}: visually complete, median {statistics.median(good):.1f} ms,"
+                  f" quartiles {lo:.1f} to {hi:.1f}, n = {len(good)}")
+    pairs = paired_ratios(by_label, args.program, args.floor)
+    if len(pairs) >= 4:
+        lo, hi = quartiles(pairs)
+        print(f"{args.program} / {args.floor} within each round: median {statistics.median(pairs):.3f},"
+              f" quartiles {lo:.3f} to {hi:.3f}, min {min(pairs):.3f}, max {max(pairs):.3f},"
+              f" n = {len(pairs)}")
+
     prog = rows.get(args.program)
     if prog and prog["click_complete"]:
         m, lo, hi = prog["click_complete"]
@@ -168,6 +196,7 @@ def main():
 
     core = core_results(args.core)
     calc = {k: v for k, v in core.items() if k.startswith("Calculate/") and k != "Calculate/all_20"}
+    ill = {k: v for k, v in core.items() if k.startswith("CalculateIllConditioned/")}
     if core:
         print("\ncore, median per call (ns):")
         for name in ("Calculate/all_20", "SingleToText", "IsNumericText", "TextToSingle"):
@@ -176,6 +205,9 @@ def main():
         if calc:
             worst = max(calc, key=calc.get)
             print(f"  slowest case: {worst} {calc[worst]:.1f}")
+        if ill:
+            worst = max(ill, key=ill.get)
+            print(f"  ill-conditioned, slowest case: {worst} {ill[worst]:.1f}")
 
     print("\ntargets (never gating):")
     checks = []
@@ -196,6 +228,9 @@ def main():
     if calc:
         checks.append((f"Calculate < {CALCULATE_LIMIT_NS:.0f} ns per call (slowest case)",
                        max(calc.values()), CALCULATE_LIMIT_NS))
+    if ill:
+        checks.append((f"Calculate, ill-conditioned < {ILL_CONDITIONED_LIMIT_NS / 1000:.0f} us (slowest)",
+                       max(ill.values()), ILL_CONDITIONED_LIMIT_NS))
     for what, value, limit in checks:
         state = "-" if value is None else ("met" if value <= limit else "MISSED")
         print(f"  {what:44} {fmt(value, 2):>9}  {state}")

@@ -5,15 +5,15 @@
 # it reports the targets and does not fail on them.
 #
 #   tools/bench.sh                 everything, results in bench/results/
-#   BENCH_RUNS=21 tools/bench.sh   more runs after the warm-up (at least 11)
+#   BENCH_RUNS=41 tools/bench.sh   more runs after the warm-up (at least 21)
 #
 # BENCH_BUILD_DIR (build) holds bench-release/ and bench/; BENCH_OUT_DIR
 # (bench/results) the results; BENCH_PROGRAMS limits what is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${BENCH_RUNS:-11}
-(( runs >= 11 )) || { echo "BENCH_RUNS must be at least 11" >&2; exit 2; }
+runs=${BENCH_RUNS:-21}
+(( runs >= 21 )) || { echo "BENCH_RUNS must be at least 21" >&2; exit 2; }
 build=$(realpath -m "${BENCH_BUILD_DIR:-build}")
 out=$(realpath -m "${BENCH_OUT_DIR:-bench/results}")
 read -r -a programs <<<"${BENCH_PROGRAMS:-orvanta bare_window xlogo speedcrunch galculator kcalc gnome-calculator}"

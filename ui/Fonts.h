@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,22 @@ inline QStringList GothicFamilies()
 {
     return {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
             QStringLiteral("Noto Sans CJK JP")};
+}
+
+// The families of GothicFamilies() that are installed, in order (all of them when none is),
+// for the windows and pictures. A missing family at the head of a font costs Qt a search
+// through every installed font for each new size and weight; the font it then takes is the
+// same first stand-in. Needs the application object.
+inline QStringList InstalledGothicFamilies()
+{
+    static const QStringList families = [] {
+        QStringList installed;
+        for (const QString& family : GothicFamilies()) {
+            if (QFontDatabase::hasFamily(family)) installed << family;
+        }
+        return installed.isEmpty() ? GothicFamilies() : installed;
+    }();
+    return families;
 }
 
 // Fixed-width, for the formula lines of the explanation document, so that they keep the

@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "ui/ConceptPicture.h"
 #include "ui/Fonts.h"
 #include "ui/Pictures.h"
 
@@ -20,7 +21,7 @@ namespace orvanta::ui {
 QFont WindowFont(bool bold)
 {
     QFont font;
-    font.setFamilies(GothicFamilies());
+    font.setFamilies(InstalledGothicFamilies());
     font.setPointSize(9);
     font.setBold(bold);
     return font;
@@ -38,7 +39,7 @@ struct Picture {
 const Picture* PictureNamed(const char* name)
 {
     static const Picture pictures[] = {
-        {"picConcept", &PaintConceptDiagram, QSize(235, 350)},
+        {"picConcept", &PaintConceptPicture, QSize(235, 350)},
         {"picIcon", &PaintAboutPicture, QSize(32, 32)},
     };
     for (const Picture& p : pictures) {

@@ -45,7 +45,7 @@ constexpr QRect TwipsRect(int left, int top, int width, int height)
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
-// "ＭＳ Ｐゴシック" 9 pt and its metric-compatible stand-ins.
+// "ＭＳ Ｐゴシック" 9 pt and its metric-compatible stand-ins (the installed ones).
 QFont WindowFont(bool bold);
 
 // The built controls of one window, by name.

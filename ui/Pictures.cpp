@@ -63,7 +63,7 @@ QPen OutlinePen(Qt::PenJoinStyle join = Qt::SvgMiterJoin)
 QFont LabelFont(qreal pixelSize, bool bold)
 {
     QFont font;
-    font.setFamilies(GothicFamilies());
+    font.setFamilies(InstalledGothicFamilies());
     font.setPixelSize(qRound(pixelSize));
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -1,6 +1,7 @@
 // The layout tables as the built windows carry them: names, places, sizes,
 // focus order and captions that fit.
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSet>
@@ -180,9 +181,18 @@ private slots:
 
     void windowFontsAreTheJapaneseGothic()
     {
+        // "ＭＳ Ｐゴシック", or where it is missing the first of its stand-ins that is
+        // installed; the whole list when none is.
+        QString gothic = QString::fromUtf8("ＭＳ Ｐゴシック");
+        for (const char* family : {"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP"}) {
+            if (QFontDatabase::hasFamily(QString::fromUtf8(family))) {
+                gothic = QString::fromUtf8(family);
+                break;
+            }
+        }
         for (const char* name : {"frmValue", "frmPeriod"}) {
             QWidget* w = window(QString::fromLatin1(name));
-            QCOMPARE(w->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+            QCOMPARE(w->font().families().first(), gothic);
             QCOMPARE(w->font().pointSize(), 9);
             QVERIFY(w->font().bold());
             for (QWidget* child : w->findChildren<QWidget*>()) QVERIFY(child->font().bold());
