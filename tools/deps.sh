@@ -7,7 +7,9 @@ run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
 test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
            desktop-file-utils appstream dpkg-dev fakeroot file
            mingw-w64 wine wine64 poppler-utils
-           python3 python3-pyatspi at-spi2-core dbus-daemon procps)
+           python3 python3-pyatspi at-spi2-core dbus-daemon procps
+           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix patch autoconf automake libtool
+           qt6-translations-l10n nsis unzip xdotool xclip x11-apps netpbm)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/../.."
 build=${1:-build/win}
 host=${2:-build/win-host}
 jobs=$(nproc)
+step=$SECONDS
+took() { echo "win-build: $1 ($((SECONDS - step)) s)"; step=$SECONDS; }
 
 for tool in cmake ninja x86_64-w64-mingw32-g++-posix makensis; do
   command -v "$tool" >/dev/null || { echo "win-build: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
@@ -18,9 +20,12 @@ if [ ! -f "$host/OrvantaHostTools.cmake" ]; then
   cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$host" -j "$jobs" --target orvanta_render_icons orvanta_make_pdf
+took "native generators"
 
 qt=$(tools/win/qt.sh)
+took "Qt for Windows"
 mpfr=$(tools/win/mpfr.sh)
+took "GMP and MPFR for Windows"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-posix.cmake" \
@@ -28,4 +33,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DORVANTA_HOST_TOOLS="$(cd "$host" && pwd)/OrvantaHostTools.cmake" >/dev/null
 cmake --build "$build" -j "$jobs"
+took "cross build"
 cmake --build "$build" --target orvanta_packages
+took "zip and installer"
+ls -l "$build"/orvanta-*-win64.zip "$build"/orvanta-*-setup.exe
