@@ -57,6 +57,35 @@ std::vector<Case> AllCases()
     return cases;
 }
 
+// Inputs where double evaluation cannot vouch for its result and the exact
+// evaluation decides: tiny rates, h one step from i, huge n.
+std::vector<Case> IllConditionedCases()
+{
+    auto value = [](SeriesKind cat, BaseValue val, float i, float n, float h) {
+        CalcState s;
+        s.Cat = cat;
+        s.Val = val;
+        s.i = i;
+        s.n = n;
+        s.h = h;
+        return s;
+    };
+    CalcState payback;
+    payback.i = 1e-15f;
+    return {
+        {"Def_M_i1E-09", Mode::ValueConversion, value(SeriesKind::Def, BaseValue::M, 1e-9f, 10, 0)},
+        {"Def_P_i1E-30", Mode::ValueConversion,
+         value(SeriesKind::Def, BaseValue::P, 1e-30f, 10, 0)},
+        {"Equ_P_i1E-15", Mode::ValueConversion,
+         value(SeriesKind::Equ, BaseValue::P, 1e-15f, 10, 0)},
+        {"Equ_P_i1E-17_n1E+18", Mode::ValueConversion,
+         value(SeriesKind::Equ, BaseValue::P, 1e-17f, 1e18f, 0)},
+        {"Rat_M_h_next_to_i", Mode::ValueConversion,
+         value(SeriesKind::Rat, BaseValue::M, 1e-6f, 10, 1.00000011e-6f)},
+        {"Payback_i1E-15", Mode::PaybackPeriod, payback},
+    };
+}
+
 // Time per call over a list of calls made in each iteration.
 void PerCall(benchmark::State& st, std::size_t calls)
 {
@@ -134,6 +163,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("Calculate/" + c.name).c_str(), CalculateOne, c);
     }
     benchmark::RegisterBenchmark("Calculate/all_20", CalculateAll);
+    static const auto ill = IllConditionedCases();
+    for (const Case& c : ill) {
+        benchmark::RegisterBenchmark(("CalculateIllConditioned/" + c.name).c_str(), CalculateOne,
+                                     c);
+    }
     benchmark::RegisterBenchmark("SingleToText", SingleToTextAll);
     benchmark::RegisterBenchmark("IsNumericText", IsNumericTextAll);
     benchmark::RegisterBenchmark("TextToSingle", TextToSingleAll);

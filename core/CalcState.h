@@ -16,7 +16,9 @@ enum class Quantity { P, S, M, U, A, i, h, n, C, R };
 // The one mapping from a series kind to its periodic quantity.
 constexpr Quantity PeriodicQuantity(SeriesKind cat)
 {
-    return cat == SeriesKind::Equ ? Quantity::M : cat == SeriesKind::Def ? Quantity::U : Quantity::A;
+    return cat == SeriesKind::Equ   ? Quantity::M
+           : cat == SeriesKind::Def ? Quantity::U
+                                    : Quantity::A;
 }
 
 // The letter of a quantity, as the formulas and the windows show it.

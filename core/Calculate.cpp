@@ -1,11 +1,13 @@
 #include "core/Calculate.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
+#include <span>
 
+#include "core/ExactSingle.h"
 #include "core/Formula.h"
 #include "core/FormulaTable.h"
 #include "core/NumberText.h"
@@ -13,51 +15,34 @@
 namespace orvanta::core {
 namespace {
 
-Formula Compile(std::string_view text)
+// Magnitudes from FLT_MAX plus half an ulp upwards round to infinity.
+constexpr double kSingleLimit = static_cast<double>(FLT_MAX) + 0x1p103;
+
+// Whether the double result rounds to within one single-precision unit of the
+// exact value's rounding, going by its error bound.
+bool DoubleHolds(Formula::Bounded r)
 {
-    auto formula = Formula::Parse(text);
-    if (!formula) std::abort();  // the tables are ours; a test parses every entry
-    return *std::move(formula);
+    if (!(r.bound < HUGE_VAL) || !std::isfinite(r.value)) return false;
+    const double m = std::fabs(r.value);
+    if (m - r.bound >= kSingleLimit) return true;  // certainly beyond the range
+    if (m + r.bound >= kSingleLimit) return false;
+    // A quarter of the smallest relative unit of single precision, or of its
+    // subnormal spacing.
+    return r.bound <= std::max(m * 0x1p-26, 0x1p-152);
 }
 
-// Every formula of the tables, compiled on first use.
-struct Compiled {
-    std::array<std::array<Formula, 2>, 18> closed;
-    std::array<std::array<Formula, 2>, 18> limit;
-    std::array<Formula, 2> payback;
-    Formula paybackLimit;
-};
-
-const Compiled& Formulas()
+// The step's result in single precision, or nothing when it has none. The
+// double evaluation stands wherever its bound vouches for it; elsewhere (near
+// the points where a divisor vanishes) the exact value decides.
+std::optional<float> SingleResult(const Formula& formula, const CalcState& state)
 {
-    static const Compiled compiled = [] {
-        Compiled c;
-        const auto cases = ValueCases();
-        for (std::size_t k = 0; k < cases.size(); ++k) {
-            for (std::size_t s = 0; s < 2; ++s) {
-                c.closed[k][s] = Compile(cases[k].step[s]);
-                c.limit[k][s] = Compile(cases[k].limit[s]);
-            }
-        }
-        c.payback[0] = Compile(PaybackFormula(PayTiming::End));
-        c.payback[1] = Compile(PaybackFormula(PayTiming::Beg));
-        c.paybackLimit = Compile(PaybackLimitFormula());
-        return c;
-    }();
-    return compiled;
+    const Formula::Bounded r = formula.EvaluateBounded(state);
+    if (DoubleHolds(r)) {
+        if (std::fabs(r.value) >= kSingleLimit) return std::nullopt;
+        return static_cast<float>(r.value);
+    }
+    return ExactSingle(formula, state);
 }
-
-// Rounds to single precision; nothing when the result has no finite float.
-std::optional<float> ToSingle(double value)
-{
-    // Magnitudes from FLT_MAX plus half an ulp upwards round to infinity.
-    constexpr double kLimit = static_cast<double>(FLT_MAX) + 0x1p103;
-    if (!(std::fabs(value) < kLimit)) return std::nullopt;  // also NaN
-    return static_cast<float>(value);
-}
-
-// The closed forms divide by zero where the growth factors coincide in double.
-bool RateVanishes(float i) { return 1.0 + double{i} == 1.0; }
 
 ResultField FieldOf(Quantity q)
 {
@@ -77,56 +62,50 @@ struct Step {
 CalcOutcome Commit(CalcState& state, std::span<const Step> steps, CalcTarget& target,
                    std::string_view sep)
 {
-    for (const Step& step : steps) QuantityRef(state, step.target) = step.value;
+    for (const Step& step : steps) state.Ref(step.target) = step.value;
     for (const Step& step : steps)
         target.SetFieldText(FieldOf(step.target), SingleToText(step.value, sep));
     return CalcOutcome::Written;
 }
 
-CalcOutcome NoValue(CalcTarget& target)
+// The fields the case would have written are cleared, so that no earlier result
+// stands beside the new inputs; the state keeps its values.
+CalcOutcome NoValue(std::span<const Formula> formulas, CalcTarget& target)
 {
+    for (const Formula& f : formulas) target.SetFieldText(FieldOf(f.Target()), {});
     target.ReportNoValue(kNoValueMessage);
     return CalcOutcome::NoValue;
 }
 
 CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view sep)
 {
-    const auto index = static_cast<std::size_t>(state.Cat) * 6 +
-                       static_cast<std::size_t>(state.PayV) * 3 +
-                       static_cast<std::size_t>(state.Val);
-    if (index >= 18) std::abort();  // selectors only ever hold their codes
-    const Compiled& all = Formulas();
+    const CompiledCase& compiled = CompiledValueCase(state.Cat, state.PayV, state.Val);
+    // The closed forms divide by zero exactly at a zero rate, and for 等比 where
+    // h equals i; there the limits of the series hold.
+    const bool limit = state.Cat == SeriesKind::Rat ? state.h == state.i : state.i == 0;
+    const std::span<const Formula> formulas = limit ? compiled.limit : compiled.step;
 
-    const bool limit = state.Cat == SeriesKind::Rat ? 1.0 + double{state.h} == 1.0 + double{state.i}
-                                                    : RateVanishes(state.i);
-    const auto& formulas = limit ? all.limit[index] : all.closed[index];
-
-    // 等差 with one period: the divisor for U is zero in exact arithmetic,
-    // though double may leave a residue that would give a huge "result".
-    if (state.Cat == SeriesKind::Def && state.Val != BaseValue::M && state.n == 1.0f) {
-        return NoValue(target);
-    }
+    // 等差 with one period: the divisor for U is zero in exact arithmetic.
+    if (state.Cat == SeriesKind::Def && state.Val != BaseValue::M && state.n == 1.0f)
+        return NoValue(formulas, target);
 
     // Work on a copy so that nothing is stored unless every step has a value.
     CalcState work = state;
     std::array<Step, 2> steps{};
     for (std::size_t s = 0; s < 2; ++s) {
-        const auto value = ToSingle(formulas[s].Evaluate(work));
-        if (!value) return NoValue(target);
+        const auto value = SingleResult(formulas[s], work);
+        if (!value) return NoValue(formulas, target);
         steps[s] = {formulas[s].Target(), *value};
-        QuantityRef(work, steps[s].target) = *value;
+        work.Ref(steps[s].target) = *value;
     }
     return Commit(state, steps, target, sep);
 }
 
 CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view sep)
 {
-    const Compiled& all = Formulas();
-    const Formula& formula = RateVanishes(state.i)
-                                 ? all.paybackLimit
-                                 : all.payback[state.PayP == PayTiming::End ? 0 : 1];
-    const auto value = ToSingle(formula.Evaluate(state));
-    if (!value) return NoValue(target);
+    const Formula& formula = state.i == 0 ? CompiledPaybackLimit() : CompiledPayback(state.PayP);
+    const auto value = SingleResult(formula, state);
+    if (!value) return NoValue({&formula, 1}, target);
     const std::array<Step, 1> steps{{{Quantity::n, *value}}};
     return Commit(state, steps, target, sep);
 }

@@ -1,15 +1,15 @@
 #include "core/Formula.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace orvanta::core {
 
 namespace {
-
-constexpr std::size_t kMaxStack = 32;
 
 std::optional<Quantity> QuantityNamed(char c)
 {
@@ -31,8 +31,8 @@ std::optional<Quantity> QuantityNamed(char c)
 }  // namespace
 
 // Recursive descent over: expr = term {(+|-) term}; term = power {(*|/) power};
-// power = unary [^ unary]; unary = [-] primary; primary = number | name |
-// LOG(expr) | (expr).
+// power = unary {^ unary}, applied left to right; unary = [-] primary;
+// primary = number | name | LOG(expr) | (expr).
 class Formula::Parser {
 public:
     Parser(std::string_view text, std::vector<Op>& ops) : m_text(text), m_ops(ops) {}
@@ -198,6 +198,112 @@ double Formula::Evaluate(const CalcState& state) const
         }
     }
     return stack[0];
+}
+
+}  // namespace orvanta::core
+
+namespace orvanta::core {
+namespace {
+
+using Bounded = Formula::Bounded;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kU = 0x1p-53;       // unit roundoff of double
+constexpr double kTiny = 0x1p-1074;  // rounding of a result in the subnormal range
+constexpr double kLibm = 32 * kU;    // pow and log: within 16 units in the last place
+constexpr double kUp = 1 + 0x1p-50;  // covers the rounding of the bound's own arithmetic
+
+double Rounding(double r) { return std::fabs(r) * kU + kTiny; }
+
+bool ExactZero(Bounded a) { return a.value == 0 && a.bound == 0; }
+
+// A sum of doubles that comes out as zero is exactly zero.
+Bounded AddSub(bool add, Bounded a, Bounded b)
+{
+    const double r = add ? a.value + b.value : a.value - b.value;
+    return {r, (a.bound + b.bound + (r == 0 ? 0 : Rounding(r))) * kUp};
+}
+
+Bounded Mul(Bounded a, Bounded b)
+{
+    const double r = a.value * b.value;
+    if (ExactZero(a) || ExactZero(b)) return {r, 0};
+    const double e =
+        std::fabs(a.value) * b.bound + std::fabs(b.value) * a.bound + a.bound * b.bound;
+    return {r, (e + Rounding(r)) * kUp};
+}
+
+Bounded Div(Bounded a, Bounded b)
+{
+    const double r = a.value / b.value;
+    const double mb = std::fabs(b.value);
+    if (!(b.bound < mb)) return {r, kInf};  // the divisor may be zero
+    if (ExactZero(a)) return {r, 0};
+    const double e = (a.bound * mb + std::fabs(a.value) * b.bound) / (mb * (mb - b.bound));
+    return {r, (e + Rounding(r)) * kUp};
+}
+
+// x^y with x = a.value(1 + d), |d| <= rho, and y within b.bound of b.value:
+// |ln(exact / a^b)| <= |b| rho / (1 - rho) + b.bound |ln x|max = t.
+Bounded Pow(Bounded a, Bounded b)
+{
+    const double r = std::pow(a.value, b.value);
+    if (b.bound == 0 && (b.value == 0 || (a.bound == 0 && a.value == 1))) return {r, 0};
+    if (a.value == 0 || !std::isfinite(r)) return {r, kInf};
+    if (a.value < 0 && (b.bound != 0 || std::nearbyint(b.value) != b.value)) return {r, kInf};
+    const double ma = std::fabs(a.value);
+    const double rho = a.bound / ma;
+    if (!(rho < 0.5)) return {r, kInf};
+    double t = std::fabs(b.value) * rho / (1 - rho);
+    if (b.bound != 0)
+        t += b.bound *
+             std::max(std::fabs(std::log(ma - a.bound)), std::fabs(std::log(ma + a.bound)));
+    t *= kUp;
+    if (!(t < 0.5)) return {r, kInf};
+    const double mr = std::fabs(r);
+    return {r, (mr * kLibm + mr * (1 + kLibm) * t / (1 - t) + kTiny) * kUp};
+}
+
+Bounded Log(Bounded a)
+{
+    const double r = std::log(a.value);
+    if (!(a.value > 0) || !std::isfinite(r)) return {r, kInf};
+    const double rho = a.bound / a.value;
+    if (!(rho < 0.5)) return {r, kInf};
+    return {r, (std::fabs(r) * kLibm + rho / (1 - rho) + kTiny) * kUp};
+}
+
+}  // namespace
+
+Formula::Bounded Formula::EvaluateBounded(const CalcState& state) const
+{
+    std::array<Bounded, kMaxStack> stack{};
+    std::size_t top = 0;
+    for (const Op& op : m_ops) {
+        switch (op.code) {
+            case OpCode::Const: stack[top++] = {op.value, 0}; break;
+            case OpCode::Load: stack[top++] = {QuantityValue(state, op.q), 0}; break;
+            case OpCode::Neg: stack[top - 1].value = -stack[top - 1].value; break;
+            case OpCode::Log: stack[top - 1] = Log(stack[top - 1]); break;
+            case OpCode::Add:
+            case OpCode::Sub:
+            case OpCode::Mul:
+            case OpCode::Div:
+            case OpCode::Pow: {
+                --top;
+                const Bounded a = stack[top - 1], b = stack[top];
+                stack[top - 1] = op.code == OpCode::Add   ? AddSub(true, a, b)
+                                 : op.code == OpCode::Sub ? AddSub(false, a, b)
+                                 : op.code == OpCode::Mul ? Mul(a, b)
+                                 : op.code == OpCode::Div ? Div(a, b)
+                                                          : Pow(a, b);
+                break;
+            }
+        }
+    }
+    Bounded result = stack[0];
+    if (!std::isfinite(result.value)) result.bound = kInf;
+    return result;
 }
 
 }  // namespace orvanta::core

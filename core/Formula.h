@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,19 +19,33 @@ inline float QuantityValue(const CalcState& state, Quantity q) { return state.Va
 // equal ranks apply left to right; LOG is the natural logarithm.
 class Formula {
 public:
-    // Returns nothing for a text that is not a formula of that form.
-    static std::optional<Formula> Parse(std::string_view text);
-
-    Quantity Target() const { return m_target; }
-    double Evaluate(const CalcState& state) const;
-
-private:
     enum class OpCode { Const, Load, Neg, Add, Sub, Mul, Div, Pow, Log };
     struct Op {
         OpCode code;
         double value;  // Const
         Quantity q;    // Load
     };
+    static constexpr std::size_t kMaxStack = 32;
+
+    // Returns nothing for a text that is not a formula of that form.
+    static std::optional<Formula> Parse(std::string_view text);
+
+    Quantity Target() const { return m_target; }
+    std::span<const Op> Ops() const { return m_ops; }
+
+    // The value as double evaluation gives it.
+    double Evaluate(const CalcState& state) const;
+
+    // The same value with a bound on its distance from the exact value of the
+    // formula over the stored inputs: |value - exact| <= bound. The bound is
+    // infinite where double evaluation cannot vouch for its result.
+    struct Bounded {
+        double value;
+        double bound;
+    };
+    Bounded EvaluateBounded(const CalcState& state) const;
+
+private:
     class Parser;
     static double Apply(OpCode code, double left, double right);
 

@@ -8,7 +8,7 @@ namespace {
 
 // Cat outermost, then PayV, then Val, as the help tables are filled.
 // clang-format off
-constexpr std::array<ValueCase, 18> kValueCases{{
+constexpr std::array<ValueCase, kValueCaseCount> kValueCases{{
     {SeriesKind::Equ, PayTiming::End, BaseValue::P,
      {"M = P * i / (1 - (1 + i) ^ -n)",
       "S = M * ((1 + i) ^ n - 1) / i"},
@@ -84,17 +84,66 @@ constexpr std::array<ValueCase, 18> kValueCases{{
 }};
 // clang-format on
 
+Formula Compile(std::string_view text)
+{
+    auto formula = Formula::Parse(text);
+    if (!formula) std::abort();  // the table is ours; a test parses every entry
+    return *std::move(formula);
+}
+
+struct Compiled {
+    std::array<CompiledCase, kValueCaseCount> cases;
+    Formula payback[2];
+    Formula paybackLimit;
+};
+
+const Compiled& All()
+{
+    static const Compiled compiled = [] {
+        Compiled c;
+        for (std::size_t k = 0; k < kValueCases.size(); ++k) {
+            for (std::size_t s = 0; s < 2; ++s) {
+                c.cases[k].step[s] = Compile(kValueCases[k].step[s]);
+                c.cases[k].limit[s] = Compile(kValueCases[k].limit[s]);
+            }
+        }
+        c.payback[0] = Compile(PaybackFormula(PayTiming::End));
+        c.payback[1] = Compile(PaybackFormula(PayTiming::Beg));
+        c.paybackLimit = Compile(PaybackLimitFormula());
+        return c;
+    }();
+    return compiled;
+}
+
 }  // namespace
+
+std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val)
+{
+    const auto c = static_cast<std::size_t>(cat);
+    const auto p = static_cast<std::size_t>(pay);
+    const auto v = static_cast<std::size_t>(val);
+    if (c > 2 || p > 1 || v > 2) std::abort();  // selectors only ever hold their codes
+    return (c * 2 + p) * 3 + v;
+}
 
 std::span<const ValueCase> ValueCases() { return kValueCases; }
 
 const ValueCase& FindValueCase(SeriesKind cat, PayTiming pay, BaseValue val)
 {
-    const auto index = static_cast<std::size_t>(cat) * 6 + static_cast<std::size_t>(pay) * 3 +
-                       static_cast<std::size_t>(val);
-    if (index >= kValueCases.size()) std::abort();  // selectors only ever hold their codes
-    return kValueCases[index];
+    return kValueCases[CaseIndex(cat, pay, val)];
 }
+
+const CompiledCase& CompiledValueCase(SeriesKind cat, PayTiming pay, BaseValue val)
+{
+    return All().cases[CaseIndex(cat, pay, val)];
+}
+
+const Formula& CompiledPayback(PayTiming pay)
+{
+    return All().payback[pay == PayTiming::End ? 0 : 1];
+}
+
+const Formula& CompiledPaybackLimit() { return All().paybackLimit; }
 
 std::string_view PaybackFormula(PayTiming pay)
 {

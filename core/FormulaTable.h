@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
 #include "core/CalcState.h"
+#include "core/Formula.h"
 
 namespace orvanta::core {
 
@@ -19,11 +21,26 @@ struct ValueCase {
     std::string_view limit[2];
 };
 
+inline constexpr std::size_t kValueCaseCount = 18;
+
+// The one index of the value conversion cases: Cat outermost, then PayV, then
+// Val. Aborts on a selector that holds no code of its type.
+std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val);
+
 std::span<const ValueCase> ValueCases();
 const ValueCase& FindValueCase(SeriesKind cat, PayTiming pay, BaseValue val);
 
 // The payback period, per payment timing, and its zero-rate limit.
 std::string_view PaybackFormula(PayTiming pay);
 std::string_view PaybackLimitFormula();
+
+// The formulas of the table, compiled once beside their rows.
+struct CompiledCase {
+    Formula step[2];
+    Formula limit[2];
+};
+const CompiledCase& CompiledValueCase(SeriesKind cat, PayTiming pay, BaseValue val);
+const Formula& CompiledPayback(PayTiming pay);
+const Formula& CompiledPaybackLimit();
 
 }  // namespace orvanta::core

@@ -68,8 +68,16 @@ char FoldWidth(char32_t c)
         case U'\uFF0C': return ',';
         case U'\uFF25': return 'E';
         case U'\uFF45': return 'e';
+        // Blanks of every kind, as a pasted cell or page brings them.
+        case U'\u0085':
+        case U'\u00A0':
+        case U'\u1680':
+        case U'\u2028':
+        case U'\u2029':
+        case U'\u202F':
+        case U'\u205F':
         case U'\u3000': return ' ';
-        default: return 0;
+        default: return c >= U'\u2000' && c <= U'\u200A' ? ' ' : 0;
     }
 }
 
@@ -110,7 +118,11 @@ std::optional<std::string_view> FoldText(std::string_view text, std::string& sto
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A pasted number often brings its line break along.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Far beyond any exponent that can matter for single precision, yet safe from int64 overflow
 // however many digits the text has.

@@ -4,7 +4,8 @@
 //   4 mode (mod 3: 0 value conversion, 1 payback period, 2 none)
 //   5 decimal separator (mod 2: 0 point, 1 comma)
 //   6..45 P S M U A i h n C R, each a float's four bytes, least significant first.
-// Any bit pattern is taken, NaN and infinity included.
+// Any bit pattern is taken, NaN and infinity included. Inputs that the windows
+// would let through are also checked against the exact value of the formulas.
 
 #include <array>
 #include <bit>
@@ -13,13 +14,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/CalcState.h"
 #include "core/Calculate.h"
+#include "core/ExactSingle.h"
 #include "core/Formula.h"
+#include "core/FormulaTable.h"
 #include "core/NumberText.h"
 #include "fuzz/NumberTextCheck.h"
 
@@ -170,6 +174,75 @@ void CheckWritten(const Input& in, const CalcState& after, const Recorder& rec)
     }
 }
 
+// Whether the windows let these inputs through to Calculate: numbers only,
+// rates and periods not negative, a given present or future value not negative.
+bool Acceptable(const Input& in)
+{
+    const CalcState& s = in.state;
+    for (const Quantity q : kQuantities)
+        if (!std::isfinite(QuantityValue(s, q))) return false;
+    if (in.mode == Mode::PaybackPeriod) return s.i >= 0 && s.C >= 0;
+    if (in.mode != Mode::ValueConversion) return false;
+    if (s.i < 0 || s.n < 0) return false;
+    if (s.Val == BaseValue::P && s.P < 0) return false;
+    if (s.Val == BaseValue::S && s.S < 0) return false;
+    return true;
+}
+
+std::int64_t UlpsApart(float a, float b)
+{
+    auto key = [](float f) {
+        const auto u = std::bit_cast<std::int32_t>(f);
+        return u < 0 ? std::int64_t{INT32_MIN} - u : std::int64_t{u};
+    };
+    const std::int64_t d = key(a) - key(b);
+    return d < 0 ? -d : d;
+}
+
+// Every stored result within 2 units in the last place of the exact value's
+// rounding, and no value exactly where the exact value has none; step 1 from
+// what step 0 stored.
+void CheckAgainstExactValue(const Input& in, const CalcState& after, CalcOutcome outcome)
+{
+    if (!Acceptable(in)) return;
+    const CalcState& s = in.state;
+    std::vector<const Formula*> steps;
+    if (in.mode == Mode::PaybackPeriod) {
+        steps.push_back(s.i == 0 ? &CompiledPaybackLimit() : &CompiledPayback(s.PayP));
+    } else {
+        const CompiledCase& c = CompiledValueCase(s.Cat, s.PayV, s.Val);
+        const bool limit = s.Cat == SeriesKind::Rat ? s.h == s.i : s.i == 0;
+        for (const Formula& f : limit ? c.limit : c.step) steps.push_back(&f);
+    }
+    const bool defOnePeriod = in.mode == Mode::ValueConversion && s.Cat == SeriesKind::Def &&
+                              s.Val != BaseValue::M && s.n == 1.0f;
+    CalcState work = s;
+    bool exists = !defOnePeriod;
+    for (const Formula* f : steps) {
+        if (!exists) break;
+        const std::optional<float> exact = ExactSingle(*f, work);
+        if (!exact) {
+            exists = false;
+            break;
+        }
+        if (outcome == CalcOutcome::Written) {
+            const float stored = QuantityValue(after, f->Target());
+            if (UlpsApart(stored, *exact) > 2) {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "stored %s = %.9g, the exact value rounds to %.9g",
+                              std::string(QuantityName(f->Target())).c_str(),
+                              static_cast<double>(stored), static_cast<double>(*exact));
+                Fail(in, buf);
+            }
+            QuantityRef(work, f->Target()) = stored;
+        } else {
+            QuantityRef(work, f->Target()) = *exact;
+        }
+    }
+    if (exists != (outcome == CalcOutcome::Written))
+        Fail(in, exists ? "no value, but the exact value exists" : "a value where none exists");
+}
+
 void CheckCall(const Input& in)
 {
     CalcState state = in.state;
@@ -184,7 +257,12 @@ void CheckCall(const Input& in)
             Fail(in, "acted without a mode");
         }
     } else if (outcome == CalcOutcome::NoValue) {
-        if (!rec.texts.empty()) Fail(in, "no value, yet wrote a text");
+        const std::vector<ResultField> fields = CaseFields(in.state, in.mode);
+        if (rec.texts.size() != fields.size()) Fail(in, "no value, yet not every result cleared");
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (rec.texts[k].field != fields[k] || !rec.texts[k].text.empty())
+                Fail(in, "no value, yet wrote a text");
+        }
         if (rec.messages.size() != 1 || rec.messages[0] != kNoValueMessage) {
             Fail(in, "no value, but not exactly one no-value message");
         }
@@ -192,6 +270,8 @@ void CheckCall(const Input& in)
     } else {
         CheckWritten(in, state, rec);
     }
+
+    CheckAgainstExactValue(in, state, outcome);
 
     // Nothing is kept between calls: the same inputs give the same outcome again.
     CalcState again = in.state;

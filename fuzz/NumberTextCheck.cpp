@@ -13,18 +13,47 @@
 namespace orvanta::core {
 namespace {
 
-constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";  // U+3000
+// The blanks allowed around a number: ASCII white space, and the Unicode spaces
+// in UTF-8 (NEL, NBSP, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F,
+// U+3000).
+constexpr std::string_view kBlanks[] = {" ",
+                                        "\t",
+                                        "\r",
+                                        "\n",
+                                        "\v",
+                                        "\f",
+                                        "\xC2\x85",
+                                        "\xC2\xA0",
+                                        "\xE1\x9A\x80",
+                                        "\xE2\x80\x80",
+                                        "\xE2\x80\x81",
+                                        "\xE2\x80\x82",
+                                        "\xE2\x80\x83",
+                                        "\xE2\x80\x84",
+                                        "\xE2\x80\x85",
+                                        "\xE2\x80\x86",
+                                        "\xE2\x80\x87",
+                                        "\xE2\x80\x88",
+                                        "\xE2\x80\x89",
+                                        "\xE2\x80\x8A",
+                                        "\xE2\x80\xA8",
+                                        "\xE2\x80\xA9",
+                                        "\xE2\x80\xAF",
+                                        "\xE2\x81\x9F",
+                                        "\xE3\x80\x80"};
 
 std::size_t BlankAtFront(std::string_view s)
 {
-    if (!s.empty() && (s.front() == ' ' || s.front() == '\t')) return 1;
-    return s.starts_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+    for (const std::string_view b : kBlanks)
+        if (s.starts_with(b)) return b.size();
+    return 0;
 }
 
 std::size_t BlankAtBack(std::string_view s)
 {
-    if (!s.empty() && (s.back() == ' ' || s.back() == '\t')) return 1;
-    return s.ends_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+    for (const std::string_view b : kBlanks)
+        if (s.ends_with(b)) return b.size();
+    return 0;
 }
 
 bool IsPlainChar(char c)

@@ -9,18 +9,19 @@ the layout that FuzzCalculate.cpp reads (selector, mode and separator bytes,
 then the ten quantities as little-endian floats), with the start-up defaults
 for what the row leaves empty, and a few inputs without a result.
 
-Run from anywhere; the seed folders are replaced. File names are the SHA-1 of
-the content, as libFuzzer names what it adds.
+Usage: make_corpus.py <folder>; tools/fuzz.sh writes the seeds afresh before each run.
+The seed folders <folder>/numtext and <folder>/calculate are replaced. File names are the
+SHA-1 of the content, as libFuzzer names what it adds.
 """
 import csv
 import hashlib
 import math
 import pathlib
 import struct
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CASES = ROOT / "tests" / "data" / "cases.csv"
-CORPUS = ROOT / "fuzz" / "corpus"
 
 FULL_WIDTH = {c: chr(0xFF10 + int(c)) for c in "0123456789"}
 FULL_WIDTH.update({"+": "\uFF0B", "-": "\uFF0D", ".": "\uFF0E", "E": "\uFF25", "e": "\uFF25"})
@@ -64,6 +65,9 @@ def calc_input(cat, pay_v, pay_p, val, mode, separator, values):
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_corpus.py <folder>")
+    corpus = pathlib.Path(sys.argv[1])
     with CASES.open(newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
 
@@ -113,8 +117,8 @@ def main():
     for cat, pay_v, pay_p, val, mode, values in edges:
         calculate.add(calc_input(cat, pay_v, pay_p, val, mode, 0, values))
 
-    n1 = write(CORPUS / "numtext", sorted(numtext))
-    n2 = write(CORPUS / "calculate", sorted(calculate))
+    n1 = write(corpus / "numtext", sorted(numtext))
+    n2 = write(corpus / "calculate", sorted(calculate))
     print(f"numtext: {n1} seeds, calculate: {n2} seeds")
 
 

@@ -148,12 +148,12 @@ std::size_t Checked(Code code, std::size_t count)
 
 std::size_t FuncIndex(BaseValue val, PayTiming pay, SeriesKind cat)
 {
-    return (Checked(val, kVals) * kPays + Checked(pay, kPays)) * kCats + Checked(cat, kCats);
+    return core::CaseIndex(cat, pay, val);
 }
 
 std::size_t FormIndex(int step, BaseValue val, PayTiming pay, SeriesKind cat)
 {
-    return Checked(step, kSteps) * kVals * kPays * kCats + FuncIndex(val, pay, cat);
+    return Checked(step, kSteps) * core::kValueCaseCount + core::CaseIndex(cat, pay, val);
 }
 
 std::string_view Legend(SeriesKind cat, PayTiming pay, Join join)

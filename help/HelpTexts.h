@@ -23,8 +23,8 @@ public:
     const std::string& CommText() const;
 
 private:
-    std::array<std::string, 18> m_func;  // [Val][PayV][Cat]
-    std::array<std::string, 36> m_form;  // [step][Val][PayV][Cat]
+    std::array<std::string, 18> m_func;  // by the core's case index
+    std::array<std::string, 36> m_form;  // [step][case index]
     std::array<std::string, 2> m_funcP;
     std::array<std::string, 2> m_formP;
     std::string m_comm;

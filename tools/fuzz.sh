@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs each for a bounded time on a copy of its
-# seed corpus. Installs nothing: clang and libclang-rt-dev must be there
-# (tools/deps.sh test).
+# UndefinedBehaviorSanitizer and runs each for a bounded time on its seed corpus,
+# written afresh from the reference cases by fuzz/make_corpus.py. Installs nothing:
+# clang, libclang-rt-dev and python3 must be there (tools/deps.sh test).
 #   tools/fuzz.sh [seconds-per-target]    default 25; a long run: tools/fuzz.sh 3600
 # A crash leaves its input in the build folder (crash-*), to be replayed with
 #   build/fuzz/fuzz/fuzz_<target> <file>
@@ -27,14 +27,13 @@ fi
 build=$(cd "$build" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+python3 fuzz/make_corpus.py "$work"
 
 passed=0
 failed=0
 for t in "${targets[@]}"; do
   echo
   echo "==== fuzz_$t for ${seconds} s"
-  mkdir "$work/$t"
-  cp fuzz/corpus/"$t"/* "$work/$t/"
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$build/" ${extra[$t]} "$work/$t" 2>&1 | grep -v '# Uses:'; then

@@ -1,15 +1,11 @@
 #include "ui/App.h"
 
-#include <QLocale>
-
+#include "BuildInfo.h"
 #include "platform/Launcher.h"
+#include "ui/FieldInput.h"
 #include "ui/Messages.h"
 #include "ui/frmAbout.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
 #include "ui/frmHelp2.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
 
 namespace orvanta::ui {
 
@@ -30,47 +26,71 @@ App::~App()
 
 void App::Start()
 {
-    m_main = new frmForm1(*this);
+    m_main = new frmForm1(m_state, *this);
     m_main->show();
 }
 
 namespace {
 
-template <class W>
-W& Slot(QPointer<W>& slot, App& app)
+template <class W, class... Args>
+W& Slot(QPointer<W>& slot, Args&... args)
 {
-    if (!slot) slot = new W(app);
+    if (!slot) slot = new W(args...);
     return *slot;
 }
 
 }  // namespace
 
-frmForm1* App::mainWindow() const { return m_main; }
-frmValue* App::existingValueWindow() const { return m_value; }
-frmPeriod* App::existingPeriodWindow() const { return m_period; }
-frmHelp* App::existingHelpWindow() const { return m_help1; }
-frmHelp2* App::existingHelp2Window() const { return m_help2; }
-frmAbout* App::existingAboutWindow() const { return m_about; }
+frmForm1* App::MainWindow() const { return m_main; }
+frmValue* App::ExistingValueWindow() const { return m_value; }
+frmPeriod* App::ExistingPeriodWindow() const { return m_period; }
+frmHelp* App::ExistingHelpWindow() const { return m_help1; }
+frmHelp2* App::ExistingHelp2Window() const { return m_help2; }
+frmAbout* App::ExistingAboutWindow() const { return m_about; }
 
-frmValue& App::valueWindow() { return Slot(m_value, *this); }
-frmPeriod& App::periodWindow() { return Slot(m_period, *this); }
-frmHelp& App::helpWindow() { return Slot(m_help1, *this); }
-frmHelp2& App::help2Window() { return Slot(m_help2, *this); }
-frmAbout& App::aboutWindow() { return Slot(m_about, *this); }
+frmValue& App::ValueWindow()
+{
+    return Slot(m_value, m_state, m_messages, static_cast<frmValue::Requests&>(*this));
+}
+frmPeriod& App::PeriodWindow()
+{
+    return Slot(m_period, m_state, m_messages, static_cast<frmPeriod::Requests&>(*this));
+}
+frmHelp& App::HelpWindow() { return Slot(m_help1, static_cast<frmHelp::Requests&>(*this)); }
+frmHelp2& App::Help2Window() { return Slot(m_help2, m_state, m_help); }
+frmAbout& App::AboutWindow() { return Slot(m_about, m_registry, m_launcher, m_messages); }
 
-core::Mode App::currentMode() const { return m_main ? m_main->mode() : m_lastMode; }
+core::Mode App::CurrentMode() const { return m_main ? m_main->SelectedMode() : m_lastMode; }
 
-std::string App::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
+void App::OpenValueWindow()
+{
+    frmValue& window = ValueWindow();
+    window.Prepare();
+    window.Present();
+}
 
-void App::calculate() { core::Calculate(m_state, currentMode(), *this, decimalSeparator()); }
+void App::OpenPeriodWindow()
+{
+    frmPeriod& window = PeriodWindow();
+    window.Prepare();
+    window.Present();
+}
+
+void App::OpenAboutWindow() { AboutWindow().Present(); }
+
+void App::ShowGeneralHelp() { HelpWindow().ShowGeneralHelp(); }
+void App::ShowValueHelp() { Help2Window().ShowValueHelp(); }
+void App::ShowPaybackHelp() { Help2Window().ShowPaybackHelp(); }
+
+void App::RunCalculation() { core::Calculate(m_state, CurrentMode(), *this, DecimalSeparator()); }
 
 void App::SetFieldText(core::ResultField field, std::string_view text)
 {
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (field == core::ResultField::PeriodN) {
-        periodWindow().setResultText(qtext);
+        PeriodWindow().SetResultText(qtext);
     } else {
-        valueWindow().setResultText(field, qtext);
+        ValueWindow().SetResultText(field, qtext);
     }
 }
 
@@ -79,7 +99,10 @@ void App::ReportNoValue(std::string_view message)
     m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-void App::launch(const platform::Command& command)
+void App::OpenReadme() { Launch(platform::ReadmeCommand()); }
+void App::OpenExplanation() { Launch(platform::ExplanCommand(kExplanUrl)); }
+
+void App::Launch(const platform::Command& command)
 {
     if (!m_launcher.Start(command)) {
         m_messages.Show(Messages::Icon::Warning, QString(),
@@ -88,13 +111,13 @@ void App::launch(const platform::Command& command)
     }
 }
 
-void App::endProgram()
+void App::EndProgram()
 {
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_period, m_value, m_main}) {
         if (w) w->close();
     }
-    emit ended();
+    emit Ended();
 }
 
 }  // namespace orvanta::ui

@@ -6,6 +6,10 @@
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "help/HelpTexts.h"
+#include "ui/frmForm1.h"
+#include "ui/frmHelp.h"
+#include "ui/frmPeriod.h"
+#include "ui/frmValue.h"
 
 namespace orvanta::platform {
 class Launcher;
@@ -16,17 +20,19 @@ struct Command;
 namespace orvanta::ui {
 
 class Messages;
-class frmForm1;
-class frmValue;
-class frmPeriod;
-class frmHelp;
 class frmHelp2;
 class frmAbout;
 
-// Owns the window slots and joins the windows to the state they share. Each
-// window exists at most once: asking for one creates it hidden when it does not
-// exist, and it deletes itself when closed.
-class App : public QObject, public core::CalcTarget {
+// Owns the window slots and answers the windows' requests. Each window exists
+// at most once: asking for one creates it hidden when it does not exist, and it
+// deletes itself when closed. A window is given only what it uses; its
+// constructor lists it.
+class App : public QObject,
+            private core::CalcTarget,
+            private frmForm1::Requests,
+            private frmValue::Requests,
+            private frmPeriod::Requests,
+            private frmHelp::Requests {
     Q_OBJECT
 public:
     App(core::CalcState& state, const help::HelpTables& help, Messages& messages,
@@ -36,50 +42,52 @@ public:
     // Shows the main window; returns at once.
     void Start();
 
-    core::CalcState& state() { return m_state; }
-    const help::HelpTables& help() const { return m_help; }
-    Messages& messages() { return m_messages; }
-    platform::Registry& registry() { return m_registry; }
-    platform::Launcher& launcher() { return m_launcher; }
-
     // The windows that exist now (null for one that does not).
-    frmForm1* mainWindow() const;
-    frmValue* existingValueWindow() const;
-    frmPeriod* existingPeriodWindow() const;
-    frmHelp* existingHelpWindow() const;
-    frmHelp2* existingHelp2Window() const;
-    frmAbout* existingAboutWindow() const;
+    frmForm1* MainWindow() const;
+    frmValue* ExistingValueWindow() const;
+    frmPeriod* ExistingPeriodWindow() const;
+    frmHelp* ExistingHelpWindow() const;
+    frmHelp2* ExistingHelp2Window() const;
+    frmAbout* ExistingAboutWindow() const;
 
-    frmValue& valueWindow();
-    frmPeriod& periodWindow();
-    frmHelp& helpWindow();
-    frmHelp2& help2Window();
+    frmValue& ValueWindow();
+    frmPeriod& PeriodWindow();
+    frmHelp& HelpWindow();
+    frmHelp2& Help2Window();
     // Creates the About window (running its load steps) when it does not exist.
-    frmAbout& aboutWindow();
+    frmAbout& AboutWindow();
 
     // The mode as the main window's buttons show it; once the main window is
     // closed, the mode it showed last.
-    core::Mode currentMode() const;
-    void rememberMode(core::Mode mode) { m_lastMode = mode; }
-
-    // The user's decimal separator, for every number text.
-    std::string decimalSeparator() const;
-
-    // Runs the calculation of the current mode into the windows.
-    void calculate();
-
-    // Starts a program without waiting; a failed start is reported.
-    void launch(const platform::Command& command);
-
-    // Ends the program at once with every window.
-    void endProgram();
+    core::Mode CurrentMode() const;
 
 signals:
-    void ended();
+    void Ended();
 
 private:
+    // The main window's buttons.
+    void OpenValueWindow() override;
+    void OpenPeriodWindow() override;
+    void OpenAboutWindow() override;
+    void EndProgram() override;
+    void RememberMode(core::Mode mode) override { m_lastMode = mode; }
+
+    // The help buttons.
+    void ShowGeneralHelp() override;
+    void ShowValueHelp() override;
+    void ShowPaybackHelp() override;
+
+    // 計　算 in either calculation window: Calculate of the current mode, its
+    // results written into the windows.
+    void RunCalculation() override;
     void SetFieldText(core::ResultField field, std::string_view text) override;
     void ReportNoValue(std::string_view message) override;
+
+    // The general help's documents.
+    void OpenReadme() override;
+    void OpenExplanation() override;
+    // Starts a program without waiting; a failed start is reported.
+    void Launch(const platform::Command& command);
 
     core::CalcState& m_state;
     const help::HelpTables& m_help;

@@ -1,21 +1,22 @@
 #include "ui/FieldInput.h"
 
 #include <QLineEdit>
+#include <QLocale>
 
 #include "core/NumberText.h"
-#include "ui/App.h"
 #include "ui/Messages.h"
-#include "ui/Window.h"
 
 namespace orvanta::ui {
 
-bool StoreFields(App& app, const Window& window, std::span<const FieldStep> steps)
+std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+
+bool StoreFields(Messages& messages, std::span<const FieldStep> steps)
 {
-    const std::string sep = app.decimalSeparator();
+    const std::string sep = DecimalSeparator();
     for (const FieldStep& step : steps) {
-        const std::string text = window.control<QLineEdit>(step.field)->text().toStdString();
+        const std::string text = step.field->text().toStdString();
         const auto refuse = [&] {
-            app.messages().ShowError(QString::fromUtf8(step.message));
+            messages.ShowError(QString::fromUtf8(step.message));
             return false;
         };
         if (!core::IsNumericText(text, sep)) return refuse();
@@ -25,19 +26,17 @@ bool StoreFields(App& app, const Window& window, std::span<const FieldStep> step
     return true;
 }
 
-void ShowValues(const App& app, const Window& window, std::span<const char* const> fields,
-                std::span<const float> values)
+void ShowValues(std::span<QLineEdit* const> fields, std::span<const float> values)
 {
-    const std::string sep = app.decimalSeparator();
+    const std::string sep = DecimalSeparator();
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        window.control<QLineEdit>(fields[k])->setText(
-            QString::fromStdString(core::SingleToText(values[k], sep)));
+        fields[k]->setText(QString::fromStdString(core::SingleToText(values[k], sep)));
     }
 }
 
-void ClearFields(const Window& window, std::span<const char* const> fields)
+void ClearFields(std::span<QLineEdit* const> fields)
 {
-    for (const char* name : fields) window.control<QLineEdit>(name)->clear();
+    for (QLineEdit* field : fields) field->clear();
 }
 
 }  // namespace orvanta::ui

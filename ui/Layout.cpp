@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "ui/Fonts.h"
 #include "ui/Pictures.h"
 
 namespace orvanta::ui {
@@ -19,8 +20,7 @@ namespace orvanta::ui {
 QFont WindowFont(bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(GothicFamilies());
     font.setPointSize(9);
     font.setBold(bold);
     return font;
@@ -84,7 +84,7 @@ QWidget* Create(const ControlRow& row, QWidget* parent)
         }
         case Kind::Picture: {
             const Picture* picture = PictureNamed(row.name);
-            Q_ASSERT(picture);
+            if (!picture) qFatal("no picture for the picture box %s", row.name);
             auto* box = new PictureBox(picture->paint, picture->size, parent);
             box->setAccessibleName(caption);
             return box;
@@ -95,15 +95,22 @@ QWidget* Create(const ControlRow& row, QWidget* parent)
 
 }  // namespace
 
+void Controls::Fail(const char* name, const QWidget* found, const char* kind) const
+{
+    if (!found) qFatal("%s has no control %s", qUtf8Printable(m_window), name);
+    qFatal("%s: %s is a %s, not a %s", qUtf8Printable(m_window), name,
+           found->metaObject()->className(), kind);
+}
+
 Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
 {
     Controls controls;
+    controls.m_window = window->objectName();
     std::vector<std::pair<int, QWidget*>> focusOrder;
     QHash<QWidget*, QButtonGroup*> groups;
     for (const ControlRow& row : rows) {
-        QWidget* parent =
-            row.container ? controls.widget(QString::fromUtf8(row.container)) : window;
-        Q_ASSERT(parent);  // containers come before their contents
+        // Containers come before their contents.
+        QWidget* parent = row.container ? controls.Get<QWidget>(row.container) : window;
         QWidget* w = Create(row, parent);
         w->setObjectName(QString::fromUtf8(row.name));
         w->setGeometry(TwipsRect(row.left, row.top, row.width, row.height));
@@ -114,7 +121,9 @@ Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
                                             : window->font());
         if (row.flags & kDisabled) w->setEnabled(false);
         if (row.tab >= 0 && w->focusPolicy() != Qt::NoFocus) focusOrder.emplace_back(row.tab, w);
-        controls.add(w->objectName(), w);
+        if (controls.m_byName.contains(w->objectName()))
+            qFatal("%s has two controls named %s", qUtf8Printable(controls.m_window), row.name);
+        controls.m_byName.insert(w->objectName(), w);
         if (row.kind == Kind::Option) {
             // One exclusive group per container: Qt's automatic exclusivity
             // would also reach the option buttons of nested frames.
@@ -122,14 +131,13 @@ Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
             if (!group) group = new QButtonGroup(parent);
             group->addButton(static_cast<QRadioButton*>(w));
         }
-        if (row.kind == Kind::Button && (row.flags & kDefault)) controls.setDefaultButton(w);
-        if (row.kind == Kind::Button && (row.flags & kCancel)) controls.setCancelButton(w);
+        if (row.kind == Kind::Button && (row.flags & kDefault)) controls.m_default = w;
+        if (row.kind == Kind::Button && (row.flags & kCancel)) controls.m_cancel = w;
     }
     for (const ControlRow& row : rows) {
         if (!row.buddy) continue;
-        auto* label = controls.get<QLabel>(QString::fromUtf8(row.name));
-        QWidget* field = controls.widget(QString::fromUtf8(row.buddy));
-        Q_ASSERT(label && field);
+        auto* label = controls.Get<QLabel>(row.name);
+        auto* field = controls.Get<QWidget>(row.buddy);
         label->setBuddy(field);
         field->setAccessibleName(label->text());
     }
@@ -138,7 +146,7 @@ Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
     for (std::size_t k = 1; k < focusOrder.size(); ++k) {
         QWidget::setTabOrder(focusOrder[k - 1].second, focusOrder[k].second);
     }
-    for (const auto& entry : focusOrder) controls.appendFocus(entry.second);
+    for (const auto& entry : focusOrder) controls.m_focusOrder.append(entry.second);
     return controls;
 }
 

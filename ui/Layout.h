@@ -51,24 +51,31 @@ QFont WindowFont(bool bold);
 // The built controls of one window, by name.
 class Controls {
 public:
+    // The control of that name as a T. A name the table lacks or a control of
+    // another kind is a fault in the window's code, so it ends the program in
+    // every build, naming both, instead of leaving a null handle behind.
     template <class T>
-    T* get(const QString& name) const
+    T* Get(const char* name) const
     {
-        return qobject_cast<T*>(m_byName.value(name));
+        QWidget* w = Find(name);
+        T* control = qobject_cast<T*>(w);
+        if (!control) Fail(name, w, T::staticMetaObject.className());
+        return control;
     }
-    QWidget* widget(const QString& name) const { return m_byName.value(name); }
-    const QHash<QString, QWidget*>& all() const { return m_byName; }
-    void add(const QString& name, QWidget* w) { m_byName.insert(name, w); }
+    const QHash<QString, QWidget*>& All() const { return m_byName; }
 
     // The focusable controls in their tab order.
-    const QList<QWidget*>& focusOrder() const { return m_focusOrder; }
-    void appendFocus(QWidget* w) { m_focusOrder.append(w); }
-    QWidget* defaultButton() const { return m_default; }
-    QWidget* cancelButton() const { return m_cancel; }
-    void setDefaultButton(QWidget* w) { m_default = w; }
-    void setCancelButton(QWidget* w) { m_cancel = w; }
+    const QList<QWidget*>& FocusOrder() const { return m_focusOrder; }
+    QWidget* DefaultButton() const { return m_default; }
+    QWidget* CancelButton() const { return m_cancel; }
 
 private:
+    friend Controls BuildControls(QWidget* window, std::span<const ControlRow> rows);
+
+    QWidget* Find(const char* name) const { return m_byName.value(QString::fromUtf8(name)); }
+    [[noreturn]] void Fail(const char* name, const QWidget* found, const char* kind) const;
+
+    QString m_window;
     QHash<QString, QWidget*> m_byName;
     QList<QWidget*> m_focusOrder;
     QWidget* m_default = nullptr;

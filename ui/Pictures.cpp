@@ -13,6 +13,8 @@
 #include <array>
 #include <utility>
 
+#include "ui/Fonts.h"
+
 namespace orvanta::ui {
 namespace {
 
@@ -61,8 +63,7 @@ QPen OutlinePen(Qt::PenJoinStyle join = Qt::SvgMiterJoin)
 QFont LabelFont(qreal pixelSize, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(GothicFamilies());
     font.setPixelSize(qRound(pixelSize));
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -28,6 +28,15 @@ QAccessibleInterface* RoleOf(const QString& key, QObject* object)
     return nullptr;
 }
 
+// Clicks an enabled push button; false for anything else.
+bool Press(QWidget* w)
+{
+    auto* button = qobject_cast<QPushButton*>(w);
+    if (!button || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
 }  // namespace
 
 Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowFlags flags)
@@ -39,7 +48,7 @@ Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowF
     if (frame.caption) setWindowTitle(QString::fromUtf8(frame.caption));
     setFont(WindowFont(frame.boldFont));
     m_controls = BuildControls(this, rows);
-    for (QWidget* w : m_controls.all()) {
+    for (QWidget* w : m_controls.All()) {
         // Left to Qt, a frame inside a frame would read as the outer frame's
         // caption; the leading spaces only make room for a mode button.
         if (auto* frame = qobject_cast<QGroupBox*>(w))
@@ -76,20 +85,16 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
             box->insertPlainText(QStringLiteral("\n"));
         return true;
     }
-    auto* button = qobject_cast<QPushButton*>(m_controls.defaultButton());
-    if (button && button->isEnabled()) {
-        button->click();
-        return true;
-    }
+    if (Press(m_controls.DefaultButton())) return true;
     return QWidget::eventFilter(watched, event);
 }
 
-void Window::present()
+void Window::Present()
 {
     show();
     raise();
     activateWindow();
-    for (QWidget* w : m_controls.focusOrder()) {
+    for (QWidget* w : m_controls.FocusOrder()) {
         if (w->isEnabled() && w->isVisibleTo(this)) {
             w->setFocus(Qt::OtherFocusReason);
             break;
@@ -99,21 +104,14 @@ void Window::present()
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
-    const auto press = [](QWidget* w) {
-        if (auto* b = qobject_cast<QPushButton*>(w); b && b->isEnabled()) {
-            b->click();
-            return true;
-        }
-        return false;
-    };
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             // A focused button takes Enter itself; otherwise the default button.
-            if (press(focusWidget()) || press(m_controls.defaultButton())) return;
+            if (Press(focusWidget()) || Press(m_controls.DefaultButton())) return;
             break;
         case Qt::Key_Escape:
-            if (press(m_controls.cancelButton())) return;
+            if (Press(m_controls.CancelButton())) return;
             break;
         default: break;
     }

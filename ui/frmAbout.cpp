@@ -6,7 +6,6 @@
 
 #include "BuildInfo.h"
 #include "platform/SysInfo.h"
-#include "ui/App.h"
 #include "ui/Messages.h"
 
 namespace orvanta::ui {
@@ -44,23 +43,39 @@ constexpr Qt::WindowFlags kDialogFrame = Qt::Tool | Qt::CustomizeWindowHint | Qt
 
 }  // namespace
 
-frmAbout::frmAbout(App& app) : Window(kFrame, kRows, kDialogFrame), m_app(app)
+frmAbout::Ui frmAbout::Bind(const Controls& c)
+{
+    return {
+        .cmdOK = c.Get<QPushButton>("cmdOK"),
+        .cmdSysInfo = c.Get<QPushButton>("cmdSysInfo"),
+        .lblTitle = c.Get<QLabel>("lblTitle"),
+        .lblVersion = c.Get<QLabel>("lblVersion"),
+        .lblDescription = c.Get<QLabel>("lblDescription"),
+        .lblDisclaimer = c.Get<QLabel>("lblDisclaimer"),
+    };
+}
+
+frmAbout::frmAbout(platform::Registry& registry, platform::Launcher& launcher, Messages& messages)
+    : Window(kFrame, kRows, kDialogFrame),
+      m_registry(registry),
+      m_launcher(launcher),
+      m_messages(messages),
+      m_ui(Bind(AllControls()))
 {
     setFixedSize(size());
-    control<QLabel>("lblDisclaimer")->setWordWrap(true);
-    control<QLabel>("lblDescription")->setWordWrap(true);
-    connect(control<QPushButton>("cmdOK"), &QPushButton::clicked, this, &QWidget::close);
-    connect(control<QPushButton>("cmdSysInfo"), &QPushButton::clicked, this, &frmAbout::onSysInfo);
+    m_ui.lblDisclaimer->setWordWrap(true);
+    m_ui.lblDescription->setWordWrap(true);
+    connect(m_ui.cmdOK, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.cmdSysInfo, &QPushButton::clicked, this, &frmAbout::OnSysInfo);
 
     // Load steps.
     const QString title = QString::fromUtf8(kAppTitle);
     setWindowTitle(title + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
-    control<QLabel>("lblVersion")
-        ->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3")
-                      .arg(kVersionMajor)
-                      .arg(kVersionMinor)
-                      .arg(kVersionRevision));
-    control<QLabel>("lblTitle")->setText(title);
+    m_ui.lblVersion->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3")
+                                 .arg(kVersionMajor)
+                                 .arg(kVersionMinor)
+                                 .arg(kVersionRevision));
+    m_ui.lblTitle->setText(title);
 }
 
 void frmAbout::paintEvent(QPaintEvent* event)
@@ -69,16 +84,15 @@ void frmAbout::paintEvent(QPaintEvent* event)
     QPainter p(this);
     for (const Line& line : kLines) {
         p.setPen(QPen(line.colour, line.width));
-        p.drawLine(QPointF(line.x1, line.y1) / kTwipsPerPixel,
-                   QPointF(line.x2, line.y2) / kTwipsPerPixel);
+        p.drawLine(Px(line.x1), Px(line.y1), Px(line.x2), Px(line.y2));
     }
 }
 
-void frmAbout::onSysInfo()
+void frmAbout::OnSysInfo()
 {
-    if (!platform::StartSysInfo(m_app.registry(), m_app.launcher())) {
-        m_app.messages().Show(Messages::Icon::None, QString(),
-                              QString::fromUtf8(platform::kSysInfoUnavailable));
+    if (!platform::StartSysInfo(m_registry, m_launcher)) {
+        m_messages.Show(Messages::Icon::None, QString(),
+                        QString::fromUtf8(platform::kSysInfoUnavailable));
     }
 }
 

@@ -5,12 +5,7 @@
 #include <QRadioButton>
 
 #include "BuildInfo.h"
-#include "ui/App.h"
 #include "ui/Pictures.h"
-#include "ui/frmAbout.h"
-#include "ui/frmHelp.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
 
 namespace orvanta::ui {
 namespace {
@@ -48,19 +43,6 @@ constexpr ControlRow kRows[] = {
 
 enum class Selector { Cat, PayV, PayP, Val };
 
-struct OptionCode {
-    const char* button;
-    Selector selector;
-    std::int16_t code;
-};
-
-constexpr OptionCode kOptionCodes[] = {
-    {"optEqu", Selector::Cat, 0},   {"optDef", Selector::Cat, 1},   {"optRat", Selector::Cat, 2},
-    {"optEndV", Selector::PayV, 0}, {"optBegV", Selector::PayV, 1}, {"optP", Selector::Val, 0},
-    {"optM", Selector::Val, 1},     {"optS", Selector::Val, 2},     {"optEndP", Selector::PayP, 0},
-    {"optBegP", Selector::PayP, 1},
-};
-
 void Write(core::CalcState& state, Selector selector, std::int16_t code)
 {
     switch (selector) {
@@ -73,76 +55,100 @@ void Write(core::CalcState& state, Selector selector, std::int16_t code)
 
 }  // namespace
 
-frmForm1::frmForm1(App& app) : Window(kFrame, kRows), m_app(app)
+frmForm1::Ui frmForm1::Bind(const Controls& c)
+{
+    return {
+        .fraValue = c.Get<QGroupBox>("fraValue"),
+        .fraCat = c.Get<QGroupBox>("fraCat"),
+        .fraPayV = c.Get<QGroupBox>("fraPayV"),
+        .fraVal = c.Get<QGroupBox>("fraVal"),
+        .fraPeriod = c.Get<QGroupBox>("fraPeriod"),
+        .fraPayP = c.Get<QGroupBox>("fraPayP"),
+        .fraConcept = c.Get<QGroupBox>("fraConcept"),
+        .optEqu = c.Get<QRadioButton>("optEqu"),
+        .optDef = c.Get<QRadioButton>("optDef"),
+        .optRat = c.Get<QRadioButton>("optRat"),
+        .optEndV = c.Get<QRadioButton>("optEndV"),
+        .optBegV = c.Get<QRadioButton>("optBegV"),
+        .optP = c.Get<QRadioButton>("optP"),
+        .optM = c.Get<QRadioButton>("optM"),
+        .optS = c.Get<QRadioButton>("optS"),
+        .optEndP = c.Get<QRadioButton>("optEndP"),
+        .optBegP = c.Get<QRadioButton>("optBegP"),
+        .optValue = c.Get<QRadioButton>("optValue"),
+        .optPeriod = c.Get<QRadioButton>("optPeriod"),
+        .picConcept = c.Get<PictureBox>("picConcept"),
+        .cmdOK = c.Get<QPushButton>("cmdOK"),
+        .cmdHelp = c.Get<QPushButton>("cmdHelp"),
+        .cmdVersion = c.Get<QPushButton>("cmdVersion"),
+        .cmdEnd = c.Get<QPushButton>("cmdEnd"),
+    };
+}
+
+frmForm1::frmForm1(core::CalcState& state, Requests& requests)
+    : Window(kFrame, kRows), m_state(state), m_requests(requests), m_ui(Bind(AllControls()))
 {
     setWindowIcon(AppIcon());
-    for (const OptionCode& option : kOptionCodes) {
-        auto* button = control<QRadioButton>(option.button);
-        connect(button, &QRadioButton::toggled, this, [this, option](bool checked) {
-            if (checked) Write(m_app.state(), option.selector, option.code);
+    struct OptionCode {
+        QRadioButton* button;
+        Selector selector;
+        std::int16_t code;
+    };
+    const OptionCode options[] = {
+        {m_ui.optEqu, Selector::Cat, 0},   {m_ui.optDef, Selector::Cat, 1},
+        {m_ui.optRat, Selector::Cat, 2},   {m_ui.optEndV, Selector::PayV, 0},
+        {m_ui.optBegV, Selector::PayV, 1}, {m_ui.optP, Selector::Val, 0},
+        {m_ui.optM, Selector::Val, 1},     {m_ui.optS, Selector::Val, 2},
+        {m_ui.optEndP, Selector::PayP, 0}, {m_ui.optBegP, Selector::PayP, 1},
+    };
+    for (const OptionCode& option : options) {
+        connect(option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
+            if (checked) Write(m_state, option.selector, option.code);
         });
     }
     // The mode buttons have no caption: each reads as the frame it heads.
-    control<QRadioButton>("optValue")
-        ->setAccessibleName(control<QGroupBox>("fraValue")->accessibleName());
-    control<QRadioButton>("optPeriod")
-        ->setAccessibleName(control<QGroupBox>("fraPeriod")->accessibleName());
-    QWidget* diagram = control<QWidget>("picConcept");
-    diagram->setAccessibleName(control<QGroupBox>("fraConcept")->accessibleName());
-    diagram->setAccessibleDescription(QString::fromUtf8(kConceptDescription));
-    connect(control<QRadioButton>("optValue"), &QRadioButton::toggled, this,
-            &frmForm1::onModeToggled);
-    connect(control<QRadioButton>("optPeriod"), &QRadioButton::toggled, this,
-            &frmForm1::onModeToggled);
-    connect(control<QPushButton>("cmdOK"), &QPushButton::clicked, this, &frmForm1::onOK);
-    connect(control<QPushButton>("cmdHelp"), &QPushButton::clicked, this,
-            [this] { frmHelp::ShowGeneralHelp(m_app); });
-    connect(control<QPushButton>("cmdVersion"), &QPushButton::clicked, this,
-            [this] { m_app.aboutWindow().present(); });
-    connect(control<QPushButton>("cmdEnd"), &QPushButton::clicked, this,
-            [this] { m_app.endProgram(); });
+    m_ui.optValue->setAccessibleName(m_ui.fraValue->accessibleName());
+    m_ui.optPeriod->setAccessibleName(m_ui.fraPeriod->accessibleName());
+    m_ui.picConcept->setAccessibleName(m_ui.fraConcept->accessibleName());
+    m_ui.picConcept->setAccessibleDescription(QString::fromUtf8(kConceptDescription));
+    connect(m_ui.optValue, &QRadioButton::toggled, this, &frmForm1::OnModeToggled);
+    connect(m_ui.optPeriod, &QRadioButton::toggled, this, &frmForm1::OnModeToggled);
+    connect(m_ui.cmdOK, &QPushButton::clicked, this, &frmForm1::OnOK);
+    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowGeneralHelp(); });
+    connect(m_ui.cmdVersion, &QPushButton::clicked, this, [this] { m_requests.OpenAboutWindow(); });
+    connect(m_ui.cmdEnd, &QPushButton::clicked, this, [this] { m_requests.EndProgram(); });
 }
 
-core::Mode frmForm1::mode() const
+core::Mode frmForm1::SelectedMode() const
 {
-    if (control<QRadioButton>("optValue")->isChecked()) return core::Mode::ValueConversion;
-    if (control<QRadioButton>("optPeriod")->isChecked()) return core::Mode::PaybackPeriod;
+    if (m_ui.optValue->isChecked()) return core::Mode::ValueConversion;
+    if (m_ui.optPeriod->isChecked()) return core::Mode::PaybackPeriod;
     return core::Mode::None;
 }
 
-void frmForm1::onModeToggled()
+void frmForm1::OnModeToggled()
 {
-    const bool value = control<QRadioButton>("optValue")->isChecked();
-    const bool period = control<QRadioButton>("optPeriod")->isChecked();
+    const bool value = m_ui.optValue->isChecked();
+    const bool period = m_ui.optPeriod->isChecked();
     if (value) {
-        control<QGroupBox>("fraCat")->setEnabled(true);
-        control<QGroupBox>("fraPayV")->setEnabled(true);
-        control<QGroupBox>("fraVal")->setEnabled(true);
-        control<QGroupBox>("fraPayP")->setEnabled(false);
+        m_ui.fraCat->setEnabled(true);
+        m_ui.fraPayV->setEnabled(true);
+        m_ui.fraVal->setEnabled(true);
+        m_ui.fraPayP->setEnabled(false);
     } else if (period) {
-        control<QGroupBox>("fraPayP")->setEnabled(true);
-        control<QGroupBox>("fraCat")->setEnabled(false);
-        control<QGroupBox>("fraPayV")->setEnabled(false);
-        control<QGroupBox>("fraVal")->setEnabled(false);
+        m_ui.fraPayP->setEnabled(true);
+        m_ui.fraCat->setEnabled(false);
+        m_ui.fraPayV->setEnabled(false);
+        m_ui.fraVal->setEnabled(false);
     }
-    m_app.rememberMode(mode());
+    m_requests.RememberMode(SelectedMode());
 }
 
-void frmForm1::onOK()
+void frmForm1::OnOK()
 {
-    switch (mode()) {
-        case core::Mode::ValueConversion: {
-            frmValue& window = m_app.valueWindow();
-            window.prepare();
-            window.present();
-            break;
-        }
-        case core::Mode::PaybackPeriod: {
-            frmPeriod& window = m_app.periodWindow();
-            window.prepare();
-            window.present();
-            break;
-        }
+    switch (SelectedMode()) {
+        case core::Mode::ValueConversion: m_requests.OpenValueWindow(); break;
+        case core::Mode::PaybackPeriod: m_requests.OpenPeriodWindow(); break;
         case core::Mode::None: break;
     }
 }

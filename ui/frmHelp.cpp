@@ -3,10 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "BuildInfo.h"
 #include "help/HelpTexts.h"
-#include "platform/Launcher.h"
-#include "ui/App.h"
 #include "ui/HelpText.h"
 
 namespace orvanta::ui {
@@ -26,21 +23,30 @@ constexpr ControlRow kRows[] = {
 
 }  // namespace
 
-frmHelp::frmHelp(App& app) : Window(kFrame, kRows), m_app(app)
+frmHelp::Ui frmHelp::Bind(const Controls& c)
 {
-    connect(control<QPushButton>("cmdReadMe"), &QPushButton::clicked, this,
-            [this] { m_app.launch(platform::ReadmeCommand()); });
-    connect(control<QPushButton>("cmdExplan"), &QPushButton::clicked, this,
-            [this] { m_app.launch(platform::ExplanCommand(kExplanUrl)); });
-    connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
+    return {
+        .txtHelp1 = c.Get<QPlainTextEdit>("txtHelp1"),
+        .txtHelp2 = c.Get<QPlainTextEdit>("txtHelp2"),
+        .cmdReadMe = c.Get<QPushButton>("cmdReadMe"),
+        .cmdExplan = c.Get<QPushButton>("cmdExplan"),
+        .cmdClose = c.Get<QPushButton>("cmdClose"),
+    };
 }
 
-void frmHelp::ShowGeneralHelp(App& app)
+frmHelp::frmHelp(Requests& requests)
+    : Window(kFrame, kRows), m_requests(requests), m_ui(Bind(AllControls()))
 {
-    frmHelp& window = app.helpWindow();
-    window.control<QPlainTextEdit>("txtHelp1")->setPlainText(DisplayText(help::Help1Text()));
-    window.control<QPlainTextEdit>("txtHelp2")->setPlainText(DisplayText(help::Help2Text()));
-    window.present();
+    connect(m_ui.cmdReadMe, &QPushButton::clicked, this, [this] { m_requests.OpenReadme(); });
+    connect(m_ui.cmdExplan, &QPushButton::clicked, this, [this] { m_requests.OpenExplanation(); });
+    connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmHelp::ShowGeneralHelp()
+{
+    m_ui.txtHelp1->setPlainText(DisplayText(help::Help1Text()));
+    m_ui.txtHelp2->setPlainText(DisplayText(help::Help2Text()));
+    Present();
 }
 
 }  // namespace orvanta::ui

@@ -2,22 +2,42 @@
 
 #include "ui/Window.h"
 
-namespace orvanta::ui {
+class QPlainTextEdit;
+class QPushButton;
 
-class App;
+namespace orvanta::ui {
 
 // The general help: what the three values are and the kinds of series, with
 // the readme and the explanation document.
 class frmHelp : public Window {
     Q_OBJECT
 public:
-    explicit frmHelp(App& app);
+    // What the buttons ask of the rest of the program.
+    class Requests {
+    public:
+        // The readme in the text editor and the explanation document in the
+        // help viewer, started without waiting; a failed start is reported.
+        virtual void OpenReadme() = 0;
+        virtual void OpenExplanation() = 0;
 
-    // The main window's help button.
-    static void ShowGeneralHelp(App& app);
+    protected:
+        ~Requests() = default;
+    };
+
+    explicit frmHelp(Requests& requests);
+
+    // The main window's help button: fresh texts, then the window is shown.
+    void ShowGeneralHelp();
 
 private:
-    App& m_app;
+    struct Ui {
+        QPlainTextEdit *txtHelp1, *txtHelp2;
+        QPushButton *cmdReadMe, *cmdExplan, *cmdClose;
+    };
+    static Ui Bind(const Controls& controls);
+
+    Requests& m_requests;
+    const Ui m_ui;
 };
 
 }  // namespace orvanta::ui

@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "help/HelpTexts.h"
-#include "ui/App.h"
 #include "ui/HelpText.h"
 
 namespace orvanta::ui {
@@ -22,34 +21,45 @@ constexpr ControlRow kRows[] = {
     {"cmdClose", Kind::Button, "閉じる", nullptr, 5040, 5040, 1815, 375, 6, kDefault},
 };
 
-void Fill(App& app, const std::string& func, const std::string& form)
-{
-    frmHelp2& window = app.help2Window();
-    window.control<QPlainTextEdit>("txtFunc")->setPlainText(DisplayText(func));
-    window.control<QPlainTextEdit>("txtForm")->setPlainText(DisplayText(form));
-    window.control<QPlainTextEdit>("txtComm")->setPlainText(DisplayText(app.help().CommText()));
-    window.present();
-}
-
 }  // namespace
 
-frmHelp2::frmHelp2(App&) : Window(kFrame, kRows)
+frmHelp2::Ui frmHelp2::Bind(const Controls& c)
 {
-    connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
+    return {
+        .txtFunc = c.Get<QPlainTextEdit>("txtFunc"),
+        .txtForm = c.Get<QPlainTextEdit>("txtForm"),
+        .txtComm = c.Get<QPlainTextEdit>("txtComm"),
+        .cmdClose = c.Get<QPushButton>("cmdClose"),
+    };
 }
 
-void frmHelp2::ShowValueHelp(App& app)
+frmHelp2::frmHelp2(const core::CalcState& state, const help::HelpTables& help)
+    : Window(kFrame, kRows), m_state(state), m_help(help), m_ui(Bind(AllControls()))
 {
-    const core::CalcState& s = app.state();
-    const help::HelpTables& h = app.help();
-    Fill(app, h.FuncText(s.Val, s.PayV, s.Cat),
-         h.FormText(0, s.Val, s.PayV, s.Cat) + "\r\n\r\n" + h.FormText(1, s.Val, s.PayV, s.Cat));
+    connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void frmHelp2::ShowPaybackHelp(App& app)
+void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const std::string& comm)
 {
-    const core::CalcState& s = app.state();
-    Fill(app, app.help().FuncTextP(s.PayP), app.help().FormTextP(s.PayP));
+    m_ui.txtFunc->setPlainText(DisplayText(func));
+    m_ui.txtForm->setPlainText(DisplayText(form));
+    m_ui.txtComm->setPlainText(DisplayText(comm));
+    Present();
+}
+
+void frmHelp2::ShowValueHelp()
+{
+    const core::CalcState& s = m_state;
+    const help::HelpTables& h = m_help;
+    ShowTexts(
+        h.FuncText(s.Val, s.PayV, s.Cat),
+        h.FormText(0, s.Val, s.PayV, s.Cat) + "\r\n\r\n" + h.FormText(1, s.Val, s.PayV, s.Cat),
+        h.CommText());
+}
+
+void frmHelp2::ShowPaybackHelp()
+{
+    ShowTexts(m_help.FuncTextP(m_state.PayP), m_help.FormTextP(m_state.PayP), m_help.CommText());
 }
 
 }  // namespace orvanta::ui

@@ -1,21 +1,41 @@
 #pragma once
 
+#include <string>
+
+#include "core/CalcState.h"
+#include "help/HelpTexts.h"
 #include "ui/Window.h"
 
-namespace orvanta::ui {
+class QPlainTextEdit;
+class QPushButton;
 
-class App;
+namespace orvanta::ui {
 
 // The context help: what the current case computes, its formulas, the notes.
 class frmHelp2 : public Window {
     Q_OBJECT
 public:
-    explicit frmHelp2(App& app);
+    // The texts follow the selectors of `state` at each request.
+    frmHelp2(const core::CalcState& state, const help::HelpTables& help);
 
-    // The help buttons of the value conversion and payback period windows;
-    // both follow the selectors at the click.
-    static void ShowValueHelp(App& app);
-    static void ShowPaybackHelp(App& app);
+    // The help buttons of the value conversion and payback period windows:
+    // fresh texts, then the window is shown.
+    void ShowValueHelp();
+    void ShowPaybackHelp();
+
+private:
+    struct Ui {
+        QPlainTextEdit *txtFunc, *txtForm, *txtComm;
+        QPushButton* cmdClose;
+    };
+    static Ui Bind(const Controls& controls);
+
+    // Fills the three boxes and shows the window.
+    void ShowTexts(const std::string& func, const std::string& form, const std::string& comm);
+
+    const core::CalcState& m_state;
+    const help::HelpTables& m_help;
+    const Ui m_ui;
 };
 
 }  // namespace orvanta::ui

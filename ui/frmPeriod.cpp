@@ -3,10 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/App.h"
 #include "ui/FieldInput.h"
 #include "ui/Pictures.h"
-#include "ui/frmHelp2.h"
 
 namespace orvanta::ui {
 namespace {
@@ -28,41 +26,62 @@ constexpr ControlRow kRows[] = {
     {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 2760, 1815, 375, 11, kPlain},
 };
 
-constexpr const char* kFields[] = {"txtC", "txtR", "txtn", "txti"};
-
 }  // namespace
 
-frmPeriod::frmPeriod(App& app) : Window(kFrame, kRows), m_app(app)
+frmPeriod::Ui frmPeriod::Bind(const Controls& c)
+{
+    return {
+        .txtC = c.Get<QLineEdit>("txtC"),
+        .txtR = c.Get<QLineEdit>("txtR"),
+        .txtn = c.Get<QLineEdit>("txtn"),
+        .txti = c.Get<QLineEdit>("txti"),
+        .cmdCalc = c.Get<QPushButton>("cmdCalc"),
+        .cmdClear = c.Get<QPushButton>("cmdClear"),
+        .cmdClose = c.Get<QPushButton>("cmdClose"),
+        .cmdHelp = c.Get<QPushButton>("cmdHelp"),
+    };
+}
+
+frmPeriod::frmPeriod(core::CalcState& state, Messages& messages, Requests& requests)
+    : Window(kFrame, kRows),
+      m_state(state),
+      m_messages(messages),
+      m_requests(requests),
+      m_ui(Bind(AllControls()))
 {
     setWindowIcon(AppIcon());
-    connect(control<QPushButton>("cmdCalc"), &QPushButton::clicked, this, &frmPeriod::onCalc);
-    connect(control<QPushButton>("cmdClear"), &QPushButton::clicked, this, &frmPeriod::onClear);
-    connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
-    connect(control<QPushButton>("cmdHelp"), &QPushButton::clicked, this,
-            [this] { frmHelp2::ShowPaybackHelp(m_app); });
+    connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmPeriod::OnCalc);
+    connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmPeriod::OnClear);
+    connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowPaybackHelp(); });
 }
 
-void frmPeriod::prepare()
+std::array<QLineEdit*, 4> frmPeriod::Fields() const
 {
-    const core::CalcState& s = m_app.state();
-    control<QLineEdit>("txtn")->setEnabled(false);
+    return {m_ui.txtC, m_ui.txtR, m_ui.txtn, m_ui.txti};
+}
+
+void frmPeriod::Prepare()
+{
+    const core::CalcState& s = m_state;
+    m_ui.txtn->setEnabled(false);
     const float values[] = {s.C, s.R, s.n, s.i};
-    ShowValues(m_app, *this, kFields, values);
+    ShowValues(Fields(), values);
 }
 
-void frmPeriod::setResultText(const QString& text) { control<QLineEdit>("txtn")->setText(text); }
+void frmPeriod::SetResultText(const QString& text) { m_ui.txtn->setText(text); }
 
-void frmPeriod::onCalc()
+void frmPeriod::OnCalc()
 {
-    core::CalcState& s = m_app.state();
+    core::CalcState& s = m_state;
     const FieldStep steps[] = {
-        {"txtC", &s.C, true, "投資が不正です。"},
-        {"txtR", &s.R, false, "報収が不正です。"},
-        {"txti", &s.i, true, "利率が不正です。"},
+        {m_ui.txtC, &s.C, true, "投資が不正です。"},
+        {m_ui.txtR, &s.R, false, "報収が不正です。"},
+        {m_ui.txti, &s.i, true, "利率が不正です。"},
     };
-    if (StoreFields(m_app, *this, steps)) m_app.calculate();
+    if (StoreFields(m_messages, steps)) m_requests.RunCalculation();
 }
 
-void frmPeriod::onClear() { ClearFields(*this, kFields); }
+void frmPeriod::OnClear() { ClearFields(Fields()); }
 
 }  // namespace orvanta::ui

@@ -4,10 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/App.h"
 #include "ui/FieldInput.h"
 #include "ui/Pictures.h"
-#include "ui/frmHelp2.h"
 
 namespace orvanta::ui {
 namespace {
@@ -33,28 +31,47 @@ constexpr ControlRow kRows[] = {
     {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 2760, 1815, 375, 15, kPlain},
 };
 
-constexpr const char* kFields[] = {"txtP", "txtM", "txtS", "txti", "txtn", "txth"};
-
-const char* PeriodicLetter(core::SeriesKind cat)
-{
-    return cat == core::SeriesKind::Equ ? "M" : cat == core::SeriesKind::Def ? "U" : "A";
-}
-
 }  // namespace
 
-frmValue::frmValue(App& app) : Window(kFrame, kRows), m_app(app)
+frmValue::Ui frmValue::Bind(const Controls& c)
 {
-    setWindowIcon(AppIcon());
-    connect(control<QPushButton>("cmdCalc"), &QPushButton::clicked, this, &frmValue::onCalc);
-    connect(control<QPushButton>("cmdClear"), &QPushButton::clicked, this, &frmValue::onClear);
-    connect(control<QPushButton>("cmdClose"), &QPushButton::clicked, this, &QWidget::close);
-    connect(control<QPushButton>("cmdHelp"), &QPushButton::clicked, this,
-            [this] { frmHelp2::ShowValueHelp(m_app); });
+    return {
+        .lblM = c.Get<QLabel>("lblM"),
+        .txtP = c.Get<QLineEdit>("txtP"),
+        .txtM = c.Get<QLineEdit>("txtM"),
+        .txtS = c.Get<QLineEdit>("txtS"),
+        .txti = c.Get<QLineEdit>("txti"),
+        .txtn = c.Get<QLineEdit>("txtn"),
+        .txth = c.Get<QLineEdit>("txth"),
+        .cmdCalc = c.Get<QPushButton>("cmdCalc"),
+        .cmdClear = c.Get<QPushButton>("cmdClear"),
+        .cmdClose = c.Get<QPushButton>("cmdClose"),
+        .cmdHelp = c.Get<QPushButton>("cmdHelp"),
+    };
 }
 
-void frmValue::prepare()
+frmValue::frmValue(core::CalcState& state, Messages& messages, Requests& requests)
+    : Window(kFrame, kRows),
+      m_state(state),
+      m_messages(messages),
+      m_requests(requests),
+      m_ui(Bind(AllControls()))
 {
-    const core::CalcState& s = m_app.state();
+    setWindowIcon(AppIcon());
+    connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmValue::OnCalc);
+    connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmValue::OnClear);
+    connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowValueHelp(); });
+}
+
+std::array<QLineEdit*, 6> frmValue::Fields() const
+{
+    return {m_ui.txtP, m_ui.txtM, m_ui.txtS, m_ui.txti, m_ui.txtn, m_ui.txth};
+}
+
+void frmValue::Prepare()
+{
+    const core::CalcState& s = m_state;
     const bool enabled[] = {s.Val == core::BaseValue::P,
                             s.Val == core::BaseValue::M,
                             s.Val == core::BaseValue::S,
@@ -62,38 +79,39 @@ void frmValue::prepare()
                             true,
                             s.Cat == core::SeriesKind::Rat};
     const float values[] = {s.P, s.Periodic(), s.S, s.i, s.n, s.h};
-    for (std::size_t k = 0; k < std::size(kFields); ++k)
-        control<QLineEdit>(kFields[k])->setEnabled(enabled[k]);
-    ShowValues(m_app, *this, kFields, values);
+    const auto fields = Fields();
+    for (std::size_t k = 0; k < fields.size(); ++k) fields[k]->setEnabled(enabled[k]);
+    ShowValues(fields, values);
     // The periodic field reads as the kind it shows.
-    control<QLineEdit>("txtM")->setAccessibleName(QStringLiteral("%1: %2").arg(
-        control<QLabel>("lblM")->text(), QLatin1String(PeriodicLetter(s.Cat))));
+    const std::string_view letter = core::QuantityName(core::PeriodicQuantity(s.Cat));
+    m_ui.txtM->setAccessibleName(QStringLiteral("%1: %2").arg(
+        m_ui.lblM->text(), QLatin1String(letter.data(), qsizetype(letter.size()))));
 }
 
-void frmValue::setResultText(core::ResultField field, const QString& text)
+void frmValue::SetResultText(core::ResultField field, const QString& text)
 {
-    const char* name = field == core::ResultField::ValueP   ? "txtP"
-                       : field == core::ResultField::ValueM ? "txtM"
-                                                            : "txtS";
-    control<QLineEdit>(name)->setText(text);
+    QLineEdit* edit = field == core::ResultField::ValueP   ? m_ui.txtP
+                      : field == core::ResultField::ValueM ? m_ui.txtM
+                                                           : m_ui.txtS;
+    edit->setText(text);
 }
 
-void frmValue::onCalc()
+void frmValue::OnCalc()
 {
-    core::CalcState& s = m_app.state();
-    FieldStep given{"txtP", &s.P, true, "現価が不正です。"};
-    if (s.Val == core::BaseValue::M) given = {"txtM", &s.Periodic(), false, "年価が不正です。"};
-    if (s.Val == core::BaseValue::S) given = {"txtS", &s.S, true, "終価が不正です。"};
+    core::CalcState& s = m_state;
+    FieldStep given{m_ui.txtP, &s.P, true, "現価が不正です。"};
+    if (s.Val == core::BaseValue::M) given = {m_ui.txtM, &s.Periodic(), false, "年価が不正です。"};
+    if (s.Val == core::BaseValue::S) given = {m_ui.txtS, &s.S, true, "終価が不正です。"};
     const FieldStep steps[] = {
         given,
-        {"txti", &s.i, true, "利率が不正です。"},
-        {"txtn", &s.n, true, "期間が不正です。"},
-        {"txth", &s.h, false, "変動率が不正です。"},
+        {m_ui.txti, &s.i, true, "利率が不正です。"},
+        {m_ui.txtn, &s.n, true, "期間が不正です。"},
+        {m_ui.txth, &s.h, false, "変動率が不正です。"},
     };
     const std::size_t count = s.Cat == core::SeriesKind::Rat ? 4 : 3;
-    if (StoreFields(m_app, *this, std::span(steps, count))) m_app.calculate();
+    if (StoreFields(m_messages, std::span(steps, count))) m_requests.RunCalculation();
 }
 
-void frmValue::onClear() { ClearFields(*this, kFields); }
+void frmValue::OnClear() { ClearFields(Fields()); }
 
 }  // namespace orvanta::ui

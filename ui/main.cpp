@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     orvanta::ui::MessageBoxes messages;
     orvanta::ui::App app(state, help, messages, orvanta::platform::SystemLauncher(),
                          orvanta::platform::SystemRegistry());
-    QObject::connect(&app, &orvanta::ui::App::ended, &application, &QCoreApplication::quit);
+    QObject::connect(&app, &orvanta::ui::App::Ended, &application, &QCoreApplication::quit);
     app.Start();
     return QApplication::exec();
 }

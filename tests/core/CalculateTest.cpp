@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -89,11 +90,29 @@ float Exact(const std::string& text)
     return f;
 }
 
-TEST(CalculateOracle, MatchesEveryReferenceCase)
+void PrintTo(const OracleRow& row, std::ostream* os) { *os << "cases.csv line " << row.line; }
+
+// One named case per reference row, so that a failure names its row.
+class ReferenceCase : public testing::TestWithParam<OracleRow> {};
+
+std::string ReferenceCaseName(const testing::TestParamInfo<OracleRow>& info)
 {
-    const auto rows = LoadOracle();
-    ASSERT_GE(rows.size(), 60u) << "reference table not found or short";
-    for (const OracleRow& row : rows) {
+    std::string name = "line" + std::to_string(info.param.line) + "_" + info.param["Cat"] + "_" +
+                       info.param["PayV"] + "_" + info.param["Val"];
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+TEST(ReferenceCases, TableIsThere)
+{
+    ASSERT_GE(LoadOracle().size(), 60u) << "reference table not found or short";
+}
+
+TEST_P(ReferenceCase, MatchesTheReferenceResult)
+{
+    const OracleRow& row = GetParam();
+    {
         SCOPED_TRACE("cases.csv line " + std::to_string(row.line) + ": " + row["note"]);
         CalcState state;
         Recorder rec;
@@ -159,6 +178,8 @@ TEST(CalculateOracle, MatchesEveryReferenceCase)
         EXPECT_EQ(state.Val, before.Val);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReferenceCase, testing::ValuesIn(LoadOracle()), ReferenceCaseName);
 
 // ---- worked examples ------------------------------------------------------
 
@@ -313,7 +334,7 @@ TEST(Calculate, ZeroRateAndEqualRatesUseTheLimitOfTheSeries)
     }
 }
 
-// ---- no value: nothing stored, nothing written, one message -----------------
+// ---- no value: nothing stored, the result fields cleared, one message -------
 
 struct NoValueRow {
     const char* name;
@@ -324,7 +345,7 @@ struct NoValueRow {
     float given, i, n, h, C, R;
 };
 
-TEST(Calculate, InputsWithoutAValueChangeNothing)
+TEST(Calculate, InputsWithoutAValueStoreNothingAndClearTheResults)
 {
     using enum SeriesKind;
     constexpr auto V = Mode::ValueConversion;
@@ -369,10 +390,117 @@ TEST(Calculate, InputsWithoutAValueChangeNothing)
         Recorder rec;
         EXPECT_EQ(Calculate(state, row.mode, rec), CalcOutcome::NoValue);
         EXPECT_EQ(rec.noValue, 1);
-        EXPECT_TRUE(rec.texts.empty());
+        // The two fields of the case's steps, or the period.
+        using F = ResultField;
+        const std::map<ResultField, std::string> cleared =
+            row.mode == B             ? std::map<F, std::string>{{F::PeriodN, ""}}
+            : row.val == BaseValue::P ? std::map<F, std::string>{{F::ValueM, ""}, {F::ValueS, ""}}
+            : row.val == BaseValue::M ? std::map<F, std::string>{{F::ValueP, ""}, {F::ValueS, ""}}
+                                      : std::map<F, std::string>{{F::ValueM, ""}, {F::ValueP, ""}};
+        EXPECT_EQ(rec.texts, cleared);
         EXPECT_EQ(std::memcmp(&state, &before, sizeof state), 0);
     }
 }
+
+}  // namespace
+}  // namespace orvanta::core
+
+namespace orvanta::core {
+namespace {
+
+// ---- near the points where a divisor vanishes: the exact value or none -------
+
+struct NearLimitRow {
+    const char* name;
+    Mode mode;
+    SeriesKind cat;
+    PayTiming pay;
+    BaseValue val;
+    const char *given, *i, *n, *h, *C, *R;  // as typed; "" keeps the default
+    const char *P, *periodic, *S, *period;  // shown; nullptr: not written; "" no value
+};
+
+class NearLimit : public testing::TestWithParam<NearLimitRow> {};
+
+TEST_P(NearLimit, ShowsTheExactValueOrNone)
+{
+    const NearLimitRow& row = GetParam();
+    CalcState state;
+    state.Cat = row.cat;
+    state.PayV = row.pay;
+    state.PayP = row.pay;
+    state.Val = row.val;
+    for (auto [text, field] : {std::pair{row.i, &state.i},
+                               {row.n, &state.n},
+                               {row.h, &state.h},
+                               {row.C, &state.C},
+                               {row.R, &state.R}})
+        if (*text) *field = Read(text);
+    if (*row.given) {
+        if (row.val == BaseValue::P) state.P = Read(row.given);
+        if (row.val == BaseValue::M) state.Periodic() = Read(row.given);
+        if (row.val == BaseValue::S) state.S = Read(row.given);
+    }
+    Recorder rec;
+    const CalcOutcome outcome = Calculate(state, row.mode, rec);
+    const bool none = (row.P && !*row.P) || (row.periodic && !*row.periodic) ||
+                      (row.S && !*row.S) || (row.period && !*row.period);
+    ASSERT_EQ(outcome, none ? CalcOutcome::NoValue : CalcOutcome::Written);
+    if (none) return;
+    const std::pair<const char*, ResultField> shown[] = {{row.P, ResultField::ValueP},
+                                                         {row.periodic, ResultField::ValueM},
+                                                         {row.S, ResultField::ValueS},
+                                                         {row.period, ResultField::PeriodN}};
+    for (auto [want, field] : shown) {
+        if (!want)
+            EXPECT_EQ(rec.texts.count(field), 0u);
+        else
+            EXPECT_EQ(rec.texts[field], want);
+    }
+}
+
+using enum SeriesKind;
+constexpr auto V = Mode::ValueConversion;
+constexpr auto B = Mode::PaybackPeriod;
+constexpr auto End = PayTiming::End;
+constexpr auto Beg = PayTiming::Beg;
+
+const NearLimitRow kNearLimit[] = {
+    // Cases that double evaluation got plainly wrong.
+    {"DefTinyRate", V, Def, End, BaseValue::M, "1", "1E-09", "10", "", "", "", "45", nullptr, "45",
+     nullptr},
+    {"DefTinyRateOnePeriod", V, Def, End, BaseValue::M, "100", "1E-09", "1", "", "", "", "0",
+     nullptr, "0", nullptr},
+    {"EquTinyRate", V, Equ, End, BaseValue::P, "100", "1E-15", "10", "", "", "", nullptr, "10",
+     "100", nullptr},
+    {"PaybackTinyRate", B, Equ, End, BaseValue::P, "", "1E-15", "", "", "3", "0.3", nullptr,
+     nullptr, nullptr, "10"},
+    {"RatHOneStepFromI", V, Rat, End, BaseValue::M, "100", "1E-06", "10", "1.00000011E-06", "", "",
+     "999.999", nullptr, "1000.009", nullptr},
+    {"PaybackNeverRepays", B, Equ, End, BaseValue::P, "", "1E-17", "", "", "1E+18", "1", nullptr,
+     nullptr, nullptr, ""},
+    {"PaybackBegHugeC", B, Equ, Beg, BaseValue::P, "", "1E-17", "", "", "1E+18", "100", nullptr,
+     nullptr, nullptr, "1.053605E+16"},
+    {"EquHugePeriods", V, Equ, End, BaseValue::P, "100", "1E-17", "1E+18", "", "", "", nullptr,
+     "1.000045E-15", "2202646", nullptr},
+    {"DefBegNoPeriods", V, Def, Beg, BaseValue::P, "100", "1E-10", "0", "", "", "", nullptr, "", "",
+     nullptr},
+    {"RatCloseRatesShortPeriod", V, Rat, End, BaseValue::S, "3.6583", "1.75870571E-08", "0.001",
+     "1.75870607E-08", "", "", "3.6583", "3658.3", nullptr, nullptr},
+    // Exactly zero where the closed form leaves a rounding residue.
+    {"PaybackBegNoInvestment", B, Equ, Beg, BaseValue::P, "", "0.03", "", "", "0", "0.3", nullptr,
+     nullptr, nullptr, "0"},
+    // The ordinary defaults keep their results.
+    {"Defaults", V, Equ, End, BaseValue::P, "", "", "", "", "", "", nullptr, "0.1172305",
+     "1.343916", nullptr},
+    {"PaybackDefaults", B, Equ, End, BaseValue::P, "", "", "", "", "", "", nullptr, nullptr,
+     nullptr, "12.06662"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearLimit, testing::ValuesIn(kNearLimit),
+                         [](const testing::TestParamInfo<NearLimitRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orvanta::core

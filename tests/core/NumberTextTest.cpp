@@ -1,4 +1,5 @@
 #include "core/NumberText.h"
+#include "fuzz/NumberTextCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,17 @@ INSTANTIATE_TEST_SUITE_P(BlanksAndFullWidth, AcceptedText,
                                          AcceptedCase{"１.5", ".", Bits(1.5f)},
                                          AcceptedCase{"\u3000１０\u3000", ".", Bits(10.0f)}));
 
+// As a spreadsheet cell, a terminal or a web page hands a number over.
+INSTANTIATE_TEST_SUITE_P(PastedBlanks, AcceptedText,
+                         testing::Values(AcceptedCase{"7\r\n", ".", Bits(7.0f)},
+                                         AcceptedCase{"\n0.03\n", ".", 0x3CF5C28Fu},
+                                         AcceptedCase{"-5\r", ".", Bits(-5.0f)},
+                                         AcceptedCase{"\v2.5\f", ".", Bits(2.5f)},
+                                         AcceptedCase{"\u00A07\u00A0", ".", Bits(7.0f)},
+                                         AcceptedCase{"\u20031E+07\u2009", ".", Bits(1e7f)},
+                                         AcceptedCase{"\u202F０，５\u205F", ",", Bits(0.5f)},
+                                         AcceptedCase{"8\u2028", ".", Bits(8.0f)}));
+
 INSTANTIATE_TEST_SUITE_P(CommaSeparator, AcceptedText,
                          testing::Values(AcceptedCase{"0,03", ",", 0x3CF5C28Fu},
                                          AcceptedCase{"-2,5", ",", Bits(-2.5f)},
@@ -162,9 +174,16 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"1e2.5", "."}, RefusedCase{"1 2", "."},
                     RefusedCase{"1\u30002", "."}, RefusedCase{"- 5", "."}, RefusedCase{"1 e5", "."},
                     RefusedCase{"--1", "."}, RefusedCase{"+-1", "."}, RefusedCase{"1-", "."},
-                    RefusedCase{"5\n", "."}, RefusedCase{std::string("1\0", 2), "."},
-                    RefusedCase{"1_000", "."}, RefusedCase{"1'000", "."},
-                    RefusedCase{"\u0663", "."}, RefusedCase{"1/2", "."}));
+                    RefusedCase{std::string("1\0", 2), "."}, RefusedCase{"1_000", "."},
+                    RefusedCase{"1'000", "."}, RefusedCase{"\u0663", "."},
+                    RefusedCase{"1/2", "."}));
+
+// Blanks only around the number: inside it they still split it.
+INSTANTIATE_TEST_SUITE_P(BlanksInside, RefusedText,
+                         testing::Values(RefusedCase{"1\n2", "."}, RefusedCase{"\r\n", "."},
+                                         RefusedCase{"1\u00A0000", "."},
+                                         RefusedCase{"-\u20035", "."},
+                                         RefusedCase{"\u200B5", "."}));
 
 INSTANTIATE_TEST_SUITE_P(FullWidthMixes, RefusedText,
                          testing::Values(RefusedCase{"１，０００", "."}, RefusedCase{"０．５", ","},
@@ -313,8 +332,8 @@ bool IsPowerOfTenBoundary(const std::string& text)
     return magnitude == "1E+28" || magnitude == "1E-38";
 }
 
-// Each text written is accepted and reads back to a float that writes the same text; at the two
-// boundary texts above it writes the text below, which then holds.
+// Each text written is the C library's text, is accepted and reads back to a float that writes
+// the same text; at the two boundary texts above it writes the text below, which then holds.
 TEST(NumberText, EveryWrittenTextReadsBackToTheSameText)
 {
     std::vector<std::uint32_t> patterns;
@@ -357,6 +376,11 @@ TEST(NumberText, EveryWrittenTextReadsBackToTheSameText)
                 again = text;
             }
         }
+        // The same value against the C library's printf and strtof.
+        const RoundTrip trip = CheckDisplayRoundTrip(value, separator);
+        if (trip.failure && ++failures <= 10) ADD_FAILURE() << *trip.failure;
+        if (trip.textChanges && !IsPowerOfTenBoundary(text) && ++failures <= 10)
+            ADD_FAILURE() << *trip.textChanges;
         if (!accepted || again != text) {
             if (++failures <= 10) {
                 ADD_FAILURE() << "bits 0x" << std::hex << patterns[k] << std::dec << " wrote \""

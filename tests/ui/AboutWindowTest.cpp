@@ -64,8 +64,8 @@ class AboutWindowTest : public QObject {
 private:
     std::unique_ptr<GuiSession> s;
     TextRegistry m_registry;
-    QWidget* main() const { return s->app->mainWindow(); }
-    QWidget* about() const { return s->app->existingAboutWindow(); }
+    QWidget* main() const { return s->app->MainWindow(); }
+    QWidget* about() const { return s->app->ExistingAboutWindow(); }
     QString label(const char* name) const
     {
         auto* l = GuiSession::find<QLabel>(about(), name);

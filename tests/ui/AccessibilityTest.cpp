@@ -96,8 +96,8 @@ private:
     std::unique_ptr<GuiSession> s;
     std::map<QString, std::unique_ptr<QTemporaryDir>> m_shots;  // by scale factor
 
-    QWidget* main() const { return s->app->mainWindow(); }
-    QWidget* value() const { return s->app->existingValueWindow(); }
+    QWidget* main() const { return s->app->MainWindow(); }
+    QWidget* value() const { return s->app->ExistingValueWindow(); }
 
     // Opens a window the way a user does and returns it.
     QWidget* open(const QString& name)
@@ -105,25 +105,25 @@ private:
         App& app = *s->app;
         if (name == "frmValue") {
             GuiSession::click(main(), "cmdOK");
-            return app.existingValueWindow();
+            return app.ExistingValueWindow();
         }
         if (name == "frmPeriod") {
             GuiSession::click(main(), "optPeriod");
             GuiSession::click(main(), "cmdOK");
-            return app.existingPeriodWindow();
+            return app.ExistingPeriodWindow();
         }
         if (name == "frmHelp") {
             GuiSession::click(main(), "cmdHelp");
-            return app.existingHelpWindow();
+            return app.ExistingHelpWindow();
         }
         if (name == "frmHelp2") {
             GuiSession::click(main(), "cmdOK");
-            GuiSession::click(app.existingValueWindow(), "cmdHelp");
-            return app.existingHelp2Window();
+            GuiSession::click(app.ExistingValueWindow(), "cmdHelp");
+            return app.ExistingHelp2Window();
         }
         if (name == "frmAbout") {
             GuiSession::click(main(), "cmdVersion");
-            return app.existingAboutWindow();
+            return app.ExistingAboutWindow();
         }
         return main();
     }
@@ -470,9 +470,9 @@ private slots:
         for (int key : keys) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(GuiSession::find<QRadioButton>(w, qPrintable(focus))->isChecked());
-        QCOMPARE(Selectors(s->state, s->app->currentMode()), selectors);
+        QCOMPARE(Selectors(s->state, s->app->CurrentMode()), selectors);
         // The mode buttons switch the frames as a click does.
-        const bool payback = s->app->currentMode() == core::Mode::PaybackPeriod;
+        const bool payback = s->app->CurrentMode() == core::Mode::PaybackPeriod;
         QCOMPARE(GuiSession::find(w, "fraPayP")->isEnabled(), payback);
         QCOMPARE(GuiSession::find(w, "fraCat")->isEnabled(), !payback);
     }
@@ -563,6 +563,31 @@ private slots:
         }
         if (outcome != "unavailable") QVERIFY(s->messages.shown.empty());
         s->messages.shown.clear();
+    }
+
+    // The default role stays with the table's default button while another
+    // button has the focus (drawn and announced so), and Enter with Shift or
+    // Ctrl in a field presses it as plain Enter does.
+    void theDefaultButtonKeepsItsRole()
+    {
+        QWidget* w = openActive("frmValue");
+        QVERIFY(w);
+        auto* calc = GuiSession::find<QPushButton>(w, "cmdCalc");
+        auto* clear = GuiSession::find<QPushButton>(w, "cmdClear");
+        clear->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), clear);
+        QVERIFY(calc->isDefault());
+        QVERIFY(!clear->isDefault());
+        QVERIFY(Accessible(calc)->state().defaultButton);
+        QVERIFY(!Accessible(clear)->state().defaultButton);
+        auto* n = GuiSession::find<QLineEdit>(w, "txtn");
+        for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+            GuiSession::find<QLineEdit>(w, "txtS")->clear();
+            n->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(n, Qt::Key_Return, modifier);
+            QCOMPARE(GuiSession::text(w, "txtS"), QStringLiteral("1.343916"));
+        }
+        QVERIFY(s->messages.shown.empty());
     }
 
     void newLineInAHelpTextWithCtrlEnter()

@@ -20,9 +20,9 @@ class CalculationWindowsTest : public QObject {
 
 private:
     std::unique_ptr<GuiSession> s;
-    QWidget* main() const { return s->app->mainWindow(); }
-    QWidget* value() const { return s->app->existingValueWindow(); }
-    QWidget* period() const { return s->app->existingPeriodWindow(); }
+    QWidget* main() const { return s->app->MainWindow(); }
+    QWidget* value() const { return s->app->ExistingValueWindow(); }
+    QWidget* period() const { return s->app->ExistingPeriodWindow(); }
     void ok() { GuiSession::click(main(), "cmdOK"); }
     void calc(QWidget* w) { GuiSession::click(w, "cmdCalc"); }
 
@@ -396,7 +396,8 @@ private slots:
         QCOMPARE(GuiSession::text(period(), "txti"), QStringLiteral("0.05"));
     }
 
-    void noValueIsReportedAndChangesNothing()
+    // No result is stored, and no earlier result stays beside the new inputs.
+    void noValueIsReportedAndClearsTheResults()
     {
         ok();
         GuiSession::type(value(), "txtP", "7");
@@ -409,8 +410,10 @@ private slots:
         QCOMPARE(s->state.P, 7.0f);  // stored by the click before the calculation
         QCOMPARE(s->state.n, 0.0f);
         QCOMPARE(s->state.M, 0.1f);
-        QCOMPARE(GuiSession::text(value(), "txtM"), QStringLiteral("0.1"));
-        QCOMPARE(GuiSession::text(value(), "txtS"), QStringLiteral("2"));
+        QCOMPARE(GuiSession::text(value(), "txtP"), QStringLiteral("7"));
+        QCOMPARE(GuiSession::text(value(), "txtM"), QString());
+        QCOMPARE(GuiSession::text(value(), "txtS"), QString());
+        QCOMPARE(GuiSession::text(value(), "txtn"), QStringLiteral("0"));
     }
 
     void aCommaLocaleReadsAndWritesCommas()
@@ -487,7 +490,7 @@ private slots:
 
     void endClosesEveryWindow()
     {
-        QSignalSpy ended(s->app.get(), &App::ended);
+        QSignalSpy ended(s->app.get(), &App::Ended);
         ok();
         GuiSession::click(main(), "cmdHelp");
         GuiSession::click(main(), "cmdVersion");
@@ -497,8 +500,8 @@ private slots:
         GuiSession::click(main(), "cmdEnd");
         GuiSession::settle();
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!s->app->mainWindow() && !value() && !period() && !s->app->existingHelpWindow() &&
-                !s->app->existingHelp2Window() && !s->app->existingAboutWindow());
+        QVERIFY(!s->app->MainWindow() && !value() && !period() && !s->app->ExistingHelpWindow() &&
+                !s->app->ExistingHelp2Window() && !s->app->ExistingAboutWindow());
         QCOMPARE(QApplication::topLevelWidgets().count(), 0);
     }
 };

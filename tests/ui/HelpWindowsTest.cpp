@@ -39,11 +39,11 @@ class HelpWindowsTest : public QObject {
 
 private:
     std::unique_ptr<GuiSession> s;
-    QWidget* main() const { return s->app->mainWindow(); }
-    QWidget* value() const { return s->app->existingValueWindow(); }
-    QWidget* period() const { return s->app->existingPeriodWindow(); }
-    QWidget* help1() const { return s->app->existingHelpWindow(); }
-    QWidget* help2() const { return s->app->existingHelp2Window(); }
+    QWidget* main() const { return s->app->MainWindow(); }
+    QWidget* value() const { return s->app->ExistingValueWindow(); }
+    QWidget* period() const { return s->app->ExistingPeriodWindow(); }
+    QWidget* help1() const { return s->app->ExistingHelpWindow(); }
+    QWidget* help2() const { return s->app->ExistingHelp2Window(); }
 
     // The three ways to ask for help: the main window, frmValue, frmPeriod.
     void request(const QString& from)

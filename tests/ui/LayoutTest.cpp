@@ -7,6 +7,12 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
 #include "GuiSession.h"
 #include "ui/Layout.h"
 #include "ui/frmAbout.h"
@@ -27,12 +33,12 @@ class LayoutTest : public QObject {
     QWidget* window(const QString& name)
     {
         App& app = *s->app;
-        if (name == "frmForm1") return app.mainWindow();
-        if (name == "frmValue") return &app.valueWindow();
-        if (name == "frmPeriod") return &app.periodWindow();
-        if (name == "frmHelp") return &app.helpWindow();
-        if (name == "frmHelp2") return &app.help2Window();
-        return &app.aboutWindow();
+        if (name == "frmForm1") return app.MainWindow();
+        if (name == "frmValue") return &app.ValueWindow();
+        if (name == "frmPeriod") return &app.PeriodWindow();
+        if (name == "frmHelp") return &app.HelpWindow();
+        if (name == "frmHelp2") return &app.Help2Window();
+        return &app.AboutWindow();
     }
 
     void addWindows()
@@ -205,6 +211,93 @@ private slots:
             QVERIFY(qobject_cast<QGroupBox*>(f)->title().startsWith(QStringLiteral("　　")));
         }
         QCOMPARE(GuiSession::find(m, "picConcept")->geometry(), TwipsRect(120, 240, 3585, 5310));
+    }
+
+    // A fault in a table or in a window's handles must not reach a user as a
+    // null pointer: it ends the program at once, in every build, naming the
+    // control.
+    void aWrongNameEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("handle of a missing name") << 0 << "frmTest has no control txtQ";
+        QTest::newRow("handle of another kind")
+            << 1 << "frmTest: lblP is a QLabel, not a QLineEdit";
+        QTest::newRow("container after its contents") << 2 << "frmTest has no control fraLater";
+        QTest::newRow("two controls of one name") << 3 << "frmTest has two controls named txtP";
+        QTest::newRow("picture box without a picture")
+            << 4 << "no picture for the picture box picNone";
+        QTest::newRow("label buddy missing") << 5 << "frmTest has no control txtGone";
+    }
+    void aWrongNameEndsTheProgram()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmTest"));
+        const ControlRow good[] = {
+            {"lblP", Kind::Label, "P", nullptr, 0, 0, 300, 300, -1, kPlain, "txtP"},
+            {"txtP", Kind::Edit, nullptr, nullptr, 0, 300, 300, 300, 0, kPlain},
+        };
+        const Controls controls = BuildControls(&window, good);
+        // The right name and kind give the control itself.
+        QCOMPARE(controls.Get<QLineEdit>("txtP"), window.findChild<QLineEdit*>("txtP"));
+        QCOMPARE(controls.Get<QWidget>("lblP"), window.findChild<QLabel*>("lblP"));
+
+        const std::function<void()> faults[] = {
+            [&] { controls.Get<QLineEdit>("txtQ"); },
+            [&] { controls.Get<QLineEdit>("lblP"); },
+            [&] {
+                const ControlRow rows[] = {
+                    {"optA", Kind::Option, "A", "fraLater", 0, 0, 300, 300, 0, kPlain},
+                    {"fraLater", Kind::Frame, "F", nullptr, 0, 0, 900, 900, -1, kPlain},
+                };
+                BuildControls(&window, rows);
+            },
+            [&] {
+                const ControlRow rows[] = {
+                    {"txtP", Kind::Edit, nullptr, nullptr, 0, 0, 300, 300, 0, kPlain},
+                    {"txtP", Kind::Edit, nullptr, nullptr, 0, 300, 300, 300, 1, kPlain},
+                };
+                BuildControls(&window, rows);
+            },
+            [&] {
+                const ControlRow rows[] = {
+                    {"picNone", Kind::Picture, nullptr, nullptr, 0, 0, 300, 300, -1, kPlain},
+                };
+                BuildControls(&window, rows);
+            },
+            [&] {
+                const ControlRow rows[] = {
+                    {"lblP", Kind::Label, "P", nullptr, 0, 0, 300, 300, -1, kPlain, "txtGone"},
+                };
+                BuildControls(&window, rows);
+            },
+        };
+
+        // The fault runs in a child process, whose standard error comes back here.
+        int pipe[2];
+        QCOMPARE(::pipe(pipe), 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Qt Test's own crash and message handlers would report the abort.
+            std::signal(SIGABRT, SIG_DFL);
+            qInstallMessageHandler(nullptr);
+            dup2(pipe[1], STDERR_FILENO);
+            ::close(pipe[0]);
+            faults[fault]();
+            _exit(0);  // survived the fault
+        }
+        ::close(pipe[1]);
+        QByteArray output;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+        ::close(pipe[0]);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, output.constData());
+        QVERIFY2(QString::fromUtf8(output).contains(message), output.constData());
     }
 };
 

@@ -114,17 +114,17 @@ private slots:
     {
         QFETCH(QString, window);
         GuiSession s;
-        QWidget* main = s.app->mainWindow();
+        QWidget* main = s.app->MainWindow();
         if (window == QLatin1String("frmPeriod")) GuiSession::click(main, "optPeriod");
         if (window == QLatin1String("frmHelp2"))
             GuiSession::click(main, "cmdOK");  // asked from frmValue
 
         const std::function<QWidget*()> existing = [&]() -> QWidget* {
-            if (window == QLatin1String("frmValue")) return s.app->existingValueWindow();
-            if (window == QLatin1String("frmPeriod")) return s.app->existingPeriodWindow();
-            if (window == QLatin1String("frmHelp")) return s.app->existingHelpWindow();
-            if (window == QLatin1String("frmHelp2")) return s.app->existingHelp2Window();
-            return s.app->existingAboutWindow();
+            if (window == QLatin1String("frmValue")) return s.app->ExistingValueWindow();
+            if (window == QLatin1String("frmPeriod")) return s.app->ExistingPeriodWindow();
+            if (window == QLatin1String("frmHelp")) return s.app->ExistingHelpWindow();
+            if (window == QLatin1String("frmHelp2")) return s.app->ExistingHelp2Window();
+            return s.app->ExistingAboutWindow();
         };
         const auto cycle = [&](int k) {
             if (window == QLatin1String("frmValue") || window == QLatin1String("frmPeriod")) {
@@ -132,7 +132,7 @@ private slots:
             } else if (window == QLatin1String("frmHelp")) {
                 GuiSession::click(main, "cmdHelp");
             } else if (window == QLatin1String("frmHelp2")) {
-                GuiSession::click(s.app->existingValueWindow(), "cmdHelp");
+                GuiSession::click(s.app->ExistingValueWindow(), "cmdHelp");
             } else {
                 GuiSession::click(main, "cmdVersion");
             }
@@ -157,13 +157,13 @@ private slots:
     {
         const auto cycle = [](int k) {
             GuiSession s;
-            QWidget* main = s.app->mainWindow();
+            QWidget* main = s.app->MainWindow();
             GuiSession::click(main, "cmdOK");
-            GuiSession::click(s.app->existingValueWindow(), "cmdCalc");
-            GuiSession::click(s.app->existingValueWindow(), "cmdHelp");
+            GuiSession::click(s.app->ExistingValueWindow(), "cmdCalc");
+            GuiSession::click(s.app->ExistingValueWindow(), "cmdHelp");
             GuiSession::click(main, "optPeriod");
             GuiSession::click(main, "cmdOK");
-            GuiSession::click(s.app->existingPeriodWindow(), "cmdCalc");
+            GuiSession::click(s.app->ExistingPeriodWindow(), "cmdCalc");
             GuiSession::click(main, "cmdHelp");
             GuiSession::click(main, "cmdVersion");
             QCOMPARE(QApplication::topLevelWidgets().count(), 6);

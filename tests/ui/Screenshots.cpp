@@ -1,9 +1,8 @@
 // Renders every window to a PNG file for review: screenshots <folder>.
 // QT_SCALE_FACTOR=2 renders them as a 200 % screen shows them.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include "FakePlatform.h"
 #include "help/HelpTexts.h"
@@ -16,6 +15,15 @@
 #include "ui/frmValue.h"
 
 using namespace orvanta;
+
+namespace {
+
+void Click(QWidget* window, const char* name)
+{
+    window->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -32,23 +40,23 @@ int main(int argc, char* argv[])
     ui::App app(state, help, messages, launcher, registry);
     app.Start();
 
-    auto* main = app.mainWindow();
-    main->control<QPushButton>("cmdOK")->click();
-    main->control<QPushButton>("cmdHelp")->click();
-    main->control<QPushButton>("cmdVersion")->click();
-    app.existingValueWindow()->control<QPushButton>("cmdCalc")->click();
-    app.existingValueWindow()->control<QPushButton>("cmdHelp")->click();
-    main->control<QRadioButton>("optPeriod")->click();
-    main->control<QPushButton>("cmdOK")->click();
-    app.existingPeriodWindow()->control<QPushButton>("cmdCalc")->click();
+    auto* main = app.MainWindow();
+    Click(main, "cmdOK");
+    Click(main, "cmdHelp");
+    Click(main, "cmdVersion");
+    Click(app.ExistingValueWindow(), "cmdCalc");
+    Click(app.ExistingValueWindow(), "cmdHelp");
+    Click(main, "optPeriod");
+    Click(main, "cmdOK");
+    Click(app.ExistingPeriodWindow(), "cmdCalc");
 
     const std::pair<const char*, QWidget*> windows[] = {
         {"frmForm1", main},
-        {"frmValue", app.existingValueWindow()},
-        {"frmPeriod", app.existingPeriodWindow()},
-        {"frmHelp", app.existingHelpWindow()},
-        {"frmHelp2", app.existingHelp2Window()},
-        {"frmAbout", app.existingAboutWindow()},
+        {"frmValue", app.ExistingValueWindow()},
+        {"frmPeriod", app.ExistingPeriodWindow()},
+        {"frmHelp", app.ExistingHelpWindow()},
+        {"frmHelp2", app.ExistingHelp2Window()},
+        {"frmAbout", app.ExistingAboutWindow()},
     };
     int failures = 0;
     for (const auto& [name, window] : windows) {

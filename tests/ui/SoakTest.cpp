@@ -23,6 +23,7 @@
 #include "GuiSession.h"
 #include "core/Calculate.h"
 #include "core/NumberText.h"
+#include "ui/FieldInput.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
@@ -264,16 +265,16 @@ private:
     int m_sessions = 0;
 
     App& app() { return *s->app; }
-    std::string sep() { return app().decimalSeparator(); }
+    std::string sep() { return DecimalSeparator(); }
 
     // The windows in a fixed order, so that a seed replays the same run.
     std::vector<Window*> windows()
     {
         std::vector<Window*> out;
         for (Window* w : std::initializer_list<Window*>{
-                 app().mainWindow(), app().existingValueWindow(), app().existingPeriodWindow(),
-                 app().existingHelpWindow(), app().existingHelp2Window(),
-                 app().existingAboutWindow()}) {
+                 app().MainWindow(), app().ExistingValueWindow(), app().ExistingPeriodWindow(),
+                 app().ExistingHelpWindow(), app().ExistingHelp2Window(),
+                 app().ExistingAboutWindow()}) {
             if (w) out.push_back(w);
         }
         return out;
@@ -364,7 +365,7 @@ private:
     Action clickOn(const char* name)
     {
         Action a;
-        Window* main = app().mainWindow();
+        Window* main = app().MainWindow();
         if (!main || !main->isVisible() || !GuiSession::find(main, name)->isEnabled()) return a;
         a.description = QStringLiteral("click frmForm1.%1").arg(QLatin1String(name));
         a.ended = qstrcmp(name, "cmdEnd") == 0;
@@ -468,7 +469,7 @@ private:
                 a.typed.insert(Key(window->objectName(), target->objectName()));
             } else if (qobject_cast<QPushButton*>(target)) {
                 pressed(a, window, target->objectName());
-            } else if (auto* def = window->controls().defaultButton()) {
+            } else if (auto* def = window->AllControls().DefaultButton()) {
                 pressed(a, window, def->objectName());
             }
         }
@@ -484,7 +485,7 @@ private:
         if (open.empty()) return a;
         // The main window only now and then: without it the user can do little.
         Window* w = open[Pick(m_rng, int(open.size()))];
-        if (w == app().mainWindow() && !Chance(m_rng, 0.2)) return a;
+        if (w == app().MainWindow() && !Chance(m_rng, 0.2)) return a;
         a.description = QStringLiteral("close %1").arg(w->objectName());
         note(a.description);
         w->close();
@@ -520,7 +521,7 @@ private:
         QVERIFY2(int(st.PayV) >= 0 && int(st.PayV) <= 1, "PayV");
         QVERIFY2(int(st.PayP) >= 0 && int(st.PayP) <= 1, "PayP");
         QVERIFY2(int(st.Val) >= 0 && int(st.Val) <= 2, "Val");
-        Window* main = app().mainWindow();
+        Window* main = app().MainWindow();
         if (!main) return;
         struct Group {
             const char* name;
@@ -553,7 +554,7 @@ private:
         QCOMPARE(GuiSession::find(main, "fraPayP")->isEnabled(), period);
         for (const char* frame : {"fraCat", "fraPayV", "fraVal"})
             QCOMPARE(GuiSession::find(main, frame)->isEnabled(), value);
-        QCOMPARE(app().currentMode(),
+        QCOMPARE(app().CurrentMode(),
                  value ? core::Mode::ValueConversion : core::Mode::PaybackPeriod);
     }
 
@@ -575,7 +576,8 @@ private:
             QVERIFY2(n == 1, qPrintable(QStringLiteral("%1 × %2").arg(name).arg(n)));
     }
 
-    void checkFields(const Action& a, const Snapshot& before)
+    // After 計算できません。 the fields the case would have written are empty.
+    void checkFields(const Action& a, const Snapshot& before, bool noValue)
     {
         const std::string separator = sep();
         for (Window* w : windows()) {
@@ -593,6 +595,7 @@ private:
                 if ((was != before.texts.end() ? was->second : QString()) == text ||
                     a.typed.count(key))
                     continue;
+                if (noValue && text.isEmpty()) continue;
                 // The program wrote this text.
                 const std::string utf8 = text.toStdString();
                 QVERIFY2(
@@ -646,7 +649,8 @@ private:
         for (const auto& [key, text] : before.texts) {
             const auto now = after.texts.find(key);
             if (now != after.texts.end())
-                QVERIFY2(now->second == text, qPrintable(key + " changed"));
+                QVERIFY2(now->second == text || (noValue && now->second.isEmpty()),
+                         qPrintable(key + " changed"));
         }
     }
 
@@ -666,7 +670,11 @@ private:
         if (QTest::currentTestFailed()) return;
         checkOneWindowEach();
         if (QTest::currentTestFailed()) return;
-        checkFields(a, before);
+        const bool noValue =
+            shown == 1 && s->messages.shown.back().text ==
+                              QString::fromUtf8(core::kNoValueMessage.data(),
+                                                qsizetype(core::kNoValueMessage.size()));
+        checkFields(a, before, noValue);
         if (QTest::currentTestFailed()) return;
         if (shown == 1) {
             const QString message = s->messages.shown.back().text;

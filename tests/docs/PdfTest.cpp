@@ -1,0 +1,283 @@
+// Reads the generated explanation document back with the poppler tools: the program's own
+// texts must come out as whole lines, its examples must be what the core computes, and the
+// document must stand on its own (embedded fonts, vector diagram, numbered pages).
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BuildInfo.h"
+#include "core/CalcState.h"
+#include "core/Calculate.h"
+#include "docs/WorkedExamples.h"
+#include "help/HelpTexts.h"
+
+namespace orvanta::doc {
+namespace {
+
+using core::BaseValue;
+using core::PayTiming;
+using core::ResultField;
+using core::SeriesKind;
+
+std::string RunTool(const char* program, const QStringList& args)
+{
+    QProcess process;
+    process.start(QString::fromUtf8(program), args);
+    const bool finished = process.waitForFinished(-1);
+    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << program << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().toStdString();
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Blanks as the eye sees them: a run of ASCII blanks, U+00A0 or U+3000 is one blank, and a
+// line has none at either end. Leading and doubled blanks cannot be told from the page.
+std::string Normalise(std::string_view line)
+{
+    std::string out;
+    bool pendingBlank = false;
+    for (std::size_t k = 0; k < line.size();) {
+        std::size_t width = 0;
+        if (std::isspace(static_cast<unsigned char>(line[k]))) {
+            width = 1;
+        } else if (line.substr(k, 2) == "\xC2\xA0") {
+            width = 2;
+        } else if (line.substr(k, 3) == "\xE3\x80\x80") {
+            width = 3;
+        }
+        if (width > 0) {
+            pendingBlank = !out.empty();
+            k += width;
+            continue;
+        }
+        if (pendingBlank) out += ' ';
+        pendingBlank = false;
+        out += line[k++];
+    }
+    return out;
+}
+
+const std::vector<std::string>& PdfLines()
+{
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> result;
+        const std::string text =
+            RunTool(ORVANTA_PDFTOTEXT, {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                        QStringLiteral(ORVANTA_PDF), QStringLiteral("-")});
+        for (const std::string& line : SplitLines(text)) result.push_back(Normalise(line));
+        return result;
+    }();
+    return lines;
+}
+
+bool HasLine(const std::string& wanted)
+{
+    const auto& lines = PdfLines();
+    return std::find(lines.begin(), lines.end(), Normalise(wanted)) != lines.end();
+}
+
+bool HasText(const std::string& wanted)
+{
+    const std::string normalised = Normalise(wanted);
+    return std::any_of(PdfLines().begin(), PdfLines().end(), [&](const std::string& line) {
+        return line.find(normalised) != std::string::npos;
+    });
+}
+
+// --- The program's texts ------------------------------------------------------------------------
+
+struct ProgramLine {
+    std::string name;
+    std::string text;
+};
+
+void PrintTo(const ProgramLine& line, std::ostream* os) { *os << line.text; }
+
+std::vector<std::string> CrLfLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 2;
+    }
+}
+
+std::vector<ProgramLine> ProgramLines()
+{
+    static const char* const kCatNames[] = {"Equ", "Def", "Rat"};
+    static const char* const kPayNames[] = {"End", "Beg"};
+    static const char* const kValNames[] = {"P", "M", "S"};
+    const help::HelpTables tables;
+    std::vector<ProgramLine> lines;
+    const auto add = [&](std::string name, const std::string& text) {
+        const auto parts = CrLfLines(text);
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (Normalise(parts[k]).empty()) continue;  // the empty lines between paragraphs
+            lines.push_back(
+                {parts.size() > 1 ? name + "_line" + std::to_string(k + 1) : name, parts[k]});
+        }
+    };
+    for (int c = 0; c < 3; ++c) {
+        for (int p = 0; p < 2; ++p) {
+            for (int v = 0; v < 3; ++v) {
+                const auto cat = static_cast<SeriesKind>(c);
+                const auto pay = static_cast<PayTiming>(p);
+                const auto val = static_cast<BaseValue>(v);
+                const std::string id =
+                    std::string(kCatNames[c]) + "_" + kPayNames[p] + "_" + kValNames[v];
+                add("FuncText_" + id, tables.FuncText(val, pay, cat));
+                for (int step = 0; step < 2; ++step) {
+                    add("FormText_" + id + "_step" + std::to_string(step),
+                        tables.FormText(step, val, pay, cat));
+                }
+            }
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        const auto pay = static_cast<PayTiming>(p);
+        add(std::string("FuncTextP_") + kPayNames[p], tables.FuncTextP(pay));
+        add(std::string("FormTextP_") + kPayNames[p], tables.FormTextP(pay));
+    }
+    add("CommText", tables.CommText());
+    add("Help1Text", help::Help1Text());
+    add("Help2Text", help::Help2Text());
+    return lines;
+}
+
+class ProgramTextTest : public ::testing::TestWithParam<ProgramLine> {};
+
+// A line that is cut, wrapped or retyped does not match: the help texts and formulas must
+// read in the document exactly as the help windows show them.
+TEST_P(ProgramTextTest, AppearsAsAWholeLine)
+{
+    EXPECT_TRUE(HasLine(GetParam().text)) << "missing line: " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(HelpTables, ProgramTextTest, ::testing::ValuesIn(ProgramLines()),
+                         [](const auto& info) { return info.param.name; });
+
+// --- The worked examples ------------------------------------------------------------------------
+
+class WorkedExampleTest : public ::testing::TestWithParam<std::size_t> {};
+
+std::string FieldName(const WorkedExample& e, ResultField field)
+{
+    switch (field) {
+        case ResultField::ValueP: return "P";
+        case ResultField::ValueS: return "S";
+        case ResultField::PeriodN: return "n";
+        case ResultField::ValueM:
+            return e.state.Cat == SeriesKind::Equ   ? "M"
+                   : e.state.Cat == SeriesKind::Def ? "U"
+                                                    : "A";
+    }
+    return "?";
+}
+
+// The document's results are those of the core, not numbers typed into the text.
+TEST_P(WorkedExampleTest, ShowsWhatTheCoreComputes)
+{
+    const WorkedExample& example = kWorkedExamples.at(GetParam());
+    const ExampleResult result = RunExample(example);
+    ASSERT_EQ(result.outcome, core::CalcOutcome::Written);
+    for (const auto& [field, text] : result.texts) {
+        const std::string shown = FieldName(example, field) + " = " + text;
+        EXPECT_TRUE(HasText(shown)) << "missing result: " << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, WorkedExampleTest,
+                         ::testing::Range<std::size_t>(0, kWorkedExamples.size()));
+
+// --- The document as a file ---------------------------------------------------------------------
+
+// Every font must travel with the document: a reader without the Japanese fonts still sees it.
+TEST(PdfFileTest, EveryFontIsEmbedded)
+{
+    const auto lines = SplitLines(RunTool(ORVANTA_PDFFONTS, {QStringLiteral(ORVANTA_PDF)}));
+    ASSERT_GT(lines.size(), 2u) << "no fonts listed";
+    for (std::size_t k = 2; k < lines.size(); ++k) {
+        std::istringstream in(lines[k]);
+        std::vector<std::string> fields;
+        for (std::string f; in >> f;) fields.push_back(f);
+        // name, type (one or more words), encoding, emb, sub, uni, object number, generation
+        ASSERT_GE(fields.size(), 7u) << lines[k];
+        EXPECT_EQ(fields[fields.size() - 5], "yes") << "not embedded: " << lines[k];
+    }
+}
+
+// The concept diagram is drawn, not pasted: the document holds no bitmap at all.
+TEST(PdfFileTest, HoldsNoBitmap)
+{
+    const auto lines = SplitLines(
+        RunTool(ORVANTA_PDFIMAGES, {QStringLiteral("-list"), QStringLiteral(ORVANTA_PDF)}));
+    EXPECT_LE(lines.size(), 2u) << "first image: " << (lines.size() > 2 ? lines[2] : "");
+}
+
+int PageCount()
+{
+    for (const std::string& line :
+         SplitLines(RunTool(ORVANTA_PDFINFO, {QStringLiteral(ORVANTA_PDF)}))) {
+        if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+    }
+    return 0;
+}
+
+TEST(PdfFileTest, NamesTheProgramAndVersion)
+{
+    const std::string version = std::to_string(kVersionMajor) + "." +
+                                std::to_string(kVersionMinor) + "." +
+                                std::to_string(kVersionRevision);
+    const auto lines = SplitLines(RunTool(ORVANTA_PDFINFO, {QStringLiteral(ORVANTA_PDF)}));
+    const auto value = [&](const std::string& key) {
+        for (const std::string& line : lines) {
+            if (line.rfind(key + ":", 0) == 0) return Normalise(line.substr(key.size() + 1));
+        }
+        return std::string();
+    };
+    EXPECT_EQ(value("Creator"), std::string(kAppTitle) + " " + version);
+    EXPECT_EQ(value("Title").rfind(kAppTitle, 0), 0u) << value("Title");
+    EXPECT_TRUE(HasText("バージョン " + version));
+}
+
+// Each page carries its own number out of the total in the footer.
+TEST(PdfFileTest, NumbersEveryPage)
+{
+    const int pages = PageCount();
+    ASSERT_GT(pages, 1);
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const QString number = QString::number(page);
+        const auto lines = SplitLines(RunTool(
+            ORVANTA_PDFTOTEXT,
+            {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-enc"),
+             QStringLiteral("UTF-8"), QStringLiteral(ORVANTA_PDF), QStringLiteral("-")}));
+        const std::string footer = std::to_string(page) + " / " + std::to_string(pages);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return Normalise(l) == footer; }));
+    }
+}
+
+}  // namespace
+}  // namespace orvanta::doc
