@@ -112,15 +112,24 @@ gone() {
 ended() { for _ in $(seq 120); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.25; done; return 1; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 image() { xwd -silent -id "$1" | xwdtopnm 2>/dev/null; }
-# Saves the window's picture once it differs from the picture with checksum $2
-# and has stayed the same for a second.
+# The pictures a window shows over 2.5 s (a blinking caret gives two).
+pictures() { for _ in $(seq 10); do image "$1" | md5sum; sleep 0.25; done | sort -u | tr '\n' ' '; }
+# Saves the window's picture once it shows none of the pictures $2 and has
+# shown no new one for 3 s.
 shot() {
-  local last="" now_sum
-  for _ in $(seq 60); do
-    now_sum=$(image "$1" | md5sum)
-    if [ "$now_sum" != "$2" ] && [ "$now_sum" = "$last" ]; then image "$1" | pnmtopng >"$3"; return 0; fi
-    last=$now_sum
-    sleep 1
+  local seen=" " sum quiet=0
+  for _ in $(seq 240); do
+    sum=$(image "$1" | md5sum)
+    if [[ $2 == *"$sum"* ]]; then
+      quiet=0
+    elif [[ $seen == *"$sum"* ]]; then
+      quiet=$((quiet + 1))
+      [ "$quiet" -lt 12 ] || { image "$1" | pnmtopng >"$3"; return 0; }
+    else
+      seen+="$sum "
+      quiet=0
+    fi
+    sleep 0.25
   done
   return 1
 }
@@ -149,8 +158,7 @@ shot "$main" "" "$shots/main-window.png" || fail "the main window does not settl
 xdotool windowfocus --sync "$main"
 xdotool key Return
 value=$(window 価値変換) || fail "OK opened no value conversion window"
-sleep 1
-before=$(image "$value" | md5sum)
+before=$(pictures "$value")
 # The present value field has the focus; 計　算 is the default button.
 xdotool windowfocus --sync "$value"
 xdotool key ctrl+a
