@@ -210,6 +210,15 @@ inst=$drive_c/Program\ Files/Orvanta
 (cat "$work/zip-expected.txt"; echo uninstall.exe) | LC_ALL=C sort >"$work/installed-expected.txt"
 diff -u "$work/installed-expected.txt" "$work/installed.txt" || fail "the installed files differ"
 
+# The help's explanation button opens the address built into the program: it
+# must name the document that the installer put beside it.
+address=$(grep -ao 'file:///[[:print:]]*/orvanta\.pdf' "$inst/orvanta.exe" | head -n 1 || true)
+pdf=${address#file:///}
+pdf=${pdf//%20/ }
+[ -n "$address" ] && [ -f "$(winepath -u "$pdf" 2>/dev/null)" ] ||
+  fail "the explanation address '$address' names no installed document"
+echo "win-test: the explanation address names the installed document: $address"
+
 lnk=$(find "$drive_c" -iname 'Orvanta.lnk' | head -n 1)
 case "$lnk" in */Start\ Menu/Programs/Orvanta.lnk) ;; *) fail "no Start-menu shortcut ($lnk)" ;; esac
 python3 "$source_dir/tests/win/lnk.py" "$lnk" >"$work/lnk.txt"
