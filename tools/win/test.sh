@@ -210,9 +210,9 @@ inst=$drive_c/Program\ Files/Orvanta
 (cat "$work/zip-expected.txt"; echo uninstall.exe) | LC_ALL=C sort >"$work/installed-expected.txt"
 diff -u "$work/installed-expected.txt" "$work/installed.txt" || fail "the installed files differ"
 
-# The help's explanation button opens the address built into the program: it
-# must name the document that the installer put beside it.
-address=$(grep -ao 'file:///[[:print:]]*/orvanta\.pdf' "$inst/orvanta.exe" | head -n 1 || true)
+# The help's explanation button opens the address the program was built with:
+# it must name the document that the installer put beside it.
+address=$(grep -o 'file:///[^"]*/orvanta\.pdf' "$build/generated/BuildInfo.h" | head -n 1 || true)
 pdf=${address#file:///}
 pdf=${pdf//%20/ }
 [ -n "$address" ] && [ -f "$(winepath -u "$pdf" 2>/dev/null)" ] ||
