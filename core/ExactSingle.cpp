@@ -211,7 +211,8 @@ Rounded RoundEnclosure(const Interval& v, float& out, bool last)
 
 std::optional<float> ExactSingle(const Formula& formula, const CalcState& state)
 {
-    static const bool wideRange = [] {
+    // MPFR keeps its exponent range per thread.
+    thread_local const bool wideRange = [] {
         mpfr_set_emin(mpfr_get_emin_min());
         mpfr_set_emax(mpfr_get_emax_max());
         return true;

@@ -32,7 +32,6 @@ namespace {
 
 constexpr std::array kQuantities{Quantity::P, Quantity::S, Quantity::M, Quantity::U, Quantity::A,
                                  Quantity::i, Quantity::h, Quantity::n, Quantity::C, Quantity::R};
-constexpr const char* kQuantityNames[] = {"P", "S", "M", "U", "A", "i", "h", "n", "C", "R"};
 constexpr std::size_t kHeaderBytes = 6;
 
 struct Input {
@@ -118,9 +117,7 @@ Quantity QuantityOf(ResultField field, SeriesKind cat)
         case ResultField::PeriodN: return Quantity::n;
         case ResultField::ValueM: break;
     }
-    return cat == SeriesKind::Equ   ? Quantity::M
-           : cat == SeriesKind::Def ? Quantity::U
-                                    : Quantity::A;
+    return PeriodicQuantity(cat);
 }
 
 [[noreturn]] void Fail(const Input& in, const std::string& what)
@@ -133,9 +130,9 @@ Quantity QuantityOf(ResultField field, SeriesKind cat)
                  kModeNames[static_cast<int>(in.mode)], std::string(in.separator).c_str());
     for (std::size_t q = 0; q < kQuantities.size(); ++q) {
         const float value = QuantityValue(in.state, kQuantities[q]);
-        std::fprintf(stderr, "  %s = %.9g (%a, 0x%08x)\n", kQuantityNames[q],
-                     static_cast<double>(value), static_cast<double>(value),
-                     Bits(in.state, kQuantities[q]));
+        std::fprintf(stderr, "  %s = %.9g (%a, 0x%08x)\n",
+                     std::string(QuantityName(kQuantities[q])).c_str(), static_cast<double>(value),
+                     static_cast<double>(value), Bits(in.state, kQuantities[q]));
     }
     std::abort();
 }
@@ -168,8 +165,7 @@ void CheckWritten(const Input& in, const CalcState& after, const Recorder& rec)
     }
     for (const Quantity q : kQuantities) {
         if (!written[static_cast<std::size_t>(q)] && Bits(after, q) != Bits(in.state, q)) {
-            Fail(in, std::string("changed ") + kQuantityNames[static_cast<std::size_t>(q)] +
-                         " without writing it");
+            Fail(in, "changed " + std::string(QuantityName(q)) + " without writing it");
         }
     }
 }
@@ -187,16 +183,6 @@ bool Acceptable(const Input& in)
     if (s.Val == BaseValue::P && s.P < 0) return false;
     if (s.Val == BaseValue::S && s.S < 0) return false;
     return true;
-}
-
-std::int64_t UlpsApart(float a, float b)
-{
-    auto key = [](float f) {
-        const auto u = std::bit_cast<std::int32_t>(f);
-        return u < 0 ? std::int64_t{INT32_MIN} - u : std::int64_t{u};
-    };
-    const std::int64_t d = key(a) - key(b);
-    return d < 0 ? -d : d;
 }
 
 // Every stored result within 2 units in the last place of the exact value's

@@ -94,6 +94,17 @@ std::string Describe(float value)
 
 }  // namespace
 
+std::int64_t UlpsApart(float a, float b)
+{
+    // Floats in order map to integers in order, -0 and +0 to the same one.
+    auto key = [](float f) {
+        const auto u = std::bit_cast<std::int32_t>(f);
+        return u < 0 ? std::int64_t{INT32_MIN} - u : std::int64_t{u};
+    };
+    const std::int64_t d = key(a) - key(b);
+    return d < 0 ? -d : d;
+}
+
 std::string ReferenceDisplayText(float value, std::string_view separator)
 {
     if (value == 0.0f) return "0";  // printf would keep the sign of -0

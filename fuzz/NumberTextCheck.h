@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ struct RoundTrip {
     std::optional<std::string> textChanges;
 };
 RoundTrip CheckDisplayRoundTrip(float value, std::string_view separator);
+
+// How many single-precision values lie between a and b, counting one of them:
+// 0 for the same value (and for +0 against -0), 1 for neighbours.
+std::int64_t UlpsApart(float a, float b);
 
 // The text with every byte outside printable ASCII as \xNN, for failure reports.
 std::string Escaped(std::string_view text);

@@ -2,70 +2,63 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 
 namespace orvanta::platform {
 
-bool GetKeyValue(Registry& registry, std::uint32_t& keyRoot, std::string& keyName,
-                 std::string& subKeyRef, std::string& keyVal)
+KeyValue GetKeyValue(Registry& registry, std::uint32_t keyRoot, const std::string& keyName,
+                     const std::string& valueName)
 {
     Registry::Key key = 0;
     if (registry.OpenKey(keyRoot, keyName, 0, kKeyRead, &key) != kErrorSuccess) {
-        keyVal.clear();
-        return false;
+        return {KeyValueStatus::NotRead, std::nullopt};
     }
 
     std::array<unsigned char, kValueBufferSize> buffer{};
     std::uint32_t size = static_cast<std::uint32_t>(buffer.size());
     std::uint32_t type = 0;
-    if (registry.QueryValue(key, subKeyRef, &type, buffer.data(), &size) != kErrorSuccess) {
-        keyVal.clear();
-        registry.CloseKey(key);
-        return false;
+    const long queried = registry.QueryValue(key, valueName, &type, buffer.data(), &size);
+    registry.CloseKey(key);
+    if (queried != kErrorSuccess) {
+        return {KeyValueStatus::NotRead, std::nullopt};
     }
-
     if (std::find(buffer.begin(), buffer.end(), 0) == buffer.end()) {
-        registry.CloseKey(key);
-        throw RegistryValueError("registry value " + subKeyRef + " fills the buffer without a NUL");
+        return {KeyValueStatus::Unterminated, std::nullopt};
     }
 
     if (type == kRegSz) {
-        keyVal = registry.TextToUtf8(std::string(reinterpret_cast<const char*>(buffer.data())));
-    } else if (type == kRegDword) {
+        return {KeyValueStatus::Read,
+                registry.TextToUtf8(std::string(reinterpret_cast<const char*>(buffer.data())))};
+    }
+    if (type == kRegDword) {
         const std::uint32_t bits = std::uint32_t{buffer[0]} | std::uint32_t{buffer[1]} << 8 |
                                    std::uint32_t{buffer[2]} << 16 | std::uint32_t{buffer[3]} << 24;
-        keyVal = std::to_string(static_cast<std::int32_t>(bits));
+        return {KeyValueStatus::Read, std::to_string(static_cast<std::int32_t>(bits))};
     }
-    registry.CloseKey(key);
-    return true;
+    return {KeyValueStatus::Read, std::nullopt};
 }
 
 bool StartSysInfo(Registry& registry, Launcher& launcher)
 {
-    try {
-        std::uint32_t root = kHkeyLocalMachine;
-        std::string keyName = kMsinfoKey;
-        std::string valueName = kMsinfoPathValue;
-        std::string value;
+    // Both look-ups start from an empty text, so a value without text gives an empty one.
+    const KeyValue path = GetKeyValue(registry, kHkeyLocalMachine, kMsinfoKey, kMsinfoPathValue);
+    if (path.status == KeyValueStatus::Read) {
         // The value is the tool's own path: it is the program, never split at a blank.
-        if (GetKeyValue(registry, root, keyName, valueName, value)) {
-            return launcher.Start(Command{value, {}});
-        }
+        return launcher.Start(Command{path.text.value_or(std::string()), {}});
+    }
+    if (path.status == KeyValueStatus::Unterminated) {
+        return false;  // an error, unlike a missing value, ends the look-up
+    }
 
-        keyName = kSharedToolsLocationKey;
-        valueName = kSharedToolsLocationValue;
-        if (!GetKeyValue(registry, root, keyName, valueName, value)) {
-            return false;
-        }
-        const std::string tool = value + kMsinfoFileName;
-        if (!registry.FileExists(tool)) {
-            return false;
-        }
-        return launcher.Start(Command{tool, {}});
-    } catch (const std::exception&) {
-        // Whatever went wrong, the caller shows the one message.
+    const KeyValue folder = GetKeyValue(registry, kHkeyLocalMachine, kSharedToolsLocationKey,
+                                        kSharedToolsLocationValue);
+    if (folder.status != KeyValueStatus::Read) {
         return false;
     }
+    const std::string tool = folder.text.value_or(std::string()) + kMsinfoFileName;
+    if (!registry.FileExists(tool)) {
+        return false;
+    }
+    return launcher.Start(Command{tool, {}});
 }
 
 }  // namespace orvanta::platform

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 #include "platform/Launcher.h"
@@ -22,20 +22,26 @@ inline constexpr char kMsinfoFileName[] = "\\MSINFO32.EXE";
 
 inline constexpr std::size_t kValueBufferSize = 1024;
 
-// A value that filled the whole buffer without a NUL: not a result the caller
-// may use, and not a plain "missing" either.
-class RegistryValueError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+enum class KeyValueStatus {
+    Read,
+    // A missing key, a refused open, or a missing or too long value.
+    NotRead,
+    // The value fills the whole buffer without a NUL: not a result the caller may
+    // use, and not a plain "missing" either.
+    Unterminated,
 };
 
-// Reads value subKeyRef of key keyName under keyRoot into keyVal: REG_SZ as its
-// text before the first NUL, REG_DWORD as a signed decimal number; any other type
-// leaves keyVal as it was. A missing key, a refused open or a missing or too long
-// value give false and an empty keyVal. Throws RegistryValueError (after closing
-// the key) when the value holds no NUL within the buffer.
-bool GetKeyValue(Registry& registry, std::uint32_t& keyRoot, std::string& keyName,
-                 std::string& subKeyRef, std::string& keyVal);
+struct KeyValue {
+    KeyValueStatus status = KeyValueStatus::NotRead;
+    // A read REG_SZ gives its text before the first NUL, a REG_DWORD its value as a
+    // signed decimal number; a value of any other type is read but gives no text.
+    std::optional<std::string> text;
+};
+
+// Reads value valueName of key keyName under keyRoot, with read rights only, into
+// a zeroed buffer of kValueBufferSize bytes. The key is closed whenever it was opened.
+KeyValue GetKeyValue(Registry& registry, std::uint32_t keyRoot, const std::string& keyName,
+                     const std::string& valueName);
 
 // Finds the system-information tool through the registry and starts it.
 // True when it was started; false means the caller shows kSysInfoUnavailable.

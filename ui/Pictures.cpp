@@ -466,13 +466,4 @@ void PictureBox::paintEvent(QPaintEvent* event)
     }
 }
 
-PictureBox* CreateConceptBox(QWidget* parent)
-{
-    auto* box = new PictureBox(&PaintConceptDiagram, kConceptPictureSize, parent);
-    box->setObjectName(QStringLiteral("picConcept"));
-    box->setAccessibleName(QStringLiteral("概念図"));
-    box->setAccessibleDescription(QString::fromUtf8(kConceptDescription));
-    return box;
-}
-
 }  // namespace orvanta::ui

@@ -58,7 +58,4 @@ private:
     QSize m_pictureSize;
 };
 
-// The main window's concept diagram box "picConcept", with its accessible texts.
-PictureBox* CreateConceptBox(QWidget* parent = nullptr);
-
 }  // namespace orvanta::ui

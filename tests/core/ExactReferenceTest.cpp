@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/Calculate.h"
+#include "fuzz/NumberTextCheck.h"
 
 namespace orvanta::core {
 namespace {
@@ -140,17 +141,6 @@ void ClosedFactors(SeriesKind cat, PayTiming pay, float i, float h, float n, Fac
 
 // ---- the comparison ---------------------------------------------------------
 
-// Distance in units in the last place between two floats of the same sign.
-std::int64_t Ulps(float a, float b)
-{
-    auto key = [](float f) {
-        const auto u = std::bit_cast<std::int32_t>(f);
-        return u < 0 ? std::int64_t{INT32_MIN} - u : std::int64_t{u};
-    };
-    const std::int64_t d = key(a) - key(b);
-    return d < 0 ? -d : d;
-}
-
 std::optional<float> Times(float x, const Big& factor)
 {
     Big r;
@@ -171,7 +161,7 @@ struct Tally {
     std::int64_t worst = 0;
     void Note(float got, float want)
     {
-        const std::int64_t d = Ulps(got, want);
+        const std::int64_t d = UlpsApart(got, want);
         EXPECT_LE(d, 2) << got << " against " << want;
         worst = std::max(worst, d);
     }

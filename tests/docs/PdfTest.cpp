@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BuildInfo.h"
+#include "CrLfLines.h"
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "docs/WorkedExamples.h"
@@ -111,18 +112,6 @@ struct ProgramLine {
 
 void PrintTo(const ProgramLine& line, std::ostream* os) { *os << line.text; }
 
-std::vector<std::string> CrLfLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const auto end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 2;
-    }
-}
-
 std::vector<ProgramLine> ProgramLines()
 {
     static const char* const kCatNames[] = {"Equ", "Def", "Rat"};
@@ -131,7 +120,7 @@ std::vector<ProgramLine> ProgramLines()
     const help::HelpTables tables;
     std::vector<ProgramLine> lines;
     const auto add = [&](std::string name, const std::string& text) {
-        const auto parts = CrLfLines(text);
+        const auto parts = test::SplitCrLf(text);
         for (std::size_t k = 0; k < parts.size(); ++k) {
             if (Normalise(parts[k]).empty()) continue;  // the empty lines between paragraphs
             lines.push_back(

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CrLfLines.h"
 #include "core/FormulaTable.h"
 
 namespace orvanta::help {
@@ -16,6 +18,7 @@ namespace {
 using core::BaseValue;
 using core::PayTiming;
 using core::SeriesKind;
+using test::SplitCrLf;
 
 constexpr SeriesKind kCats[] = {SeriesKind::Equ, SeriesKind::Def, SeriesKind::Rat};
 constexpr PayTiming kPays[] = {PayTiming::End, PayTiming::Beg};
@@ -25,18 +28,6 @@ const HelpTables& Tables()
 {
     static const HelpTables tables;
     return tables;
-}
-
-std::vector<std::string> SplitCrLf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const auto end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 2;
-    }
 }
 
 std::size_t CodePoints(std::string_view utf8)
@@ -132,85 +123,195 @@ TEST(HelpTextLines, GeneralHelpHasItsEmptyLinesWhereTheParagraphsBreak)
     for (const auto& line : comm) EXPECT_FALSE(line.empty());
 }
 
-TEST(HelpTextLines, GeneralHelpIsTheSameAtEveryCall)
-{
-    EXPECT_EQ(Help1Text(), Help1Text());
-    EXPECT_EQ(Help2Text(), Help2Text());
-    EXPECT_NE(Help1Text(), Help2Text());
-}
-
 struct FuncCase {
+    const char* name;
     BaseValue val;
     PayTiming pay;
     SeriesKind cat;
     std::string_view text;
 };
 
+void PrintTo(const FuncCase& c, std::ostream* os) { *os << c.name; }
+
+class FuncTextTest : public testing::TestWithParam<FuncCase> {};
+
 // Val is the first index: swapping it with Cat would give other texts here.
-TEST(FuncText, IsIndexedByValThenPayThenCat)
+TEST_P(FuncTextTest, IsTheDescriptionOfItsCase)
 {
-    const FuncCase cases[] = {
-        {BaseValue::P, PayTiming::End, SeriesKind::Equ,
-         "現価(P)から、毎期末払いの等価年価(M)と終価(S)を求める。"},
-        {BaseValue::M, PayTiming::End, SeriesKind::Equ,
-         "毎期末払いの等価年価(M)から、現価(P)と終価(S)を求める。"},
-        {BaseValue::P, PayTiming::End, SeriesKind::Def,
-         "現価(P)から、毎期末払いの等差年価(U)と終価(S)を求める。"},
-        {BaseValue::S, PayTiming::Beg, SeriesKind::Rat,
-         "終価(S)から、毎期首払いの等比年価(A)と現価(P)を求める。"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Tables().FuncText(c.val, c.pay, c.cat), c.text)
-            << static_cast<int>(c.val) << static_cast<int>(c.pay) << static_cast<int>(c.cat);
-    }
+    const FuncCase& c = GetParam();
+    EXPECT_EQ(Tables().FuncText(c.val, c.pay, c.cat), c.text);
 }
 
-TEST(FuncText, NamesThePeriodicValueAndTimingOfItsCase)
-{
-    const std::string_view periodic[] = {"等価年価(M)", "等差年価(U)", "等比年価(A)"};
-    const std::string_view timing[] = {"毎期末払い", "毎期首払い"};
-    const std::string_view given[] = {"現価(P)から", "年価(", "終価(S)から"};
-    for (const auto cat : kCats) {
-        for (const auto pay : kPays) {
-            for (const auto val : kVals) {
-                const auto& text = Tables().FuncText(val, pay, cat);
-                EXPECT_NE(text.find(periodic[static_cast<int>(cat)]), std::string::npos) << text;
-                EXPECT_NE(text.find(timing[static_cast<int>(pay)]), std::string::npos) << text;
-                EXPECT_NE(text.find(given[static_cast<int>(val)]), std::string::npos) << text;
-            }
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    AllCases, FuncTextTest,
+    testing::Values(FuncCase{"EquEndP", BaseValue::P, PayTiming::End, SeriesKind::Equ,
+                             "現価(P)から、毎期末払いの等価年価(M)と終価(S)を求める。"},
+                    FuncCase{"EquEndM", BaseValue::M, PayTiming::End, SeriesKind::Equ,
+                             "毎期末払いの等価年価(M)から、現価(P)と終価(S)を求める。"},
+                    FuncCase{"EquEndS", BaseValue::S, PayTiming::End, SeriesKind::Equ,
+                             "終価(S)から、毎期末払いの等価年価(M)と現価(P)を求める。"},
+                    FuncCase{"EquBegP", BaseValue::P, PayTiming::Beg, SeriesKind::Equ,
+                             "現価(P)から、毎期首払いの等価年価(M)と終価(S)を求める。"},
+                    FuncCase{"EquBegM", BaseValue::M, PayTiming::Beg, SeriesKind::Equ,
+                             "毎期首払いの等価年価(M)から、現価(P)と終価(S)を求める。"},
+                    FuncCase{"EquBegS", BaseValue::S, PayTiming::Beg, SeriesKind::Equ,
+                             "終価(S)から、毎期首払いの等価年価(M)と現価(P)を求める。"},
+                    FuncCase{"DefEndP", BaseValue::P, PayTiming::End, SeriesKind::Def,
+                             "現価(P)から、毎期末払いの等差年価(U)と終価(S)を求める。"},
+                    FuncCase{"DefEndM", BaseValue::M, PayTiming::End, SeriesKind::Def,
+                             "毎期末払いの等差年価(U)から、現価(P)と終価(S)を求める。"},
+                    FuncCase{"DefEndS", BaseValue::S, PayTiming::End, SeriesKind::Def,
+                             "終価(S)から、毎期末払いの等差年価(U)と現価(P)を求める。"},
+                    FuncCase{"DefBegP", BaseValue::P, PayTiming::Beg, SeriesKind::Def,
+                             "現価(P)から、毎期首払いの等差年価(U)と終価(S)を求める。"},
+                    FuncCase{"DefBegM", BaseValue::M, PayTiming::Beg, SeriesKind::Def,
+                             "毎期首払いの等差年価(U)から、現価(P)と終価(S)を求める。"},
+                    FuncCase{"DefBegS", BaseValue::S, PayTiming::Beg, SeriesKind::Def,
+                             "終価(S)から、毎期首払いの等差年価(U)と現価(P)を求める。"},
+                    FuncCase{"RatEndP", BaseValue::P, PayTiming::End, SeriesKind::Rat,
+                             "現価(P)から、毎期末払いの等比年価(A)と終価(S)を求める。"},
+                    FuncCase{"RatEndM", BaseValue::M, PayTiming::End, SeriesKind::Rat,
+                             "毎期末払いの等比年価(A)から、現価(P)と終価(S)を求める。"},
+                    FuncCase{"RatEndS", BaseValue::S, PayTiming::End, SeriesKind::Rat,
+                             "終価(S)から、毎期末払いの等比年価(A)と現価(P)を求める。"},
+                    FuncCase{"RatBegP", BaseValue::P, PayTiming::Beg, SeriesKind::Rat,
+                             "現価(P)から、毎期首払いの等比年価(A)と終価(S)を求める。"},
+                    FuncCase{"RatBegM", BaseValue::M, PayTiming::Beg, SeriesKind::Rat,
+                             "毎期首払いの等比年価(A)から、現価(P)と終価(S)を求める。"},
+                    FuncCase{"RatBegS", BaseValue::S, PayTiming::Beg, SeriesKind::Rat,
+                             "終価(S)から、毎期首払いの等比年価(A)と現価(P)を求める。"}),
+    [](const testing::TestParamInfo<FuncCase>& info) { return info.param.name; });
 
 struct FormCase {
+    const char* name;
     int step;
     BaseValue val;
     PayTiming pay;
     SeriesKind cat;
-    std::string_view text;
+    std::string_view formula;
+    std::string_view legend;
 };
 
-TEST(FormText, ShowsFormulaAndLegendAsTheContextHelpDoes)
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class FormTextTest : public testing::TestWithParam<FormCase> {};
+
+// Every entry, as the context help shows it; the 36 entries hold 24 different texts.
+TEST_P(FormTextTest, IsTheFormulaLineAndItsLegend)
 {
-    const FormCase cases[] = {
-        {0, BaseValue::S, PayTiming::End, SeriesKind::Equ,
-         "M = S * i / ((1 + i) ^ n - 1)\r\n＜ M = 年価, S = 終価, i = 利率, n = 期間 ＞"},
-        {1, BaseValue::S, PayTiming::End, SeriesKind::Equ,
-         "P = M * (1 - (1 + i) ^ -n) / i\r\n＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
-        {1, BaseValue::P, PayTiming::Beg, SeriesKind::Equ,
-         "S = M * (((1 + i) ^ n - 1) * (1 + i)) / i\r\n"
-         "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞ "},
-        {0, BaseValue::P, PayTiming::End, SeriesKind::Rat,
-         "A = P * (((1 + h) - (1 + i)) * (1 + i) ^ n) / ((1 + h) ^ n - (1 + i) ^ n)\r\n"
-         "＜ A = 年価, P = 現価, i = 利率, h = 変動率, n = 期間 ＞"},
-        {0, BaseValue::M, PayTiming::Beg, SeriesKind::Def,
-         "P = U * (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / (i * (1 + i) ^ n) - (n / (1 + i) ^ "
-         "n))\r\n＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Tables().FormText(c.step, c.val, c.pay, c.cat), c.text) << c.text;
-    }
+    const FormCase& c = GetParam();
+    EXPECT_EQ(Tables().FormText(c.step, c.val, c.pay, c.cat),
+              std::string(c.formula) + "\r\n" + std::string(c.legend));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AllEntries, FormTextTest,
+    testing::Values(
+        FormCase{"EquEndPStep0", 0, BaseValue::P, PayTiming::End, SeriesKind::Equ,
+                 "M = P * i / (1 - (1 + i) ^ -n)", "＜ M = 年価, P = 現価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquEndPStep1", 1, BaseValue::P, PayTiming::End, SeriesKind::Equ,
+                 "S = M * ((1 + i) ^ n - 1) / i", "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquEndMStep0", 0, BaseValue::M, PayTiming::End, SeriesKind::Equ,
+                 "P = M * (1 - (1 + i) ^ -n) / i", "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquEndMStep1", 1, BaseValue::M, PayTiming::End, SeriesKind::Equ,
+                 "S = M * ((1 + i) ^ n - 1) / i", "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquEndSStep0", 0, BaseValue::S, PayTiming::End, SeriesKind::Equ,
+                 "M = S * i / ((1 + i) ^ n - 1)", "＜ M = 年価, S = 終価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquEndSStep1", 1, BaseValue::S, PayTiming::End, SeriesKind::Equ,
+                 "P = M * (1 - (1 + i) ^ -n) / i", "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquBegPStep0", 0, BaseValue::P, PayTiming::Beg, SeriesKind::Equ,
+                 "M = P * i / ((1 - (1 + i) ^ -n) * (1 + i))",
+                 "＜ M = 年価, P = 現価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquBegPStep1", 1, BaseValue::P, PayTiming::Beg, SeriesKind::Equ,
+                 "S = M * (((1 + i) ^ n - 1) * (1 + i)) / i",
+                 "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞ "},
+        FormCase{"EquBegMStep0", 0, BaseValue::M, PayTiming::Beg, SeriesKind::Equ,
+                 "P = M * ((1 - (1 + i) ^ -n) * (1 + i)) / i",
+                 "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquBegMStep1", 1, BaseValue::M, PayTiming::Beg, SeriesKind::Equ,
+                 "S = M * (((1 + i) ^ n - 1) * (1 + i)) / i",
+                 "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞ "},
+        FormCase{"EquBegSStep0", 0, BaseValue::S, PayTiming::Beg, SeriesKind::Equ,
+                 "M = S * i / (((1 + i) ^ n - 1) * (1 + i))",
+                 "＜ M = 年価, S = 終価, i = 利率, n = 期間 ＞"},
+        FormCase{"EquBegSStep1", 1, BaseValue::S, PayTiming::Beg, SeriesKind::Equ,
+                 "P = M * ((1 - (1 + i) ^ -n) * (1 + i)) / i",
+                 "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefEndPStep0", 0, BaseValue::P, PayTiming::End, SeriesKind::Def,
+                 "U = P * (i * (1 + i) ^ n) / ((((1 + i) ^ n - 1) / i) - n)",
+                 "＜ U = 年価, P = 現価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefEndPStep1", 1, BaseValue::P, PayTiming::End, SeriesKind::Def,
+                 "S = U * ((((1 + i) ^ n - 1) / i) - n) / i",
+                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefEndMStep0", 0, BaseValue::M, PayTiming::End, SeriesKind::Def,
+                 "P = U * ((((1 + i) ^ n - 1) / i) - n) / (i * (1 + i) ^ n)",
+                 "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefEndMStep1", 1, BaseValue::M, PayTiming::End, SeriesKind::Def,
+                 "S = U * ((((1 + i) ^ n - 1) / i) - n) / i",
+                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefEndSStep0", 0, BaseValue::S, PayTiming::End, SeriesKind::Def,
+                 "U = S * i / ((((1 + i) ^ n - 1) / i) - n)",
+                 "＜ U = 年価, S = 終価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefEndSStep1", 1, BaseValue::S, PayTiming::End, SeriesKind::Def,
+                 "P = U * ((((1 + i) ^ n - 1) / i) - n) / (i * (1 + i) ^ n)",
+                 "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefBegPStep0", 0, BaseValue::P, PayTiming::Beg, SeriesKind::Def,
+                 "U = P * (i * (1 + i) ^ n) / (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) - i * n)",
+                 "＜ U = 年価, P = 現価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefBegPStep1", 1, BaseValue::P, PayTiming::Beg, SeriesKind::Def,
+                 "S = U * ((((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / i) - n)",
+                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefBegMStep0", 0, BaseValue::M, PayTiming::Beg, SeriesKind::Def,
+                 "P = U * (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / (i * (1 + i) ^ n) - (n / (1 "
+                 "+ i) ^ n))",
+                 "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefBegMStep1", 1, BaseValue::M, PayTiming::Beg, SeriesKind::Def,
+                 "S = U * ((((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / i) - n)",
+                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefBegSStep0", 0, BaseValue::S, PayTiming::Beg, SeriesKind::Def,
+                 "U = S * i / (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) - i * n)",
+                 "＜ U = 年価, S = 終価, i = 利率, n = 期間 ＞"},
+        FormCase{"DefBegSStep1", 1, BaseValue::S, PayTiming::Beg, SeriesKind::Def,
+                 "P = U * (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / (i * (1 + i) ^ n) - (n / (1 "
+                 "+ i) ^ n))",
+                 "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
+        FormCase{"RatEndPStep0", 0, BaseValue::P, PayTiming::End, SeriesKind::Rat,
+                 "A = P * (((1 + h) - (1 + i)) * (1 + i) ^ n) / ((1 + h) ^ n - (1 + i) ^ n)",
+                 "＜ A = 年価, P = 現価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatEndPStep1", 1, BaseValue::P, PayTiming::End, SeriesKind::Rat,
+                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) - (1 + i))",
+                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatEndMStep0", 0, BaseValue::M, PayTiming::End, SeriesKind::Rat,
+                 "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) - (1 + i)) * (1 + i) ^ n)",
+                 "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatEndMStep1", 1, BaseValue::M, PayTiming::End, SeriesKind::Rat,
+                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) - (1 + i))",
+                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatEndSStep0", 0, BaseValue::S, PayTiming::End, SeriesKind::Rat,
+                 "A = S * ((1 + h) - (1 + i)) / ((1 + h) ^ n - (1 + i) ^ n)",
+                 "＜ A = 年価, S = 終価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatEndSStep1", 1, BaseValue::S, PayTiming::End, SeriesKind::Rat,
+                 "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) - (1 + i)) * (1 + i) ^ n)",
+                 "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatBegPStep0", 0, BaseValue::P, PayTiming::Beg, SeriesKind::Rat,
+                 "A = P * (((1 + h) / (1 + i) - 1) * (1 + i) ^ n) / ((1 + h) ^ n - (1 + i) ^ n)",
+                 "＜ A = 年価, P = 現価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatBegPStep1", 1, BaseValue::P, PayTiming::Beg, SeriesKind::Rat,
+                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) / (1 + i) - 1)",
+                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatBegMStep0", 0, BaseValue::M, PayTiming::Beg, SeriesKind::Rat,
+                 "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) / (1 + i) - 1) * (1 + i) ^ n)",
+                 "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatBegMStep1", 1, BaseValue::M, PayTiming::Beg, SeriesKind::Rat,
+                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) / (1 + i) - 1)",
+                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatBegSStep0", 0, BaseValue::S, PayTiming::Beg, SeriesKind::Rat,
+                 "A = S * ((1 + h) / (1 + i) - 1) / ((1 + h) ^ n - (1 + i) ^ n)",
+                 "＜ A = 年価, S = 終価, i = 利率, h = 変動率, n = 期間 ＞"},
+        FormCase{"RatBegSStep1", 1, BaseValue::S, PayTiming::Beg, SeriesKind::Rat,
+                 "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) / (1 + i) - 1) * (1 + i) ^ n)",
+                 "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"}),
+    [](const testing::TestParamInfo<FormCase>& info) { return info.param.name; });
 
 TEST(FormText, SharedFormulasGiveIdenticalTexts)
 {
@@ -226,17 +327,6 @@ TEST(FormText, SharedFormulasGiveIdenticalTexts)
             EXPECT_EQ(t.FormText(0, BaseValue::M, pay, cat), t.FormText(1, BaseValue::S, pay, cat));
         }
     }
-}
-
-TEST(FormText, ThirtySixEntriesHoldTwentyFourDifferentTexts)
-{
-    std::set<std::string> distinct;
-    for (const auto cat : kCats)
-        for (const auto pay : kPays)
-            for (const auto val : kVals)
-                for (int step = 0; step < 2; ++step)
-                    distinct.insert(Tables().FormText(step, val, pay, cat));
-    EXPECT_EQ(distinct.size(), 24u);
 }
 
 std::string LegendOf(int step, BaseValue val, PayTiming pay, SeriesKind cat)
@@ -336,21 +426,42 @@ TEST(CommText, ThirdLineContinuesTheSecondWithAnIdeographicSpace)
 {
     const auto lines = SplitCrLf(Tables().CommText());
     ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "入力項目は、すべて数値とする。");
     EXPECT_EQ(lines[1], "期間は整数でなくてもＯＫ。");
     EXPECT_EQ(lines[2], "\u3000また、算定対象となる当該期間単位(年／半年／月など)で指定する。");
     EXPECT_EQ(lines[3], "利率と変動率は、数値を直接入力する。(ex. 3% → 0.03)");
+    EXPECT_EQ(lines[4], "計算結果は、最後(見えない部分)に指数部が付いている可能性あり。");
+    EXPECT_EQ(lines[5], "変動率は、等比年価の一定変化率を指す。");
 }
 
-TEST(GeneralHelp, FirstAndLastLinesAreAsShown)
+constexpr char kHelp1[] =
+    "現在の１万円は１０年後も同じ１万円でしょうか。\r\n"
+    "低金利で期待薄ですが、預金をすれば何がしかの利息がつきます。\r\n"
+    "一方、物価も変動しますので、相対的な貨幣価値もまた変化します。\r\n"
+    "\r\n"
+    "このソフトは、この様な「現在の価値(現価)」や「将来の価値(終価)」、または、\r\n"
+    "これらの価値を、「毎年または毎月などの固定周期に対応させた価値(年価)」に\r\n"
+    "相互変換するものです。\r\n"
+    "\r\n"
+    "なお、詳細については、下の「解説ボタン」をクリックしてください。";
+
+constexpr char kHelp2[] =
+    "年価の種別はその形態により、次の３つに分類されます。\r\n"
+    "\r\n"
+    "①等価年価…毎回の価値が同じのもの(ex.月々１万円)\r\n"
+    "\r\n"
+    "②等差年価…毎回の価値が一定額変動するもの(ex.月々１千円づつ増加または減少)\r\n"
+    "\r\n"
+    "③等比年価…毎回の価値が一定率変動するもの(ex.月々５％づつ増加または減少)";
+
+// Composed anew at every call, and the same text each time.
+TEST(GeneralHelp, IsTheWholeTextAtEveryCall)
 {
-    const auto help1 = SplitCrLf(Help1Text());
-    ASSERT_EQ(help1.size(), 9u);
-    EXPECT_EQ(help1.front(), "現在の１万円は１０年後も同じ１万円でしょうか。");
-    EXPECT_EQ(help1.back(), "なお、詳細については、下の「解説ボタン」をクリックしてください。");
-    const auto help2 = SplitCrLf(Help2Text());
-    ASSERT_EQ(help2.size(), 7u);
-    EXPECT_EQ(help2.back(),
-              "③等比年価…毎回の価値が一定率変動するもの(ex.月々５％づつ増加または減少)");
+    for (int call = 1; call <= 3; ++call) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(Help1Text(), kHelp1);
+        EXPECT_EQ(Help2Text(), kHelp2);
+    }
 }
 
 TEST(HelpTablesDeathTest, OutOfRangeCodeAborts)

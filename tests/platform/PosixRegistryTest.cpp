@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,11 @@ private:
 
 TEST(PosixRegistry, HasNoKeysSoTheToolIsUnavailable)
 {
-    for (std::string keyName : {std::string(kMsinfoKey), std::string(kSharedToolsLocationKey)}) {
+    for (const char* keyName : {kMsinfoKey, kSharedToolsLocationKey}) {
         SCOPED_TRACE(keyName);
-        std::uint32_t root = kHkeyLocalMachine;
-        std::string valueName = "PATH";
-        std::string keyVal = "before";
-        EXPECT_FALSE(GetKeyValue(SystemRegistry(), root, keyName, valueName, keyVal));
-        EXPECT_EQ(keyVal, "");
+        const KeyValue read = GetKeyValue(SystemRegistry(), kHkeyLocalMachine, keyName, "PATH");
+        EXPECT_EQ(read.status, KeyValueStatus::NotRead);
+        EXPECT_EQ(read.text, std::nullopt);
     }
     RecordingLauncher launcher;
     EXPECT_FALSE(StartSysInfo(SystemRegistry(), launcher));

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,15 +168,14 @@ private:
 };
 
 const std::string kTestKey = "SOFTWARE\\Orvanta Test";
-const std::string kBefore = "value before the call";
 
 // ---- GetKeyValue ----------------------------------------------------------
 
 struct GetKeyValueCase {
     const char* name;
     std::optional<StoredValue> value;  // none: the key exists without the value
-    bool expectedResult;
-    std::string expectedKeyVal;
+    KeyValueStatus expectedStatus;
+    std::optional<std::string> expectedText;
 };
 
 void PrintTo(const GetKeyValueCase& c, std::ostream* os) { *os << c.name; }
@@ -191,58 +190,61 @@ TEST_P(GetKeyValueTest, ReadsTheValueAsDescribed)
         keys[kTestKey]["Value"] = *c.value;
     }
     FakeRegistry registry(keys);
-    std::uint32_t root = kHkeyLocalMachine;
-    std::string keyName = kTestKey;
-    std::string valueName = "Value";
-    std::string keyVal = kBefore;
 
-    EXPECT_EQ(GetKeyValue(registry, root, keyName, valueName, keyVal), c.expectedResult);
-    EXPECT_EQ(keyVal, c.expectedKeyVal);
+    const KeyValue read = GetKeyValue(registry, kHkeyLocalMachine, kTestKey, "Value");
+    EXPECT_EQ(read.status, c.expectedStatus);
+    EXPECT_EQ(read.text, c.expectedText);
     EXPECT_TRUE(registry.AllKeysClosedOnce());
 }
 
 const std::string kText1023(1023, 'x');
+constexpr auto kRead = KeyValueStatus::Read;
+constexpr auto kNotRead = KeyValueStatus::NotRead;
+constexpr auto kUnterminated = KeyValueStatus::Unterminated;
 
 INSTANTIATE_TEST_SUITE_P(
     Values, GetKeyValueTest,
     testing::Values(
-        GetKeyValueCase{"TextWithBlanks", Sz("C:\\Program Files\\Tools\\msinfo32.exe"), true,
+        GetKeyValueCase{"TextWithBlanks", Sz("C:\\Program Files\\Tools\\msinfo32.exe"), kRead,
                         "C:\\Program Files\\Tools\\msinfo32.exe"},
-        GetKeyValueCase{"EmptyText", Sz(""), true, ""},
-        GetKeyValueCase{"TextEndsAtFirstNul", Raw(kRegSz, std::string("abc\0def\0", 8)), true,
+        GetKeyValueCase{"EmptyText", Sz(""), kRead, ""},
+        GetKeyValueCase{"TextEndsAtFirstNul", Raw(kRegSz, std::string("abc\0def\0", 8)), kRead,
                         "abc"},
         // Stored without a terminator: the zeroed buffer ends it.
-        GetKeyValueCase{"TextWithoutTerminator", Raw(kRegSz, "abc"), true, "abc"},
-        GetKeyValueCase{"TextFillingTheBufferWithItsNul", Sz(kText1023), true, kText1023},
-        GetKeyValueCase{"TextOneByteTooLong", Sz(std::string(1024, 'x')), false, ""},
-        GetKeyValueCase{"TextOf1100Characters", Sz(std::string(1100, 'x')), false, ""},
-        GetKeyValueCase{"Dword261", Dword({0x05, 0x01, 0x00, 0x00}), true, "261"},
-        GetKeyValueCase{"DwordAllOnesIsMinusOne", Dword({0xFF, 0xFF, 0xFF, 0xFF}), true, "-1"},
-        GetKeyValueCase{"DwordSignBitOnly", Dword({0x00, 0x00, 0x00, 0x80}), true, "-2147483648"},
-        GetKeyValueCase{"DwordLargestPositive", Dword({0xFF, 0xFF, 0xFF, 0x7F}), true,
+        GetKeyValueCase{"TextWithoutTerminator", Raw(kRegSz, "abc"), kRead, "abc"},
+        GetKeyValueCase{"TextFillingTheBufferWithItsNul", Sz(kText1023), kRead, kText1023},
+        GetKeyValueCase{"TextOneByteTooLong", Sz(std::string(1024, 'x')), kNotRead, std::nullopt},
+        GetKeyValueCase{"TextOf1100Characters", Sz(std::string(1100, 'x')), kNotRead, std::nullopt},
+        GetKeyValueCase{"Dword261", Dword({0x05, 0x01, 0x00, 0x00}), kRead, "261"},
+        GetKeyValueCase{"DwordAllOnesIsMinusOne", Dword({0xFF, 0xFF, 0xFF, 0xFF}), kRead, "-1"},
+        GetKeyValueCase{"DwordSignBitOnly", Dword({0x00, 0x00, 0x00, 0x80}), kRead, "-2147483648"},
+        GetKeyValueCase{"DwordLargestPositive", Dword({0xFF, 0xFF, 0xFF, 0x7F}), kRead,
                         "2147483647"},
-        GetKeyValueCase{"DwordZero", Dword({0x00, 0x00, 0x00, 0x00}), true, "0"},
-        GetKeyValueCase{"BinaryLeavesTheText", Raw(kRegBinary, "\x01\x02"), true, kBefore},
-        GetKeyValueCase{"ExpandableTextLeavesTheText",
-                        StoredValue{kRegExpandSz, Sz("%SystemRoot%\\x.exe").data}, true, kBefore},
-        GetKeyValueCase{"MultiTextLeavesTheText", Raw(kRegMultiSz, std::string("a\0b\0\0", 5)),
-                        true, kBefore},
-        GetKeyValueCase{"QwordLeavesTheText",
-                        Raw(kRegQword, std::string("\x05\x01\x00\x00\x00\x00\x00\x00", 8)), true,
-                        kBefore},
-        GetKeyValueCase{"MissingValue", std::nullopt, false, ""}),
+        GetKeyValueCase{"DwordZero", Dword({0x00, 0x00, 0x00, 0x00}), kRead, "0"},
+        GetKeyValueCase{"BinaryGivesNoText", Raw(kRegBinary, "\x01\x02"), kRead, std::nullopt},
+        GetKeyValueCase{"ExpandableTextGivesNoText",
+                        StoredValue{kRegExpandSz, Sz("%SystemRoot%\\x.exe").data}, kRead,
+                        std::nullopt},
+        GetKeyValueCase{"MultiTextGivesNoText", Raw(kRegMultiSz, std::string("a\0b\0\0", 5)), kRead,
+                        std::nullopt},
+        GetKeyValueCase{"QwordGivesNoText",
+                        Raw(kRegQword, std::string("\x05\x01\x00\x00\x00\x00\x00\x00", 8)), kRead,
+                        std::nullopt},
+        GetKeyValueCase{"MissingValue", std::nullopt, kNotRead, std::nullopt},
+        // An error, not a missing value, and the key is closed all the same.
+        GetKeyValueCase{"TextFillingTheBufferWithoutNul", Raw(kRegSz, std::string(1024, 'x')),
+                        kUnterminated, std::nullopt},
+        GetKeyValueCase{"BinaryFillingTheBufferWithoutNul",
+                        Raw(kRegBinary, std::string(1024, '\xFF')), kUnterminated, std::nullopt}),
     [](const testing::TestParamInfo<GetKeyValueCase>& info) { return info.param.name; });
 
-TEST(GetKeyValue, MissingKeyEmptiesTheTextWithoutQueryOrClose)
+TEST(GetKeyValue, MissingKeyIsNotReadWithoutQueryOrClose)
 {
     FakeRegistry registry;
-    std::uint32_t root = kHkeyLocalMachine;
-    std::string keyName = kTestKey;
-    std::string valueName = "Value";
-    std::string keyVal = kBefore;
 
-    EXPECT_FALSE(GetKeyValue(registry, root, keyName, valueName, keyVal));
-    EXPECT_EQ(keyVal, "");
+    const KeyValue read = GetKeyValue(registry, kHkeyLocalMachine, kTestKey, "Value");
+    EXPECT_EQ(read.status, KeyValueStatus::NotRead);
+    EXPECT_EQ(read.text, std::nullopt);
     EXPECT_TRUE(registry.Queries().empty());
     EXPECT_TRUE(registry.AllKeysClosedOnce());
 }
@@ -251,37 +253,17 @@ TEST(GetKeyValue, OpensReadOnlyWithTheCallersKeyAndAZeroedBufferOf1024Bytes)
 {
     const std::uint32_t currentUser = 0x80000001;
     FakeRegistry registry({{kTestKey, {{"Value", Sz("text")}}}});
-    std::uint32_t root = currentUser;
-    std::string keyName = kTestKey;
-    std::string valueName = "Value";
-    std::string keyVal;
 
-    ASSERT_TRUE(GetKeyValue(registry, root, keyName, valueName, keyVal));
+    ASSERT_EQ(GetKeyValue(registry, currentUser, kTestKey, "Value").status, KeyValueStatus::Read);
     ASSERT_EQ(registry.Opens().size(), 1u);
     EXPECT_EQ(registry.Opens()[0].root, currentUser);
     EXPECT_EQ(registry.Opens()[0].subKey, kTestKey);
     EXPECT_EQ(registry.Opens()[0].options, 0u);
-    EXPECT_EQ(registry.Opens()[0].access, kKeyRead);
+    EXPECT_EQ(registry.Opens()[0].access, 0x20019u);  // KEY_READ
     ASSERT_EQ(registry.Queries().size(), 1u);
     EXPECT_EQ(registry.Queries()[0].valueName, "Value");
     EXPECT_EQ(registry.Queries()[0].offeredSize, 1024u);
     EXPECT_TRUE(registry.Queries()[0].bufferWasZero);
-}
-
-TEST(GetKeyValue, ValueFillingTheBufferWithoutNulIsAnErrorAfterClosingTheKey)
-{
-    for (const StoredValue& value :
-         {Raw(kRegSz, std::string(1024, 'x')), Raw(kRegBinary, std::string(1024, '\xFF'))}) {
-        SCOPED_TRACE(value.type);
-        FakeRegistry registry({{kTestKey, {{"Value", value}}}});
-        std::uint32_t root = kHkeyLocalMachine;
-        std::string keyName = kTestKey;
-        std::string valueName = "Value";
-        std::string keyVal = kBefore;
-
-        EXPECT_THROW(GetKeyValue(registry, root, keyName, valueName, keyVal), RegistryValueError);
-        EXPECT_TRUE(registry.AllKeysClosedOnce());
-    }
 }
 
 // ---- StartSysInfo ---------------------------------------------------------
@@ -435,9 +417,9 @@ TEST(StartSysInfo, ReadsTheTwoValuesUnderTheLocalMachineRoot)
 
     EXPECT_FALSE(StartSysInfo(registry, launcher));
     ASSERT_EQ(registry.Opens().size(), 2u);
-    EXPECT_EQ(registry.Opens()[0].root, kHkeyLocalMachine);
+    EXPECT_EQ(registry.Opens()[0].root, 0x80000002u);  // HKEY_LOCAL_MACHINE
     EXPECT_EQ(registry.Opens()[0].subKey, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
-    EXPECT_EQ(registry.Opens()[1].root, kHkeyLocalMachine);
+    EXPECT_EQ(registry.Opens()[1].root, 0x80000002u);
     EXPECT_EQ(registry.Opens()[1].subKey, "SOFTWARE\\Microsoft\\Shared Tools Location");
 }
 
@@ -452,17 +434,20 @@ TEST(StartSysInfo, QueriesPathThenMsinfo)
     EXPECT_EQ(registry.Queries()[1].valueName, "MSINFO");
 }
 
-class ThrowingLauncher final : public Launcher {
+class OutOfMemoryLauncher final : public Launcher {
 public:
-    bool Start(const Command&) override { throw std::runtime_error("no resources"); }
+    bool Start(const Command&) override { throw std::bad_alloc(); }
 };
 
-TEST(StartSysInfo, AnErrorWhileStartingGivesFalse)
+// Only a tool that cannot be found or started is "unavailable"; running out of
+// memory is not turned into that message.
+TEST(StartSysInfo, OutOfMemoryIsNotReportedAsAMissingTool)
 {
     FakeRegistry registry(WithFirst(Sz(kToolPath)));
-    ThrowingLauncher launcher;
+    OutOfMemoryLauncher launcher;
 
-    EXPECT_FALSE(StartSysInfo(registry, launcher));
+    EXPECT_THROW(StartSysInfo(registry, launcher), std::bad_alloc);
+    EXPECT_TRUE(registry.AllKeysClosedOnce());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "platform/SysInfo.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
@@ -58,14 +58,11 @@ constexpr char kMsinfoPath[] =
 
 }  // namespace
 
-class AboutWindowTest : public QObject {
+class AboutWindowTest : public test::GuiTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiSession> s;
     TextRegistry m_registry;
-    QWidget* main() const { return s->app->MainWindow(); }
-    QWidget* about() const { return s->app->ExistingAboutWindow(); }
     QString label(const char* name) const
     {
         auto* l = GuiSession::find<QLabel>(about(), name);
@@ -135,27 +132,35 @@ private slots:
         QVERIFY(main() && main()->isVisible());
     }
 
+    // Alt+S is the access key of ｼｽﾃﾑ情報; the plain letter is none.
     void altSStartsTheSystemInformation()
     {
         open();
         QPointer<QWidget> window = about();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(window->focusWidget(), GuiSession::find(window, "cmdOK"));
+        auto* sysInfo = GuiSession::find<QPushButton>(window, "cmdSysInfo");
+        QTest::keyClick(window->focusWidget(), Qt::Key_S, Qt::AltModifier);
         // An access key presses its button the way the window system shows it: pressed
         // first, clicked a moment later.
+        QVERIFY(sysInfo->isDown());
         QTRY_COMPARE(s->messages.shown.size(), std::size_t{1});
         // No key of the empty registry opens: one message, no icon, the application title.
         QCOMPARE(s->messages.shown[0].text, QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"));
         QCOMPARE(s->messages.shown[0].icon, Messages::Icon::None);
         QCOMPARE(s->messages.shown[0].title, QString());
         QVERIFY(s->launcher.started.empty());
-        s->messages.shown.clear();
         // The window stays open and unchanged.
         QVERIFY(window);
         QCOMPARE(about(), window.data());
         QVERIFY(window->isVisible());
         QCOMPARE(label("lblTitle"), QStringLiteral("Orvanta"));
+        // The plain letter is no access key.
+        QTest::keyClick(window->focusWidget(), Qt::Key_S);
+        QVERIFY(!sysInfo->isDown());
+        QCOMPARE(s->messages.shown.size(), std::size_t{1});
+        s->messages.shown.clear();
     }
 
     void sysInfoClick_data()

@@ -14,7 +14,7 @@
 
 #include <map>
 
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "ui/Pictures.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
@@ -89,15 +89,11 @@ const QRgb kCyan = qRgb(0, 255, 255);
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public test::GuiTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiSession> s;
     std::map<QString, std::unique_ptr<QTemporaryDir>> m_shots;  // by scale factor
-
-    QWidget* main() const { return s->app->MainWindow(); }
-    QWidget* value() const { return s->app->ExistingValueWindow(); }
 
     // Opens a window the way a user does and returns it.
     QWidget* open(const QString& name)
@@ -600,25 +596,6 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(box->blockCount(), lines + 1);
         QVERIFY(w->isVisible());
-    }
-
-    void altSStartsTheSystemInformation()
-    {
-        QWidget* w = openActive("frmAbout");
-        QVERIFY(w);
-        QCOMPARE(w->focusWidget(), GuiSession::find(w, "cmdOK"));
-        auto* sysInfo = GuiSession::find<QPushButton>(w, "cmdSysInfo");
-        QTest::keyClick(w->focusWidget(), Qt::Key_S, Qt::AltModifier);
-        // An access key shows the button pressed for a moment before it clicks.
-        QVERIFY(sysInfo->isDown());
-        QTRY_COMPARE(s->messages.texts(),
-                     QStringList{QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません")});
-        QVERIFY(w->isVisible());
-        // The plain letter is no access key.
-        QTest::keyClick(w->focusWidget(), Qt::Key_S);
-        QVERIFY(!sysInfo->isDown());
-        QCOMPARE(s->messages.shown.size(), std::size_t(1));
-        s->messages.shown.clear();
     }
 
     // --- High DPI --------------------------------------------------------------

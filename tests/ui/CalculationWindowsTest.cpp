@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "ui/frmForm1.h"
 #include "ui/frmPeriod.h"
 #include "ui/frmValue.h"
@@ -15,14 +15,10 @@ using namespace orvanta;
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;
 
-class CalculationWindowsTest : public QObject {
+class CalculationWindowsTest : public test::GuiTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiSession> s;
-    QWidget* main() const { return s->app->MainWindow(); }
-    QWidget* value() const { return s->app->ExistingValueWindow(); }
-    QWidget* period() const { return s->app->ExistingPeriodWindow(); }
     void ok() { GuiSession::click(main(), "cmdOK"); }
     void calc(QWidget* w) { GuiSession::click(w, "cmdCalc"); }
 
@@ -89,19 +85,43 @@ private slots:
         QTest::addColumn<QString>("val");
         QTest::addColumn<QString>("enabled");  // of txtP txtM txtS txti txtn txth
         QTest::addColumn<QString>("periodic");
-        const char* cats[] = {"optEqu", "optDef", "optRat"};
-        const char* periodic[] = {"0.1", "0.05", "0.08"};
-        const char* vals[] = {"optP", "optM", "optS"};
-        for (int c = 0; c < 3; ++c) {
-            for (int v = 0; v < 3; ++v) {
-                QString enabled;
-                for (int f = 0; f < 3; ++f) enabled += f == v ? '1' : '0';
-                enabled += QStringLiteral("11");
-                enabled += c == 2 ? '1' : '0';
-                QTest::addRow("%s %s", cats[c], vals[v])
-                    << cats[c] << vals[v] << enabled << QString::fromLatin1(periodic[c]);
-            }
-        }
+        // The given value, the rate and the period; the rate of change only for 等比.
+        QTest::newRow("optEqu optP") << "optEqu"
+                                     << "optP"
+                                     << "100110"
+                                     << "0.1";
+        QTest::newRow("optEqu optM") << "optEqu"
+                                     << "optM"
+                                     << "010110"
+                                     << "0.1";
+        QTest::newRow("optEqu optS") << "optEqu"
+                                     << "optS"
+                                     << "001110"
+                                     << "0.1";
+        QTest::newRow("optDef optP") << "optDef"
+                                     << "optP"
+                                     << "100110"
+                                     << "0.05";
+        QTest::newRow("optDef optM") << "optDef"
+                                     << "optM"
+                                     << "010110"
+                                     << "0.05";
+        QTest::newRow("optDef optS") << "optDef"
+                                     << "optS"
+                                     << "001110"
+                                     << "0.05";
+        QTest::newRow("optRat optP") << "optRat"
+                                     << "optP"
+                                     << "100111"
+                                     << "0.08";
+        QTest::newRow("optRat optM") << "optRat"
+                                     << "optM"
+                                     << "010111"
+                                     << "0.08";
+        QTest::newRow("optRat optS") << "optRat"
+                                     << "optS"
+                                     << "001111"
+                                     << "0.08";
     }
     void okEnablesTheFieldsOfTheCase()
     {

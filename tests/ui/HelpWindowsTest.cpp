@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "BuildInfo.h"
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "platform/Launcher.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
@@ -34,17 +34,10 @@ QString BoxText(QWidget* window, const char* box)
 
 }  // namespace
 
-class HelpWindowsTest : public QObject {
+class HelpWindowsTest : public test::GuiTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiSession> s;
-    QWidget* main() const { return s->app->MainWindow(); }
-    QWidget* value() const { return s->app->ExistingValueWindow(); }
-    QWidget* period() const { return s->app->ExistingPeriodWindow(); }
-    QWidget* help1() const { return s->app->ExistingHelpWindow(); }
-    QWidget* help2() const { return s->app->ExistingHelp2Window(); }
-
     // The three ways to ask for help: the main window, frmValue, frmPeriod.
     void request(const QString& from)
     {

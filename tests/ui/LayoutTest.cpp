@@ -17,7 +17,7 @@
 #include <csignal>
 #include <functional>
 
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "ui/Layout.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
@@ -29,10 +29,8 @@
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;
 
-class LayoutTest : public QObject {
+class LayoutTest : public test::GuiTest {
     Q_OBJECT
-
-    std::unique_ptr<GuiSession> s;
 
     QWidget* window(const QString& name)
     {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
@@ -20,16 +20,6 @@ using orvanta::ui::test::GuiSession;
 namespace {
 
 constexpr int kCycles = 1000;
-
-// The offscreen platform warns at every window brought to the front; thousands
-// of those would use up Qt Test's limit and hide a real failure's output.
-QtMessageHandler g_testHandler = nullptr;
-void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support raise()"))
-        return;
-    g_testHandler(type, context, message);
-}
 
 int Descendants(const QObject* object)
 {
@@ -77,6 +67,9 @@ QString Describe(const Census& c)
 class LifetimeTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { test::DefaultToOffscreen(); }
+
 private:
     // Runs `cycle` once to warm up, then kCycles times; after each the census
     // must be what it was after the warm-up.
@@ -96,8 +89,8 @@ private:
     }
 
 private slots:
-    void initTestCase() { g_testHandler = qInstallMessageHandler(&DropRaiseWarnings); }
-    void cleanupTestCase() { qInstallMessageHandler(g_testHandler); }
+    void initTestCase() { test::InstallRaiseWarningFilter(); }
+    void cleanupTestCase() { test::RemoveRaiseWarningFilter(); }
 
     void cleanup() { QCOMPARE(QApplication::topLevelWidgets().count(), 0); }
 

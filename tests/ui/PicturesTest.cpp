@@ -5,19 +5,19 @@
 #include <QPixmap>
 #include <QtTest>
 
-#include <memory>
 #include <vector>
 
+#include "GuiTest.h"
+
 using orvanta::ui::AppIcon;
-using orvanta::ui::CreateConceptBox;
 using orvanta::ui::kAboutPictureSize;
 using orvanta::ui::kAppIconPictureSize;
-using orvanta::ui::kConceptDescription;
 using orvanta::ui::kConceptPictureSize;
 using orvanta::ui::PaintAboutPicture;
 using orvanta::ui::PaintAppIcon;
 using orvanta::ui::PaintConceptDiagram;
 using orvanta::ui::PictureBox;
+using orvanta::ui::test::GuiSession;
 
 namespace {
 
@@ -139,12 +139,7 @@ class PicturesTest : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-    }
+    static void initMain() { orvanta::ui::test::DefaultToOffscreen(); }
 
 private slots:
     void conceptColours_data();
@@ -166,7 +161,7 @@ private slots:
 
     void pictureBoxBorder_data();
     void pictureBoxBorder();
-    void conceptBox();
+    void theMainWindowShowsTheConceptDiagram();
 };
 
 void PicturesTest::conceptColours_data()
@@ -528,18 +523,42 @@ void PicturesTest::pictureBoxBorder()
     }
 }
 
-void PicturesTest::conceptBox()
+// The box that the main window really builds: in its frame, the picture whole and
+// unscaled inside the 2-pixel border, with the texts a screen reader reads.
+void PicturesTest::theMainWindowShowsTheConceptDiagram()
 {
-    std::unique_ptr<PictureBox> box(CreateConceptBox());
-    QCOMPARE(box->objectName(), QStringLiteral("picConcept"));
+    GuiSession session;
+    QWidget* main = session.app->MainWindow();
+    auto* box = qobject_cast<PictureBox*>(GuiSession::find(main, "picConcept"));
+    QVERIFY(box);
+    QCOMPARE(box->parentWidget(), GuiSession::find(main, "fraConcept"));
+    QCOMPARE(box->size(), QSize(239, 354));
     QCOMPARE(box->sizeHint(), QSize(239, 354));
-    QCOMPARE(box->accessibleDescription(), QString::fromUtf8(kConceptDescription));
-    QVERIFY(!box->accessibleName().isEmpty());
+    QCOMPARE(box->frameWidth(), 2);
+    QCOMPARE(box->contentsRect(), QRect(2, 2, 235, 350));
+    QCOMPARE(box->accessibleName(), QStringLiteral("概念図"));
+    QCOMPARE(
+        box->accessibleDescription(),
+        QStringLiteral("概念図。三つの価値、現価・年価・終価と、その時間の上での関係を示します。"
+                       "現価は期間 0 の時点の価値、年価は毎期の価値、終価は期間 n "
+                       "の時点の価値で、三つは矢印のとおり互いに変換できます。"));
 
-    box->resize(box->sizeHint());
-    const QImage image = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    QVERIFY(Near(image.pixel(2 + 30, 2 + 100), kMagenta, 0));
-    QVERIFY(Near(image.pixel(2 + 90, 2 + 34), kCyan, 0));
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(239, 354));
+    const QImage picture = Render(&PaintConceptDiagram, kConceptPictureSize, 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb actual = shown.pixel(x + 2, y + 2);
+            const QRgb drawn = picture.pixel(x, y);
+            if (!Near(actual, QColor::fromRgba(drawn), 0)) {
+                QFAIL(QByteArray("picture pixel (") + QByteArray::number(x) + ", " +
+                      QByteArray::number(y) + ") is " + Describe(actual) + ", drawn " +
+                      Describe(drawn));
+            }
+        }
+    }
+    QVERIFY(Near(shown.pixel(2 + 30, 2 + 100), kMagenta, 0));
+    QVERIFY(Near(shown.pixel(2 + 90, 2 + 34), kCyan, 0));
 }
 
 QTEST_MAIN(PicturesTest)

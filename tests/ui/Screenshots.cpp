@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QDir>
 
-#include "FakePlatform.h"
+#include "GuiTest.h"
 #include "help/HelpTexts.h"
 #include "ui/App.h"
 #include "ui/frmAbout.h"
@@ -27,7 +27,7 @@ void Click(QWidget* window, const char* name)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::test::DefaultToOffscreen();
     QApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);

@@ -20,7 +20,7 @@
 #include <set>
 #include <vector>
 
-#include "GuiSession.h"
+#include "GuiTest.h"
 #include "core/Calculate.h"
 #include "core/NumberText.h"
 #include "ui/FieldInput.h"
@@ -220,16 +220,6 @@ std::vector<Step> StepsOf(const QString& window, const core::CalcState& s)
     if (s.Cat == core::SeriesKind::Rat)
         steps.push_back({"txth", &S::h, false, "変動率が不正です。"});
     return steps;
-}
-
-// The offscreen platform warns at every window brought to the front; over a
-// long run those warnings would use up Qt Test's limit and hide the replay log.
-QtMessageHandler g_testHandler = nullptr;
-void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support raise()"))
-        return;
-    g_testHandler(type, context, message);
 }
 
 QString Key(const QString& window, const QString& field) { return window + '/' + field; }
@@ -697,8 +687,9 @@ private:
     }
 
 private slots:
-    void initTestCase() { g_testHandler = qInstallMessageHandler(&DropRaiseWarnings); }
-    void cleanupTestCase() { qInstallMessageHandler(g_testHandler); }
+    // Over a long run the raise warnings would also hide the replay log.
+    void initTestCase() { test::InstallRaiseWarningFilter(); }
+    void cleanupTestCase() { test::RemoveRaiseWarningFilter(); }
 
     void randomUserSession()
     {
@@ -748,7 +739,7 @@ private slots:
 // needs nothing but the environment variables above.
 int main(int argc, char* argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::DefaultToOffscreen();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     SoakTest test;

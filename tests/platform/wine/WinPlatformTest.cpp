@@ -142,57 +142,45 @@ private:
     std::vector<std::string> m_hidden;
 };
 
+std::string Describe(const KeyValue& read)
+{
+    const char* status = read.status == KeyValueStatus::Read      ? "read"
+                         : read.status == KeyValueStatus::NotRead ? "not read"
+                                                                  : "unterminated";
+    return std::string("gave ") + status + " and " +
+           (read.text ? Quoted(read.text->substr(0, 60)) : std::string("no text"));
+}
+
 void TestGetKeyValue()
 {
     struct Case {
         const char* name;
         std::string key;
         std::string value;
-        bool expectedResult;
-        std::string expectedKeyVal;
+        KeyValueStatus expectedStatus;
+        std::optional<std::string> expectedText;
     };
-    const std::string before = "before";
+    const KeyValueStatus read = KeyValueStatus::Read;
+    const KeyValueStatus notRead = KeyValueStatus::NotRead;
     const std::vector<Case> cases = {
-        {"text", kTestKey, "Text", true, "text with blanks"},
-        {"dword 0x105", kTestKey, "Dword261", true, "261"},
-        {"dword 0xFFFFFFFF", kTestKey, "DwordMinusOne", true, "-1"},
-        {"binary leaves the text", kTestKey, "Binary", true, before},
-        {"expandable text leaves the text", kTestKey, "Expand", true, before},
-        {"text of 1023 characters fits", kTestKey, "Fits", true, std::string(1023, 'y')},
-        {"text of 1100 characters is too long", kTestKey, "TooLong", false, ""},
-        {"missing value", kTestKey, "Nothing", false, ""},
-        {"missing key", "SOFTWARE\\Orvanta Missing", "Text", false, ""},
-        {"msinfo path", kMsinfoKey, kMsinfoPathValue, true, kTool},
+        {"text", kTestKey, "Text", read, "text with blanks"},
+        {"dword 0x105", kTestKey, "Dword261", read, "261"},
+        {"dword 0xFFFFFFFF", kTestKey, "DwordMinusOne", read, "-1"},
+        {"binary gives no text", kTestKey, "Binary", read, std::nullopt},
+        {"expandable text gives no text", kTestKey, "Expand", read, std::nullopt},
+        {"text of 1023 characters fits", kTestKey, "Fits", read, std::string(1023, 'y')},
+        {"text of 1100 characters is too long", kTestKey, "TooLong", notRead, std::nullopt},
+        {"missing value", kTestKey, "Nothing", notRead, std::nullopt},
+        {"missing key", "SOFTWARE\\Orvanta Missing", "Text", notRead, std::nullopt},
+        {"msinfo path", kMsinfoKey, kMsinfoPathValue, read, kTool},
+        {"1024 bytes without NUL is an error", kTestKey, "FullBinary", KeyValueStatus::Unterminated,
+         std::nullopt},
     };
     for (const Case& c : cases) {
-        std::uint32_t root = kHkeyLocalMachine;
-        std::string key = c.key;
-        std::string value = c.value;
-        std::string keyVal = before;
-        bool result = false;
-        try {
-            result = GetKeyValue(SystemRegistry(), root, key, value, keyVal);
-        } catch (const std::exception& error) {
-            Check(false, std::string("GetKeyValue ") + c.name, error.what());
-            continue;
-        }
-        Check(result == c.expectedResult && keyVal == c.expectedKeyVal,
-              std::string("GetKeyValue ") + c.name,
-              "gave " + std::string(result ? "true" : "false") + " and " +
-                  Quoted(keyVal.substr(0, 60)));
+        const KeyValue got = GetKeyValue(SystemRegistry(), kHkeyLocalMachine, c.key, c.value);
+        Check(got.status == c.expectedStatus && got.text == c.expectedText,
+              std::string("GetKeyValue ") + c.name, Describe(got));
     }
-
-    std::uint32_t root = kHkeyLocalMachine;
-    std::string key = kTestKey;
-    std::string value = "FullBinary";
-    std::string keyVal;
-    bool threw = false;
-    try {
-        GetKeyValue(SystemRegistry(), root, key, value, keyVal);
-    } catch (const RegistryValueError&) {
-        threw = true;
-    }
-    Check(threw, "GetKeyValue 1024 bytes without NUL is an error");
 }
 
 void TestFileExists()

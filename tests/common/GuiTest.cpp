@@ -1,0 +1,38 @@
+#include "GuiTest.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace orvanta::ui::test {
+namespace {
+
+QtMessageHandler g_nextHandler = nullptr;
+
+void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support raise()"))
+        return;
+    g_nextHandler(type, context, message);
+}
+
+}  // namespace
+
+void DefaultToOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void InstallRaiseWarningFilter()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(&DropRaiseWarnings);
+    if (previous != &DropRaiseWarnings) g_nextHandler = previous;
+}
+
+void RemoveRaiseWarningFilter()
+{
+    qInstallMessageHandler(g_nextHandler);
+    g_nextHandler = nullptr;
+}
+
+}  // namespace orvanta::ui::test
