@@ -8,6 +8,8 @@ test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
            desktop-file-utils appstream dpkg-dev fakeroot file
            mingw-w64 wine wine64 poppler-utils
            python3 python3-pyatspi at-spi2-core dbus-daemon procps
+           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix patch autoconf automake libtool
+           nsis unzip xdotool xclip x11-apps netpbm
            openbox x11-utils wmctrl)
 
 case "${1:-run}" in

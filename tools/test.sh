@@ -2,13 +2,30 @@
 # Installs what is missing, builds everything and runs every test: the build
 # with warnings as errors and all its tests, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded
-# time, the Windows code under Wine, and the package and install checks.
+# time, the Windows code under Wine, the whole program cross-built for Windows
+# with its zip and installer and tested under Wine, and the package and
+# install checks. Each stage prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
 
 jobs=$(nproc)
-stage() { echo; echo "==== $*"; }
+run_start=$SECONDS
+stage_start=$SECONDS
+stage_name=""
+times=()
+stage_end() {
+  [ -n "$stage_name" ] || return 0
+  times+=("$(printf '%5d s  %s' $((SECONDS - stage_start)) "$stage_name")")
+  echo "==== $((SECONDS - stage_start)) s: $stage_name"
+}
+stage() {
+  stage_end
+  stage_name=$*
+  stage_start=$SECONDS
+  echo
+  echo "==== $*"
+}
 
 stage "build with warnings as errors, and its tests"
 cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_WERROR=ON \
@@ -30,7 +47,16 @@ tools/fuzz.sh 25
 stage "the Windows registry and process code under Wine"
 tools/wine-test.sh build/wine
 
+stage "Windows: Qt, GMP and MPFR (cached), the cross build, the zip and the installer"
+tools/win/build.sh build/win build/ci
+
+stage "Windows: the test programs, the real window, the zip and the installer under Wine"
+tools/win/test.sh build/win
+
 stage "install tree, desktop entry, metadata, Debian package, Windows resource"
 tools/package-test.sh build/ci
 
-stage "all tests passed"
+stage_end
+echo
+echo "==== all tests passed in $((SECONDS - run_start)) s"
+printf '%s\n' "${times[@]}"

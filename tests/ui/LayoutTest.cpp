@@ -8,8 +8,12 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#ifdef _WIN32
+#include <QProcess>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <functional>
@@ -283,6 +287,35 @@ private slots:
             },
         };
 
+#ifdef _WIN32
+        // No fork: the fault runs in a second start of this test program, for this row
+        // only, whose standard error comes back here.
+        if (qEnvironmentVariableIsSet("ORVANTA_FAULT_CHILD")) {
+            std::signal(SIGABRT, SIG_DFL);
+            qInstallMessageHandler(nullptr);
+            faults[fault]();
+            std::_Exit(0);  // survived the fault
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVANTA_FAULT_CHILD"), QStringLiteral("1"));
+        // qFatal writes to the debugger channel on Windows unless told otherwise.
+        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("aWrongNameEndsTheProgram:") +
+                     QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardError();
+        // Qt's fatal message ends a Windows program as a fail-fast crash
+        // (STATUS_FAIL_FAST_EXCEPTION).
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit &&
+                     static_cast<unsigned>(child.exitCode()) == 0xC0000602u,
+                 qPrintable(QStringLiteral("exit code %1, %2")
+                                .arg(static_cast<unsigned>(child.exitCode()), 0, 16)
+                                .arg(QString::fromUtf8(output))));
+        QVERIFY2(QString::fromUtf8(output).contains(message), output.constData());
+#else
         // The fault runs in a child process, whose standard error comes back here.
         int pipe[2];
         QCOMPARE(::pipe(pipe), 0);
@@ -306,6 +339,7 @@ private slots:
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, output.constData());
         QVERIFY2(QString::fromUtf8(output).contains(message), output.constData());
+#endif
     }
 };
 

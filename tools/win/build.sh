@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Cross-builds the whole program and its tests for 64-bit Windows, with the
+# portable zip and the installer.
+# Usage: tools/win/build.sh [build-dir [native-build-dir]]
+#   (defaults build/win and build/win-host). The native build provides the
+#   generators that the cross build runs; an existing one is reused.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build/win}
+host=${2:-build/win-host}
+jobs=$(nproc)
+step=$SECONDS
+took() { echo "win-build: $1 ($((SECONDS - step)) s)"; step=$SECONDS; }
+
+for tool in cmake ninja x86_64-w64-mingw32-g++-posix makensis; do
+  command -v "$tool" >/dev/null || { echo "win-build: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
+done
+
+if [ ! -f "$host/OrvantaHostTools.cmake" ]; then
+  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$host" -j "$jobs" --target orvanta_render_icons orvanta_make_pdf
+took "native generators"
+
+qt=$(tools/win/qt.sh)
+took "Qt for Windows"
+mpfr=$(tools/win/mpfr.sh)
+took "GMP and MPFR for Windows"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-posix.cmake" \
+  -DCMAKE_PREFIX_PATH="$qt;$mpfr" -DCMAKE_FIND_ROOT_PATH="$qt;$mpfr" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DORVANTA_HOST_TOOLS="$(cd "$host" && pwd)/OrvantaHostTools.cmake" >/dev/null
+cmake --build "$build" -j "$jobs"
+took "cross build"
+cmake --build "$build" --target orvanta_packages
+took "zip and installer"
+ls -l "$build"/orvanta-*-win64.zip "$build"/orvanta-*-setup.exe

@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# Tests the Windows build under Wine, in a fresh prefix inside this run's own
+# folder, which is always removed with its wineserver and X server:
+#  1. the core, UI and platform test programs on the offscreen platform;
+#  2. the portable zip: exactly the listed files, and its orvanta.exe in a real
+#     window on Xvfb, driven with keys and clicks: a value conversion read back
+#     through the clipboard, and a refusal; screenshots of both windows;
+#  3. the installer: silent install, the shortcut, a start from the shortcut's
+#     folder, the uninstaller entry, and a silent uninstall that leaves nothing.
+# Usage: tools/win/test.sh [build-dir]   (default build/win, made by tools/win/build.sh)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source_dir=$PWD
+build=$(cd "${1:-build/win}" && pwd)
+
+for tool in wine wineserver winepath Xvfb xdotool xclip xwd xwdtopnm pnmtopng python3 unzip; do
+  command -v "$tool" >/dev/null || { echo "win-test: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
+done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+zip=$build/orvanta-$version-win64.zip
+setup=$build/orvanta-$version-setup.exe
+[ -f "$zip" ] && [ -f "$setup" ] || { echo "win-test: build $build first (tools/win/build.sh)" >&2; exit 1; }
+qt=$(tools/win/qt.sh)
+
+work=$(mktemp -d "$build/wine-run.XXXXXX")
+shots=$build/screenshots
+mkdir -p "$shots"
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko prompts, no menu entries in the home folder, and no debugger:
+# a crash ends the program at once and fails its test.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+unset WAYLAND_DISPLAY WINEPATH
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "win-test: FAILED: $*" >&2
+  [ -z "${DISPLAY:-}" ] || xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$shots/failure.png" || true
+  exit 1
+}
+now() { date +%s%N; }
+took() { local ms=$((($(now) - $1) / 1000000)); printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100)); }
+
+# The X server comes first: Wine's desktop process, started by wineboot, keeps
+# the display it found for the whole prefix session.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+t=$(now)
+wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
+wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+  >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+echo "win-test: fresh prefix ($(took "$t"))"
+
+# --- The zip: exactly the listed files ---
+unzip -q "$zip" -d "$work/zip"
+app_dir=$work/zip/orvanta-$version-win64
+(cd "$app_dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/zip-files.txt"
+LC_ALL=C sort "$source_dir/tests/win/zip-contents.txt" >"$work/zip-expected.txt"
+diff -u "$work/zip-expected.txt" "$work/zip-files.txt" || fail "the zip does not hold exactly the listed files"
+echo "win-test: the zip holds the $(wc -l <"$work/zip-files.txt") listed files"
+
+# --- 1. Test programs on the offscreen platform ---
+# Wine passes no QT_* variable to a Windows program; WINEQT_* arrive as QT_*.
+# The shipped DLLs come from the unpacked zip, Qt Test and the offscreen
+# plugin from the Qt prefix. The test data paths are Unix paths, which Wine
+# resolves on drive Z:, the drive of the current folder.
+t=$(now)
+(
+  export WINEPATH="$(winepath -w "$app_dir");$(winepath -w "$qt/bin")"
+  export WINEQT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
+  export WINEQT_QPA_PLATFORM=offscreen
+  export WINEQT_QPA_FONTDIR=$(winepath -w /usr/share/fonts/opentype/ipafont-gothic)
+  export WINEQT_FORCE_STDERR_LOGGING=1
+  cd "$work"
+  for test in orvanta_core_tests orvanta_platform_tests CalculationWindowsTest LayoutTest \
+    PicturesTest AccessibilityTest HelpWindowsTest AboutWindowTest SoakTest LifetimeTest; do
+    s=$(now)
+    if timeout 900 wine "$build/$test.exe" >"$work/$test.log" 2>&1; then
+      echo "win-test: $test passed ($(took "$s"))"
+    else
+      tail -n 60 "$work/$test.log" >&2
+      fail "$test under Wine"
+    fi
+  done
+)
+echo "win-test: test programs under Wine ($(took "$t"))"
+
+# --- 2. The real program in a real window ---
+# Positions are those of the layout tables (twips / 15 at 96 dpi), relative to
+# the client area, which is the X window: there is no window manager. Under
+# Wine the program answers slowly on a busy machine, so every step waits for
+# what it expects to see, up to a limit.
+window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1; }
+gone() {
+  for _ in $(seq 120); do xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0; sleep 0.25; done
+  return 1
+}
+ended() { for _ in $(seq 120); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.25; done; return 1; }
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+image() { xwd -silent -id "$1" | xwdtopnm 2>/dev/null; }
+# The pictures a window shows over 2.5 s (a blinking caret gives two).
+pictures() { for _ in $(seq 10); do image "$1" | md5sum; sleep 0.25; done | sort -u | tr '\n' ' '; }
+# Saves the window's picture once it shows none of the pictures $2 and has
+# shown no new one for 3 s.
+shot() {
+  local seen=" " sum quiet=0
+  for _ in $(seq 240); do
+    sum=$(image "$1" | md5sum)
+    if [[ $2 == *"$sum"* ]]; then
+      quiet=0
+    elif [[ $seen == *"$sum"* ]]; then
+      quiet=$((quiet + 1))
+      [ "$quiet" -lt 12 ] || { image "$1" | pnmtopng >"$3"; return 0; }
+    else
+      seen+="$sum "
+      quiet=0
+    fi
+    sleep 0.25
+  done
+  return 1
+}
+# Copies with the given keys until the clipboard holds text that matches the
+# pattern $1, and prints it.
+copied() {
+  local pattern=$1 text=""
+  shift
+  printf '' | xclip -selection clipboard
+  for _ in $(seq 30); do
+    xdotool key "$@"
+    sleep 0.5
+    text=$(xclip -o -selection clipboard 2>/dev/null || true)
+    # shellcheck disable=SC2053
+    [[ $text == $pattern ]] && break
+  done
+  printf '%s' "$text"
+}
+
+t=$(now)
+(cd "$app_dir" && exec wine orvanta.exe >"$work/orvanta.log" 2>&1) &
+app_pid=$!
+main=$(window Orvanta) || fail "no main window"
+shot "$main" "" "$shots/main-window.png" || fail "the main window does not settle"
+# OK is the default button and has the focus at start.
+xdotool windowfocus --sync "$main"
+xdotool key Return
+value=$(window 価値変換) || fail "OK opened no value conversion window"
+before=$(pictures "$value")
+# The present value field has the focus; 計　算 is the default button.
+xdotool windowfocus --sync "$value"
+xdotool key ctrl+a
+xdotool type --delay 40 100
+xdotool key Return
+shot "$value" "$before" "$shots/value-window.png" || fail "計　算 changed nothing"
+# The results are in disabled fields. Read S back as a user would: close the
+# window, make 終価 the given value, reopen it and copy the now enabled field.
+click "$value" 84 196                       # 閉じる
+gone 価値変換 || fail "閉じる left the window open"
+click "$main" 189 216                       # 基準価値: 終価
+sleep 1
+click "$main" 80 428                        # OK
+value=$(window 価値変換) || fail "no value conversion window"
+sleep 1
+click "$value" 204 73                       # txtS
+# 100 at 3 % over 10 periods: S = 100 * 1.03^10 = 134.39163..., 7 digits shown.
+got=$(copied '134.3916' ctrl+a ctrl+c)
+[ "$got" = "134.3916" ] || fail "the value conversion gave S = '$got', not 134.3916"
+echo "win-test: value conversion in the real window: S = $got"
+# A negative future value is refused with the field's message; the message
+# box copies its text with Ctrl+C.
+xdotool key ctrl+a
+xdotool type --delay 40 -- -5
+xdotool key Return
+box=$(window Error) || fail "no message box for S = -5"
+xdotool windowfocus --sync "$box"
+got=$(copied '*終価が不正です。*' ctrl+c)
+[[ $got == *終価が不正です。* ]] || fail "no refusal of S = -5, the box says: '$got'"
+echo "win-test: refusal in the real window: 終価が不正です。"
+xdotool key Return
+gone Error || fail "the message box does not close"
+click "$main" 472 428                       # 終了
+ended "$app_pid" || fail "終了 did not end the program"
+wait "$app_pid" || true
+app_pid=""
+echo "win-test: the real window ($(took "$t"))"
+
+# --- 3. The installer ---
+t=$(now)
+drive_c=$WINEPREFIX/drive_c
+snapshot() { (cd "$drive_c" && find . ! -ipath '*/temp/*' ! -ipath '*/temp' | LC_ALL=C sort); }
+snapshot >"$work/before.txt"
+wine "$setup" /S
+wineserver -w
+inst=$drive_c/Program\ Files/Orvanta
+[ -f "$inst/orvanta.exe" ] || fail "the installer installed no orvanta.exe"
+(cd "$inst" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed.txt"
+(cat "$work/zip-expected.txt"; echo uninstall.exe) | LC_ALL=C sort >"$work/installed-expected.txt"
+diff -u "$work/installed-expected.txt" "$work/installed.txt" || fail "the installed files differ"
+
+# The help's explanation button opens the address the program was built with:
+# it must name the document that the installer put beside it.
+address=$(grep -o 'file:///[^"]*/orvanta\.pdf' "$build/generated/BuildInfo.h" | head -n 1 || true)
+pdf=${address#file:///}
+pdf=${pdf//%20/ }
+[ -n "$address" ] && [ -f "$(winepath -u "$pdf" 2>/dev/null)" ] ||
+  fail "the explanation address '$address' names no installed document"
+echo "win-test: the explanation address names the installed document: $address"
+
+lnk=$(find "$drive_c" -iname 'Orvanta.lnk' | head -n 1)
+case "$lnk" in */Start\ Menu/Programs/Orvanta.lnk) ;; *) fail "no Start-menu shortcut ($lnk)" ;; esac
+python3 "$source_dir/tests/win/lnk.py" "$lnk" >"$work/lnk.txt"
+grep -qx 'target=C:\\Program Files\\Orvanta\\orvanta.exe' "$work/lnk.txt" ||
+  { cat "$work/lnk.txt" >&2; fail "the shortcut's target"; }
+grep -qx 'workdir=C:\\Program Files\\Orvanta' "$work/lnk.txt" ||
+  { cat "$work/lnk.txt" >&2; fail "the shortcut's working folder"; }
+
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanta'
+wine reg query "$key" >"$work/uninstall-key.txt" 2>&1 || fail "no uninstaller entry"
+for entry in 'DisplayName REG_SZ Orvanta' "DisplayVersion REG_SZ $version" \
+  'Publisher REG_SZ Orvanta developers' \
+  'UninstallString REG_SZ "C:\Program Files\Orvanta\uninstall.exe"'; do
+  tr -s ' \t\r' ' ' <"$work/uninstall-key.txt" | grep -qF " $entry" ||
+    { cat "$work/uninstall-key.txt" >&2; fail "uninstaller entry lacks: $entry"; }
+done
+
+# Started as the shortcut starts it: from its working folder.
+(cd "$inst" && exec wine 'C:\Program Files\Orvanta\orvanta.exe' >"$work/installed.log" 2>&1) &
+app_pid=$!
+sleep 3
+kill -0 "$app_pid" 2>/dev/null || { cat "$work/installed.log" >&2; fail "the installed program ended within 3 s"; }
+main=$(window Orvanta) || fail "the installed program shows no window"
+click "$main" 472 428                       # 終了
+ended "$app_pid" || fail "the installed program did not end"
+wait "$app_pid" || true
+app_pid=""
+
+wine "$inst/uninstall.exe" /S
+wineserver -w
+# The uninstaller runs from a copy in the temporary folder, which may take a moment.
+for _ in $(seq 50); do [ -e "$inst" ] || break; sleep 0.2; done
+[ -e "$inst" ] && fail "the install folder is still there: $(ls -A "$inst")"
+wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller entry is still there"
+snapshot >"$work/after.txt"
+diff -u "$work/before.txt" "$work/after.txt" || fail "the uninstaller left files behind"
+echo "win-test: installer and uninstaller ($(took "$t"))"
+echo "win-test: screenshots in $shots"
