@@ -63,6 +63,10 @@ private slots:
     {
         QFETCH(int, scale);
         const QImage built = PrerenderedConcept(scale);
+#ifndef ORVANTA_CONCEPT_PIXELS
+        QVERIFY(built.isNull());
+        QSKIP("a cross build cannot run the renderer; it draws the diagram at every scale");
+#endif
         QVERIFY2(!built.isNull(), "no rendering from the build");
         QCOMPARE(built.size(), kConceptPictureSize * scale);
         const QImage drawn = RenderConceptDiagram(scale);

@@ -37,6 +37,14 @@ QString BoxText(QWidget* window, const char* box)
     return edit ? edit->toPlainText() : QStringLiteral("<no box %1>").arg(QLatin1String(box));
 }
 
+#ifdef Q_OS_WIN
+// notepad.exe and hh.exe say themselves when a document is missing; they are
+// given the names as they are.
+constexpr bool kOpenersReportMissing = true;
+#else
+constexpr bool kOpenersReportMissing = false;
+#endif
+
 }  // namespace
 
 class HelpWindowsTest : public test::GuiTest {
@@ -311,13 +319,22 @@ private slots:
     void eachClickStartsOneMoreProgram_data()
     {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("Help") << "cmdReadMe" << QStringList{"here/orvanta.txt"};
-        QTest::newRow("解　説") << "cmdExplan" << QStringList{kWebAddress};
+#ifdef Q_OS_WIN
+        // The system folder's programs, by their full paths.
+        QTest::newRow("Help") << "cmdReadMe" << ":\\windows\\system32\\notepad.exe"
+                              << QStringList{"orvanta.txt"};
+        QTest::newRow("解　説") << "cmdExplan" << ":\\windows\\hh.exe" << QStringList{kWebAddress};
+#else
+        QTest::newRow("Help") << "cmdReadMe" << "xdg-open" << QStringList{"here/orvanta.txt"};
+        QTest::newRow("解　説") << "cmdExplan" << "xdg-open" << QStringList{kWebAddress};
+#endif
     }
     void eachClickStartsOneMoreProgram()
     {
         QFETCH(QString, button);
+        QFETCH(QString, program);
         QFETCH(QStringList, args);
         if (args[0].startsWith(QStringLiteral("here/"))) args[0] = root(args[0]);
         put(here("orvanta.txt"));
@@ -329,7 +346,11 @@ private slots:
             QCOMPARE(s->launcher.started.size(), clicks);
         }
         for (const platform::Command& c : s->launcher.started) {
-            QCOMPARE(QString::fromStdString(c.program), QStringLiteral("xdg-open"));
+#ifdef Q_OS_WIN
+            QVERIFY2(QString::fromStdString(c.program).mid(1).toLower() == program, c.program.c_str());
+#else
+            QCOMPARE(QString::fromStdString(c.program), program);
+#endif
             QCOMPARE(Args(c), args);
         }
         QVERIFY(help1()->isVisible());
@@ -375,7 +396,12 @@ private slots:
         s->app->SetDocuments({installed("orvanta.txt"), kWebAddress});
         request(QStringLiteral("general"));
         GuiSession::click(help1(), "cmdReadMe");
-        if (opened.isEmpty()) {
+        if (kOpenersReportMissing) {
+            // The editor looks in the folder it inherits, and says when it is not there.
+            QCOMPARE(s->launcher.started.size(), std::size_t{1});
+            QCOMPARE(Args(s->launcher.started[0]), QStringList{QStringLiteral("orvanta.txt")});
+            QCOMPARE(s->messages.texts(), QStringList{});
+        } else if (opened.isEmpty()) {
             QCOMPARE(s->launcher.started.size(), std::size_t{0});
             QCOMPARE(s->messages.texts(),
                      QStringList{QStringLiteral("ヘルプ文書 orvanta.txt が見つかりません。")});
@@ -416,7 +442,7 @@ private slots:
         s->app->SetDocuments({installed("orvanta.txt"), address});
         request(QStringLiteral("general"));
         GuiSession::click(help1(), "cmdExplan");
-        if (started) {
+        if (started || kOpenersReportMissing) {
             QCOMPARE(s->launcher.started.size(), std::size_t{1});
             QCOMPARE(Args(s->launcher.started[0]), QStringList{address});
             QCOMPARE(s->messages.texts(), QStringList{});

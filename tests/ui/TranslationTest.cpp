@@ -71,9 +71,15 @@ private slots:
 
     void theContextMenuOfTxtPReadsJapanese()
     {
+#ifdef Q_OS_WIN
+        // Shipped in translations/ beside the program; the test run puts it there too.
+        const QString qm = QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/translations/qtbase_ja.qm");
+#else
         const QString qm =
             QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
         if (!QFileInfo::exists(qm)) QSKIP("qtbase_ja.qm is not installed (qt6-translations-l10n)");
+#endif
         QTranslator* translator = LoadToolkitTranslation(ToolkitTranslationFolders());
         QVERIFY(translator);
         QCOMPARE(translator->filePath(), QFileInfo(qm).absoluteFilePath());

@@ -79,6 +79,9 @@ echo "win-test: the zip holds the $(wc -l <"$work/zip-files.txt") listed files"
 # plugin from the Qt prefix. The test data paths are Unix paths, which Wine
 # resolves on drive Z:, the drive of the current folder.
 t=$(now)
+# Qt's Japanese texts beside the test programs, where the program finds them.
+rm -rf "$build/translations"
+cp -r "$app_dir/translations" "$build/translations"
 (
   export WINEPATH="$(winepath -w "$app_dir");$(winepath -w "$qt/bin")"
   export WINEQT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
@@ -86,8 +89,9 @@ t=$(now)
   export WINEQT_QPA_FONTDIR=$(winepath -w /usr/share/fonts/opentype/ipafont-gothic)
   export WINEQT_FORCE_STDERR_LOGGING=1
   cd "$work"
-  for test in orvanta_core_tests orvanta_platform_tests CalculationWindowsTest LayoutTest \
-    PicturesTest AccessibilityTest HelpWindowsTest AboutWindowTest SoakTest LifetimeTest; do
+  for test in orvanta_core_tests orvanta_help_tests orvanta_platform_tests CalculationWindowsTest \
+    LayoutTest PicturesTest ConceptPictureTest AccessibilityTest HelpWindowsTest AboutWindowTest \
+    SoakTest TranslationTest DesktopTest LifetimeTest; do
     s=$(now)
     if timeout 900 wine "$build/$test.exe" >"$work/$test.log" 2>&1; then
       echo "win-test: $test passed ($(took "$s"))"
