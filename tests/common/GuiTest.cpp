@@ -35,4 +35,31 @@ void RemoveRaiseWarningFilter()
     g_nextHandler = nullptr;
 }
 
+QWidget* GuiTest::ask(const QString& name)
+{
+    if (name == "frmValue" || (name == "frmHelp2" && !value())) {
+        GuiSession::click(main(), "optValue");
+        GuiSession::click(main(), "cmdOK");
+        if (name == "frmValue") return value();
+    }
+    if (name == "frmHelp2") {
+        GuiSession::click(value(), "cmdHelp");
+        return help2();
+    }
+    if (name == "frmPeriod") {
+        GuiSession::click(main(), "optPeriod");
+        GuiSession::click(main(), "cmdOK");
+        return period();
+    }
+    if (name == "frmHelp") {
+        GuiSession::click(main(), "cmdHelp");
+        return help1();
+    }
+    if (name == "frmAbout") {
+        GuiSession::click(main(), "cmdVersion");
+        return about();
+    }
+    return main();
+}
+
 }  // namespace orvanta::ui::test

@@ -43,6 +43,10 @@ protected:
     QWidget* help2() const { return s->app->ExistingHelp2Window(); }
     QWidget* about() const { return s->app->ExistingAboutWindow(); }
 
+    // Opens a window, or asks for it again, with the clicks a user makes, and
+    // returns it; the main window for any other name.
+    QWidget* ask(const QString& name);
+
     std::unique_ptr<GuiSession> s;
 };
 

@@ -95,40 +95,11 @@ class AccessibilityTest : public test::GuiTest {
 private:
     std::map<QString, std::unique_ptr<QTemporaryDir>> m_shots;  // by scale factor
 
-    // Opens a window the way a user does and returns it.
-    QWidget* open(const QString& name)
-    {
-        App& app = *s->app;
-        if (name == "frmValue") {
-            GuiSession::click(main(), "cmdOK");
-            return app.ExistingValueWindow();
-        }
-        if (name == "frmPeriod") {
-            GuiSession::click(main(), "optPeriod");
-            GuiSession::click(main(), "cmdOK");
-            return app.ExistingPeriodWindow();
-        }
-        if (name == "frmHelp") {
-            GuiSession::click(main(), "cmdHelp");
-            return app.ExistingHelpWindow();
-        }
-        if (name == "frmHelp2") {
-            GuiSession::click(main(), "cmdOK");
-            GuiSession::click(app.ExistingValueWindow(), "cmdHelp");
-            return app.ExistingHelp2Window();
-        }
-        if (name == "frmAbout") {
-            GuiSession::click(main(), "cmdVersion");
-            return app.ExistingAboutWindow();
-        }
-        return main();
-    }
-
     // Opens a window and gives it the keyboard, as the window system does for
     // the window in front.
     QWidget* openActive(const QString& name)
     {
-        QWidget* w = open(name);
+        QWidget* w = ask(name);
         if (!w) return nullptr;
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w)) return nullptr;
@@ -207,7 +178,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, field);
         QFETCH(QString, caption);
-        QWidget* w = open(window);
+        QWidget* w = ask(window);
         QVERIFY(w);
         auto* l = GuiSession::find<QLabel>(w, qPrintable(label));
         auto* f = GuiSession::find<QLineEdit>(w, qPrintable(field));
@@ -247,7 +218,7 @@ private slots:
     void windowsReadAsTheirTitles()
     {
         QFETCH(QString, window);
-        QWidget* w = open(window);
+        QWidget* w = ask(window);
         QVERIFY(w);
         QAccessibleInterface* iface = Accessible(w);
         QCOMPARE(iface->role(), QAccessible::Window);
@@ -259,7 +230,7 @@ private slots:
     void buttonsReadAsTheirCaptions()
     {
         QFETCH(QString, window);
-        QWidget* w = open(window);
+        QWidget* w = ask(window);
         QVERIFY(w);
         int captioned = 0;
         for (auto* button : w->findChildren<QAbstractButton*>()) {
@@ -284,7 +255,7 @@ private slots:
         QCOMPARE(diagram->text(QAccessible::Description), QString::fromUtf8(kConceptDescription));
         // The access key is part of the caption, not of the name.
         QAccessibleInterface* sysInfo =
-            Accessible(GuiSession::find(open("frmAbout"), "cmdSysInfo"));
+            Accessible(GuiSession::find(ask("frmAbout"), "cmdSysInfo"));
         QCOMPARE(sysInfo->text(QAccessible::Name), QStringLiteral("ｼｽﾃﾑ情報(S)..."));
     }
 
@@ -292,7 +263,7 @@ private slots:
     void framesReadAsTheirTitles()
     {
         QFETCH(QString, window);
-        QWidget* w = open(window);
+        QWidget* w = ask(window);
         QVERIFY(w);
         for (auto* frame : w->findChildren<QGroupBox*>()) {
             QAccessibleInterface* iface = Accessible(frame);
@@ -639,7 +610,7 @@ private slots:
         QVERIFY2(!dir.isEmpty(), "the screenshot program failed");
         for (const char* name :
              {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
-            QWidget* w = open(QString::fromLatin1(name));
+            QWidget* w = ask(QString::fromLatin1(name));
             const QImage shot(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
             QVERIFY2(!shot.isNull(), name);
             // Image size over the factor is the window's logical size.
@@ -706,14 +677,14 @@ private slots:
 
     void iconsAreDrawnForTheScale()
     {
-        for (QWidget* w : {open("frmForm1"), open("frmValue"), open("frmPeriod")}) {
+        for (QWidget* w : {ask("frmForm1"), ask("frmValue"), ask("frmPeriod")}) {
             const QPixmap icon = w->windowIcon().pixmap(QSize(32, 32), 2.0);
             QVERIFY2(icon.size() == QSize(64, 64), qPrintable(w->objectName()));
             QVERIFY2(HasDetailFinerThanALogicalPixel(icon.toImage(), QRect(0, 0, 64, 64)),
                      qPrintable(w->objectName()));
         }
         // The About window's picture, rendered as the window paints it at 200 %.
-        QWidget* picture = GuiSession::find(open("frmAbout"), "picIcon");
+        QWidget* picture = GuiSession::find(ask("frmAbout"), "picIcon");
         QImage image(picture->size() * 2, QImage::Format_RGB32);
         image.setDevicePixelRatio(2);
         image.fill(Qt::white);

@@ -62,33 +62,6 @@ class DesktopTest : public test::GuiTest {
     Q_OBJECT
 
 private:
-    // Asks for a window the way a user does, again and again.
-    QWidget* ask(const QString& name)
-    {
-        App& app = *s->app;
-        if (name == "frmValue") {
-            GuiSession::click(main(), "optValue");
-            GuiSession::click(main(), "cmdOK");
-            return app.ExistingValueWindow();
-        }
-        if (name == "frmPeriod") {
-            GuiSession::click(main(), "optPeriod");
-            GuiSession::click(main(), "cmdOK");
-            return app.ExistingPeriodWindow();
-        }
-        if (name == "frmHelp") {
-            GuiSession::click(main(), "cmdHelp");
-            return app.ExistingHelpWindow();
-        }
-        if (name == "frmHelp2") {
-            if (!app.ExistingValueWindow()) GuiSession::click(main(), "cmdOK");
-            GuiSession::click(app.ExistingValueWindow(), "cmdHelp");
-            return app.ExistingHelp2Window();
-        }
-        GuiSession::click(main(), "cmdVersion");
-        return app.ExistingAboutWindow();
-    }
-
     static bool waitActive(QWidget* window)
     {
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000);
