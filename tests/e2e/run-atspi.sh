@@ -58,7 +58,7 @@ unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGE
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
 
 # An X server on a display it picks itself.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 await_line "$work/display" "${pids[-1]}"
 export DISPLAY=":$(head -n1 "$work/display")"

@@ -29,7 +29,9 @@ export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: without it the server resets when its last client leaves (the
+# readiness probe below), and a client that connects meanwhile is refused.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 # Up to 30 s on a loaded machine: the display's number as a whole line, then
 # a server that answers.
@@ -45,6 +47,7 @@ for _ in $(seq 600); do
   xprop -root >/dev/null 2>&1 && break
   sleep 0.05
 done
+xprop -root >/dev/null 2>&1 || { echo "wm: the X server does not answer" >&2; exit 1; }
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)

@@ -51,7 +51,7 @@ took() { local ms=$((($(now) - $1) / 1000000)); printf '%d.%d s' $((ms / 1000)) 
 # The X server comes first: Wine's desktop process, started by wineboot, keeps
 # the display it found for the whole prefix session.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
