@@ -170,7 +170,7 @@ Status Workspace::Run(const Formula& formula, const CalcState& state)
         Status status = Status::Ok;
         switch (op.code) {
             case Code::Const: Point(m_stack[top++], op.value); break;
-            case Code::Load: Point(m_stack[top++], QuantityValue(state, op.q)); break;
+            case Code::Load: Point(m_stack[top++], state.Value(op.q)); break;
             case Code::Neg: Neg(m_stack[top - 1]); break;
             case Code::Log: status = Log(m_stack[top - 1]); break;
             case Code::Add: --top, Add(m_stack[top - 1], m_stack[top]); break;

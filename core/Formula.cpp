@@ -165,44 +165,6 @@ std::optional<Formula> Formula::Parse(std::string_view text)
     return formula;
 }
 
-double Formula::Apply(OpCode code, double left, double right)
-{
-    switch (code) {
-        case OpCode::Add: return left + right;
-        case OpCode::Sub: return left - right;
-        case OpCode::Mul: return left * right;
-        case OpCode::Div: return left / right;
-        case OpCode::Pow: return std::pow(left, right);
-        default: std::abort();
-    }
-}
-
-double Formula::Evaluate(const CalcState& state) const
-{
-    std::array<double, kMaxStack> stack{};
-    std::size_t top = 0;
-    for (const Op& op : m_ops) {
-        switch (op.code) {
-            case OpCode::Const: stack[top++] = op.value; break;
-            case OpCode::Load: stack[top++] = QuantityValue(state, op.q); break;
-            case OpCode::Neg: stack[top - 1] = -stack[top - 1]; break;
-            case OpCode::Log: stack[top - 1] = std::log(stack[top - 1]); break;
-            case OpCode::Add:
-            case OpCode::Sub:
-            case OpCode::Mul:
-            case OpCode::Div:
-            case OpCode::Pow:
-                --top;
-                stack[top - 1] = Apply(op.code, stack[top - 1], stack[top]);
-                break;
-        }
-    }
-    return stack[0];
-}
-
-}  // namespace orvanta::core
-
-namespace orvanta::core {
 namespace {
 
 using Bounded = Formula::Bounded;
@@ -282,7 +244,7 @@ Formula::Bounded Formula::EvaluateBounded(const CalcState& state) const
     for (const Op& op : m_ops) {
         switch (op.code) {
             case OpCode::Const: stack[top++] = {op.value, 0}; break;
-            case OpCode::Load: stack[top++] = {QuantityValue(state, op.q), 0}; break;
+            case OpCode::Load: stack[top++] = {state.Value(op.q), 0}; break;
             case OpCode::Neg: stack[top - 1].value = -stack[top - 1].value; break;
             case OpCode::Log: stack[top - 1] = Log(stack[top - 1]); break;
             case OpCode::Add:
@@ -305,5 +267,8 @@ Formula::Bounded Formula::EvaluateBounded(const CalcState& state) const
     if (!std::isfinite(result.value)) result.bound = kInf;
     return result;
 }
+
+// One evaluation loop: the bounded one gives the same double, bit for bit.
+double Formula::Evaluate(const CalcState& state) const { return EvaluateBounded(state).value; }
 
 }  // namespace orvanta::core

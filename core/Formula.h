@@ -10,9 +10,6 @@
 
 namespace orvanta::core {
 
-inline float& QuantityRef(CalcState& state, Quantity q) { return state.Ref(q); }
-inline float QuantityValue(const CalcState& state, Quantity q) { return state.Value(q); }
-
 // A formula text such as "M = P * i / (1 - (1 + i) ^ -n)", compiled once into a
 // postfix program and evaluated in double precision from the stored values.
 // Reading rules: ^ binds tighter than * and /, these tighter than + and -;
@@ -47,7 +44,6 @@ public:
 
 private:
     class Parser;
-    static double Apply(OpCode code, double left, double right);
 
     Quantity m_target = Quantity::P;
     std::vector<Op> m_ops;
