@@ -79,11 +79,7 @@ CalcOutcome NoValue(std::span<const Formula> formulas, CalcTarget& target)
 
 CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view sep)
 {
-    const CompiledCase& compiled = CompiledValueCase(state.Cat, state.PayV, state.Val);
-    // The closed forms divide by zero exactly at a zero rate, and for 等比 where
-    // h equals i; there the limits of the series hold.
-    const bool limit = state.Cat == SeriesKind::Rat ? state.h == state.i : state.i == 0;
-    const std::span<const Formula> formulas = limit ? compiled.limit : compiled.step;
+    const std::span<const Formula> formulas = CaseFormulas(state, Mode::ValueConversion);
 
     // 等差 with one period: the divisor for U is zero in exact arithmetic.
     if (state.Cat == SeriesKind::Def && state.Val != BaseValue::M && state.n == 1.0f)
@@ -103,7 +99,7 @@ CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view
 
 CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view sep)
 {
-    const Formula& formula = state.i == 0 ? CompiledPaybackLimit() : CompiledPayback(state.PayP);
+    const Formula& formula = CaseFormulas(state, Mode::PaybackPeriod).front();
     const auto value = SingleResult(formula, state);
     if (!value) return NoValue({&formula, 1}, target);
     const std::array<Step, 1> steps{{{Quantity::n, *value}}};
@@ -111,6 +107,23 @@ CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view
 }
 
 }  // namespace
+
+std::span<const Formula> CaseFormulas(const CalcState& state, Mode mode)
+{
+    switch (mode) {
+        case Mode::ValueConversion: {
+            const CompiledCase& c = CompiledValueCase(state.Cat, state.PayV, state.Val);
+            // The closed forms divide by zero exactly at a zero rate, and for
+            // 等比 where h equals i; there the limits of the series hold.
+            const bool limit = state.Cat == SeriesKind::Rat ? state.h == state.i : state.i == 0;
+            return limit ? c.limit : c.step;
+        }
+        case Mode::PaybackPeriod:
+            return {state.i == 0 ? &CompiledPaybackLimit() : &CompiledPayback(state.PayP), 1};
+        case Mode::None: break;
+    }
+    return {};
+}
 
 CalcOutcome Calculate(CalcState& state, Mode mode, CalcTarget& target,
                       std::string_view decimalSeparator)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "core/CalcState.h"
+#include "core/Formula.h"
 
 namespace orvanta::core {
 
@@ -26,10 +28,16 @@ public:
 
 enum class CalcOutcome { Nothing, Written, NoValue };
 
-// Computes the missing values of the current case. Every step is evaluated in
-// double from the stored single-precision values; step 1 reads what step 0
-// stored. Either every step has a finite single-precision result and all are
-// stored and written, or nothing is stored or written and the target is told.
+// The formulas that Calculate evaluates for these inputs, in their order: the
+// case's closed forms, or the limits of the series where a divisor is exactly
+// zero (a zero rate; for 等比, h equal to i). None without a mode.
+std::span<const Formula> CaseFormulas(const CalcState& state, Mode mode);
+
+// Computes the missing values of the current case. Each step's result is the
+// exact value of its formula over the stored single-precision values, rounded
+// to single precision; step 1 reads what step 0 stored. Either every step has
+// a finite single-precision result and all are stored and written, or nothing
+// is stored, the fields the case writes are cleared and the target is told.
 CalcOutcome Calculate(CalcState& state, Mode mode, CalcTarget& target,
                       std::string_view decimalSeparator = ".");
 

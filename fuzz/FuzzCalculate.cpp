@@ -23,7 +23,6 @@
 #include "core/Calculate.h"
 #include "core/ExactSingle.h"
 #include "core/Formula.h"
-#include "core/FormulaTable.h"
 #include "core/NumberText.h"
 #include "fuzz/NumberTextCheck.h"
 
@@ -57,14 +56,14 @@ Input Decode(const std::uint8_t* data, std::size_t size)
         const std::uint32_t bits = data[at] | std::uint32_t{data[at + 1]} << 8 |
                                    std::uint32_t{data[at + 2]} << 16 |
                                    std::uint32_t{data[at + 3]} << 24;
-        QuantityRef(in.state, kQuantities[q]) = std::bit_cast<float>(bits);
+        in.state.Ref(kQuantities[q]) = std::bit_cast<float>(bits);
     }
     return in;
 }
 
 std::uint32_t Bits(const CalcState& state, Quantity q)
 {
-    return std::bit_cast<std::uint32_t>(QuantityValue(state, q));
+    return std::bit_cast<std::uint32_t>(state.Value(q));
 }
 
 bool SameSelectors(const CalcState& a, const CalcState& b)
@@ -129,7 +128,7 @@ Quantity QuantityOf(ResultField field, SeriesKind cat)
                  static_cast<int>(in.state.PayP), static_cast<int>(in.state.Val),
                  kModeNames[static_cast<int>(in.mode)], std::string(in.separator).c_str());
     for (std::size_t q = 0; q < kQuantities.size(); ++q) {
-        const float value = QuantityValue(in.state, kQuantities[q]);
+        const float value = in.state.Value(kQuantities[q]);
         std::fprintf(stderr, "  %s = %.9g (%a, 0x%08x)\n",
                      std::string(QuantityName(kQuantities[q])).c_str(), static_cast<double>(value),
                      static_cast<double>(value), Bits(in.state, kQuantities[q]));
@@ -150,7 +149,7 @@ void CheckWritten(const Input& in, const CalcState& after, const Recorder& rec)
         if (field != fields[k]) Fail(in, "text " + std::to_string(k) + " went to another field");
         const Quantity q = QuantityOf(field, in.state.Cat);
         written[static_cast<std::size_t>(q)] = true;
-        const float stored = QuantityValue(after, q);
+        const float stored = after.Value(q);
         if (!std::isfinite(stored))
             Fail(in, "stored a non-finite value for \"" + Escaped(text) + "\"");
         if (SingleToText(stored, in.separator) != text) {
@@ -176,7 +175,7 @@ bool Acceptable(const Input& in)
 {
     const CalcState& s = in.state;
     for (const Quantity q : kQuantities)
-        if (!std::isfinite(QuantityValue(s, q))) return false;
+        if (!std::isfinite(s.Value(q))) return false;
     if (in.mode == Mode::PaybackPeriod) return s.i >= 0 && s.C >= 0;
     if (in.mode != Mode::ValueConversion) return false;
     if (s.i < 0 || s.n < 0) return false;
@@ -192,37 +191,29 @@ void CheckAgainstExactValue(const Input& in, const CalcState& after, CalcOutcome
 {
     if (!Acceptable(in)) return;
     const CalcState& s = in.state;
-    std::vector<const Formula*> steps;
-    if (in.mode == Mode::PaybackPeriod) {
-        steps.push_back(s.i == 0 ? &CompiledPaybackLimit() : &CompiledPayback(s.PayP));
-    } else {
-        const CompiledCase& c = CompiledValueCase(s.Cat, s.PayV, s.Val);
-        const bool limit = s.Cat == SeriesKind::Rat ? s.h == s.i : s.i == 0;
-        for (const Formula& f : limit ? c.limit : c.step) steps.push_back(&f);
-    }
     const bool defOnePeriod = in.mode == Mode::ValueConversion && s.Cat == SeriesKind::Def &&
                               s.Val != BaseValue::M && s.n == 1.0f;
     CalcState work = s;
     bool exists = !defOnePeriod;
-    for (const Formula* f : steps) {
+    for (const Formula& f : CaseFormulas(s, in.mode)) {
         if (!exists) break;
-        const std::optional<float> exact = ExactSingle(*f, work);
+        const std::optional<float> exact = ExactSingle(f, work);
         if (!exact) {
             exists = false;
             break;
         }
         if (outcome == CalcOutcome::Written) {
-            const float stored = QuantityValue(after, f->Target());
+            const float stored = after.Value(f.Target());
             if (UlpsApart(stored, *exact) > 2) {
                 char buf[160];
                 std::snprintf(buf, sizeof buf, "stored %s = %.9g, the exact value rounds to %.9g",
-                              std::string(QuantityName(f->Target())).c_str(),
+                              std::string(QuantityName(f.Target())).c_str(),
                               static_cast<double>(stored), static_cast<double>(*exact));
                 Fail(in, buf);
             }
-            QuantityRef(work, f->Target()) = stored;
+            work.Ref(f.Target()) = stored;
         } else {
-            QuantityRef(work, f->Target()) = *exact;
+            work.Ref(f.Target()) = *exact;
         }
     }
     if (exists != (outcome == CalcOutcome::Written))
