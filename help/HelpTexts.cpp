@@ -146,11 +146,6 @@ std::size_t Checked(Code code, std::size_t count)
     return index;
 }
 
-std::size_t FuncIndex(BaseValue val, PayTiming pay, SeriesKind cat)
-{
-    return core::CaseIndex(cat, pay, val);
-}
-
 std::size_t FormIndex(int step, BaseValue val, PayTiming pay, SeriesKind cat)
 {
     return Checked(step, kSteps) * core::kValueCaseCount + core::CaseIndex(cat, pay, val);
@@ -174,7 +169,7 @@ HelpTables::HelpTables()
             const auto pay = static_cast<PayTiming>(p);
             for (std::size_t v = 0; v < kVals; ++v) {
                 const auto val = static_cast<BaseValue>(v);
-                m_func[FuncIndex(val, pay, cat)] = kFunc[c][p][v];
+                m_func[core::CaseIndex(cat, pay, val)] = kFunc[c][p][v];
                 // The formula lines are the ones Calculate evaluates, so the help cannot drift.
                 const auto& formulas = core::FindValueCase(cat, pay, val);
                 for (int s = 0; s < static_cast<int>(kSteps); ++s) {
@@ -196,7 +191,7 @@ HelpTables::HelpTables()
 
 const std::string& HelpTables::FuncText(BaseValue val, PayTiming pay, SeriesKind cat) const
 {
-    return m_func[FuncIndex(val, pay, cat)];
+    return m_func[core::CaseIndex(cat, pay, val)];
 }
 
 const std::string& HelpTables::FormText(int step, BaseValue val, PayTiming pay,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CalcState.h"
+#include "core/FormulaTable.h"
 
 namespace orvanta::help {
 
@@ -23,8 +24,8 @@ public:
     const std::string& CommText() const;
 
 private:
-    std::array<std::string, 18> m_func;  // by the core's case index
-    std::array<std::string, 36> m_form;  // [step][case index]
+    std::array<std::string, core::kValueCaseCount> m_func;  // by the core's case index
+    std::array<std::string, 2 * core::kValueCaseCount> m_form;  // [step][case index]
     std::array<std::string, 2> m_funcP;
     std::array<std::string, 2> m_formP;
     std::string m_comm;

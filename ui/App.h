@@ -63,7 +63,6 @@ public:
     core::Mode CurrentMode() const;
 
     // Where the general help finds the readme and the explanation document.
-    const DocumentPlaces& Documents() const { return m_documents; }
     void SetDocuments(DocumentPlaces places) { m_documents = std::move(places); }
 
 signals:
