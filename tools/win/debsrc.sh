@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Fetches one Debian source package and unpacks it without its patches, through
-# a private apt configuration: a temporary deb-src list made from the sources
-# this machine already has configured. The system's apt setup is not touched.
-# Usage: tools/win/debsrc.sh PACKAGE VERSION DEST-DIR
+# Fetches one Debian source package through a private apt configuration (a
+# temporary deb-src list made from the sources this machine already has
+# configured; the system's apt setup is not touched), unpacks it and applies
+# Debian's patch series, except the patches named after the folder.
+# Usage: tools/win/debsrc.sh PACKAGE VERSION DEST-DIR [PATCH-TO-LEAVE-OUT...]
 # Prints the unpacked source folder on stdout.
 set -euo pipefail
 pkg=$1 version=$2 dest=$3
+shift 3
+left_out=" $* "
 
 apt_dir=$(mktemp -d)
 trap 'rm -rf "$apt_dir"' EXIT
@@ -40,4 +43,11 @@ dsc=$(ls "$dest"/"${pkg}"_*.dsc | head -n 1)
 out=$dest/$pkg-src
 rm -rf "$out"
 dpkg-source --skip-patches -x "$dsc" "$out" >&2
+if [ -f "$out/debian/patches/series" ]; then
+  while read -r patch _; do
+    case "$patch" in '' | '#'*) continue ;; esac
+    [[ $left_out == *" $patch "* ]] && continue
+    patch -d "$out" -p1 --quiet --forward <"$out/debian/patches/$patch" >&2
+  done <"$out/debian/patches/series"
+fi
 echo "$out"

@@ -35,16 +35,7 @@ run() { # log-name command...
   "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "win-mpfr: failed: $*" >&2; exit 1; }
 }
 
-apply_series() { # source-dir
-  [ -f "$1/debian/patches/series" ] || return 0
-  while read -r patch; do
-    case "$patch" in '' | '#'*) continue ;; esac
-    patch -d "$1" -p1 --quiet --forward <"$1/debian/patches/$patch"
-  done <"$1/debian/patches/series"
-}
-
 gmp=$("$here/debsrc.sh" gmp "$gmp_version" "$work/dl")
-apply_series "$gmp"
 # Debian's series drops the manual from the build files, so they are
 # regenerated, as Debian's own build does. Generic x86-64 code, no CPU probing.
 run gmp-autoreconf autoreconf -fi "$gmp"
@@ -54,7 +45,6 @@ run gmp-build make -C "$work/gmp" -j "$jobs"
 run gmp-install make -C "$work/gmp" install
 
 mpfr=$("$here/debsrc.sh" mpfr4 "$mpfr_version" "$work/dl")
-apply_series "$mpfr"
 mkdir -p "$work/mpfr"
 (cd "$work/mpfr" && run mpfr-configure "$mpfr/configure" "${cross[@]}" --with-gmp="$prefix.tmp")
 run mpfr-build make -C "$work/mpfr" -j "$jobs"

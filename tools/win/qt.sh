@@ -26,14 +26,10 @@ work=$(mktemp -d "$cache/qt-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "win-qt: building Qt $version for Windows in $work" >&2
 
-src=$("$here/debsrc.sh" qt6-base "$version" "$work/dl")
 # Debian's patch series, except cross.patch: it makes a cross build also build
 # Debian's Android deployment tool for the target, which only Debian's own
 # cross-built packages want.
-while read -r patch; do
-  case "$patch" in '' | '#'*) continue ;; cross.patch) continue ;; esac
-  patch -d "$src" -p1 --quiet --forward <"$src/debian/patches/$patch"
-done <"$src/debian/patches/series"
+src=$("$here/debsrc.sh" qt6-base "$version" "$work/dl" cross.patch)
 
 mkdir -p "$work/build"
 (

@@ -158,7 +158,8 @@ t=$(now)
 app_pid=$!
 main=$(window Orvanta) || fail "no main window"
 shot "$main" "" "$shots/main-window.png" || fail "the main window does not settle"
-# OK is the default button and has the focus at start.
+# The focus is on the first mode button at start; Enter presses OK, the
+# default button.
 xdotool windowfocus --sync "$main"
 xdotool key Return
 value=$(window 価値変換) || fail "OK opened no value conversion window"
