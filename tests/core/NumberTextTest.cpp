@@ -97,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(PastedBlanks, AcceptedText,
                                          AcceptedCase{"\u00A07\u00A0", ".", Bits(7.0f)},
                                          AcceptedCase{"\u20031E+07\u2009", ".", Bits(1e7f)},
                                          AcceptedCase{"\u202F０，５\u205F", ",", Bits(0.5f)},
-                                         AcceptedCase{"8\u2028", ".", Bits(8.0f)}));
+                                         AcceptedCase{"8\u2028", ".", Bits(8.0f)},
+                                         // The ends of the ranges of Unicode spaces.
+                                         AcceptedCase{"\u2000\u16809\u200A\u2029", ".",
+                                                      Bits(9.0f)},
+                                         AcceptedCase{"\u00856\u0085", ".", Bits(6.0f)}));
 
 INSTANTIATE_TEST_SUITE_P(CommaSeparator, AcceptedText,
                          testing::Values(AcceptedCase{"0,03", ",", 0x3CF5C28Fu},
