@@ -1,6 +1,6 @@
 #include "ui/App.h"
 
-#include "ui/FieldInput.h"
+#include "ui/CalcWindow.h"
 #include "ui/Messages.h"
 #include "ui/frmAbout.h"
 #include "ui/frmHelp2.h"
@@ -85,10 +85,19 @@ void App::RunCalculation() { core::Calculate(m_state, CurrentMode(), *this, Deci
 void App::SetFieldText(core::ResultField field, std::string_view text)
 {
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (field == core::ResultField::PeriodN) {
-        PeriodWindow().SetResultText(qtext);
-    } else {
-        ValueWindow().SetResultText(field, qtext);
+    switch (field) {
+        case core::ResultField::ValueP:
+            ValueWindow().SetResultText(core::Quantity::P, qtext);
+            break;
+        case core::ResultField::ValueM:
+            ValueWindow().SetResultText(core::PeriodicQuantity(m_state.Cat), qtext);
+            break;
+        case core::ResultField::ValueS:
+            ValueWindow().SetResultText(core::Quantity::S, qtext);
+            break;
+        case core::ResultField::PeriodN:
+            PeriodWindow().SetResultText(core::Quantity::n, qtext);
+            break;
     }
 }
 

@@ -48,7 +48,7 @@ const Picture* PictureNamed(const char* name)
     return nullptr;
 }
 
-QWidget* Create(const ControlRow& row, QWidget* parent)
+QWidget* Create(const ControlSpec& row, QWidget* parent)
 {
     const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
     switch (row.kind) {
@@ -103,13 +103,14 @@ void Controls::Fail(const char* name, const QWidget* found, const char* kind) co
            found->metaObject()->className(), kind);
 }
 
-Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
+Controls BuildControls(QWidget* window, std::span<const ControlSpec> rows,
+                       std::span<const std::pair<const char*, const char*>> buddies)
 {
     Controls controls;
     controls.m_window = window->objectName();
     std::vector<std::pair<int, QWidget*>> focusOrder;
     QHash<QWidget*, QButtonGroup*> groups;
-    for (const ControlRow& row : rows) {
+    for (const ControlSpec& row : rows) {
         // Containers come before their contents.
         QWidget* parent = row.container ? controls.Get<QWidget>(row.container) : window;
         QWidget* w = Create(row, parent);
@@ -135,10 +136,9 @@ Controls BuildControls(QWidget* window, std::span<const ControlRow> rows)
         if (row.kind == Kind::Button && (row.flags & kDefault)) controls.m_default = w;
         if (row.kind == Kind::Button && (row.flags & kCancel)) controls.m_cancel = w;
     }
-    for (const ControlRow& row : rows) {
-        if (!row.buddy) continue;
-        auto* label = controls.Get<QLabel>(row.name);
-        auto* field = controls.Get<QWidget>(row.buddy);
+    for (const auto& [name, buddy] : buddies) {
+        auto* label = controls.Get<QLabel>(name);
+        auto* field = controls.Get<QWidget>(buddy);
         label->setBuddy(field);
         field->setAccessibleName(label->text());
     }

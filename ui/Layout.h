@@ -1,13 +1,24 @@
 #pragma once
 
 #include <QFont>
+#include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <span>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "ui/Pictures.h"
 
 namespace orvanta::ui {
 
@@ -25,7 +36,7 @@ enum Flag : unsigned {
 };
 
 // One control of a window, in twips relative to its container's client area.
-struct ControlRow {
+struct ControlSpec {
     const char* name;
     Kind kind;
     const char* caption;    // nullptr: none
@@ -33,6 +44,20 @@ struct ControlRow {
     int left, top, width, height;
     int tab;  // place in the focus order; -1 for none
     unsigned flags;
+};
+
+// The member of a window's Ui struct that holds a row's control, of the class
+// that the row's kind builds; none for a control the code never touches.
+template <class Ui>
+using Handle = std::variant<std::monostate, QRadioButton * Ui::*, QGroupBox * Ui::*, QLabel * Ui::*,
+                            QLineEdit * Ui::*, QPlainTextEdit * Ui::*, QPushButton * Ui::*,
+                            PictureBox * Ui::*>;
+
+// A row of a window's layout table: the control and where the window keeps it,
+// so that each control is named once.
+template <class Ui>
+struct ControlRow : ControlSpec {
+    Handle<Ui> handle = {};
     const char* buddy = nullptr;  // a label names this field
 };
 
@@ -64,13 +89,35 @@ public:
     }
     const QHash<QString, QWidget*>& All() const { return m_byName; }
 
+    // The window's Ui struct, every handle of the table filled through Get.
+    template <class Ui>
+    Ui Handles(std::span<const ControlRow<Ui>> rows) const
+    {
+        Ui ui{};
+        for (const ControlRow<Ui>& row : rows) {
+            std::visit([&](auto member) { Fill(ui, member, row.name); }, row.handle);
+        }
+        return ui;
+    }
+
     // The focusable controls in their tab order.
     const QList<QWidget*>& FocusOrder() const { return m_focusOrder; }
     QWidget* DefaultButton() const { return m_default; }
     QWidget* CancelButton() const { return m_cancel; }
 
 private:
-    friend Controls BuildControls(QWidget* window, std::span<const ControlRow> rows);
+    friend Controls BuildControls(QWidget* window, std::span<const ControlSpec> rows,
+                                  std::span<const std::pair<const char*, const char*>> buddies);
+
+    template <class Ui>
+    void Fill(Ui&, std::monostate, const char*) const
+    {
+    }
+    template <class Ui, class T>
+    void Fill(Ui& ui, T* Ui::*member, const char* name) const
+    {
+        ui.*member = Get<T>(name);
+    }
 
     QWidget* Find(const char* name) const { return m_byName.value(QString::fromUtf8(name)); }
     [[noreturn]] void Fail(const char* name, const QWidget* found, const char* kind) const;
@@ -83,8 +130,20 @@ private:
 };
 
 // Creates every control of the table inside `window`: objectName, geometry,
-// caption, font, start state, focus order and label buddies.
-Controls BuildControls(QWidget* window, std::span<const ControlRow> rows);
+// caption, font, start state, focus order and label buddies {label, field}.
+Controls BuildControls(QWidget* window, std::span<const ControlSpec> rows,
+                       std::span<const std::pair<const char*, const char*>> buddies);
+
+template <class Ui, std::size_t N>
+Controls BuildControls(QWidget* window, const ControlRow<Ui> (&rows)[N])
+{
+    const std::vector<ControlSpec> specs(std::begin(rows), std::end(rows));  // without handles
+    std::vector<std::pair<const char*, const char*>> buddies;
+    for (const ControlRow<Ui>& row : rows) {
+        if (row.buddy) buddies.emplace_back(row.name, row.buddy);
+    }
+    return BuildControls(window, specs, buddies);
+}
 
 // Places a top-level window's client area (twips on the screen).
 void PlaceClientArea(QWidget* window, int left, int top, int width, int height);

@@ -40,20 +40,22 @@ bool Press(QWidget* w)
 
 }  // namespace
 
-Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags)
+Window::Window(const Frame& frame, Qt::WindowFlags flags) : QWidget(nullptr, flags)
 {
     [[maybe_unused]] static const bool factory = (QAccessible::installFactory(&RoleOf), true);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QString::fromUtf8(frame.name));
     if (frame.caption) setWindowTitle(QString::fromUtf8(frame.caption));
     setFont(WindowFont(frame.boldFont));
-    m_controls = BuildControls(this, rows);
+}
+
+void Window::Adopt(const Frame& frame, Controls controls)
+{
+    m_controls = std::move(controls);
     for (QWidget* w : m_controls.All()) {
         // Left to Qt, a frame inside a frame would read as the outer frame's
         // caption; the leading spaces only make room for a mode button.
-        if (auto* frame = qobject_cast<QGroupBox*>(w))
-            frame->setAccessibleName(frame->title().trimmed());
+        if (auto* box = qobject_cast<QGroupBox*>(w)) box->setAccessibleName(box->title().trimmed());
         if (qobject_cast<QPlainTextEdit*>(w)) w->installEventFilter(this);
     }
     InstallOptionArrowKeys(this, m_controls.FocusOrder());

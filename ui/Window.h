@@ -29,24 +29,38 @@ public:
         bool boldFont;
         int left, top, width, height;  // client area, twips on the screen
     };
-    Window(const Frame& frame, std::span<const ControlRow> rows,
-           Qt::WindowFlags flags = Qt::Window);
+    template <class Ui, std::size_t N>
+    Window(const Frame& frame, const ControlRow<Ui> (&rows)[N], Qt::WindowFlags flags = Qt::Window)
+        : Window(frame, flags)
+    {
+        Adopt(frame, BuildControls(this, rows));
+    }
 
     // Shows the window without blocking, brings it to the front (restored when
     // minimized) and puts the focus on the first enabled control of the tab
     // order, a text field with its whole text selected.
     void Present();
 
-    // The controls of the layout table. A window takes its typed handles from
-    // here once, when it is built.
+    // The controls of the layout table.
     const Controls& AllControls() const { return m_controls; }
 
 protected:
+    // The window's typed handles, taken once when it is built, from the same
+    // table it was built from.
+    template <class Ui, std::size_t N>
+    Ui Handles(const ControlRow<Ui> (&rows)[N]) const
+    {
+        return m_controls.Handles<Ui>(rows);
+    }
+
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    Window(const Frame& frame, Qt::WindowFlags flags);
+    void Adopt(const Frame& frame, Controls controls);
+
     Controls m_controls;
 };
 

@@ -13,19 +13,6 @@ namespace {
 
 constexpr Window::Frame kFrame{"frmAbout", nullptr, false, 2340, 1935, 5730, 3555};
 
-constexpr ControlRow kRows[] = {
-    {"cmdOK", Kind::Button, "OK", nullptr, 4260, 2625, 1310, 345, 0, kDefault | kCancel | kBold},
-    {"picIcon", Kind::Picture, nullptr, nullptr, 240, 240, 540, 540, 1, kPlain},
-    {"cmdSysInfo", Kind::Button, "ｼｽﾃﾑ情報(&S)...", nullptr, 4260, 3075, 1310, 345, 2, kPlain},
-    {"lblTitle", Kind::Label, nullptr, nullptr, 1050, 240, 3885, 480, -1, kCentred | kBold},
-    {"lblVersion", Kind::Label, nullptr, nullptr, 1050, 780, 3885, 225, -1, kCentred | kBold},
-    {"lblDescription", Kind::Label, "いろいろな価値の相互変換を行う", nullptr, 1050, 1125, 3885,
-     1170, -1, kCentred | kBold},
-    {"lblDisclaimer", Kind::Label,
-     "Copyright (C) 2026 The Orvanta developers. All rights reserved.", nullptr, 255, 2625, 3870,
-     825, -1, kCentred},
-};
-
 // The etched separator: a grey line with a white one below it (twips).
 struct Line {
     int x1, y1, x2, y2;
@@ -46,24 +33,29 @@ constexpr Qt::WindowFlags kDialogFrame = Qt::Window | Qt::CustomizeWindowHint |
 
 }  // namespace
 
-frmAbout::Ui frmAbout::Bind(const Controls& c)
-{
-    return {
-        .cmdOK = c.Get<QPushButton>("cmdOK"),
-        .cmdSysInfo = c.Get<QPushButton>("cmdSysInfo"),
-        .lblTitle = c.Get<QLabel>("lblTitle"),
-        .lblVersion = c.Get<QLabel>("lblVersion"),
-        .lblDescription = c.Get<QLabel>("lblDescription"),
-        .lblDisclaimer = c.Get<QLabel>("lblDisclaimer"),
-    };
-}
+const ControlRow<frmAbout::Ui> frmAbout::kRows[] = {
+    {"cmdOK", Kind::Button, "OK", nullptr, 4260, 2625, 1310, 345, 0, kDefault | kCancel | kBold,
+     &Ui::cmdOK},
+    {"picIcon", Kind::Picture, nullptr, nullptr, 240, 240, 540, 540, 1, kPlain},
+    {"cmdSysInfo", Kind::Button, "ｼｽﾃﾑ情報(&S)...", nullptr, 4260, 3075, 1310, 345, 2, kPlain,
+     &Ui::cmdSysInfo},
+    {"lblTitle", Kind::Label, nullptr, nullptr, 1050, 240, 3885, 480, -1, kCentred | kBold,
+     &Ui::lblTitle},
+    {"lblVersion", Kind::Label, nullptr, nullptr, 1050, 780, 3885, 225, -1, kCentred | kBold,
+     &Ui::lblVersion},
+    {"lblDescription", Kind::Label, "いろいろな価値の相互変換を行う", nullptr, 1050, 1125, 3885,
+     1170, -1, kCentred | kBold, &Ui::lblDescription},
+    {"lblDisclaimer", Kind::Label,
+     "Copyright (C) 2026 The Orvanta developers. All rights reserved.", nullptr, 255, 2625, 3870,
+     825, -1, kCentred, &Ui::lblDisclaimer},
+};
 
 frmAbout::frmAbout(platform::Registry& registry, platform::Launcher& launcher, Messages& messages)
     : Window(kFrame, kRows, kDialogFrame),
       m_registry(registry),
       m_launcher(launcher),
       m_messages(messages),
-      m_ui(Bind(AllControls()))
+      m_ui(Handles(kRows))
 {
     setFixedSize(size());
     m_ui.lblDisclaimer->setWordWrap(true);

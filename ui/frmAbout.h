@@ -30,7 +30,7 @@ private:
         QPushButton *cmdOK, *cmdSysInfo;
         QLabel *lblTitle, *lblVersion, *lblDescription, *lblDisclaimer;
     };
-    static Ui Bind(const Controls& controls);
+    static const ControlRow<Ui> kRows[];
 
     void OnSysInfo();
 

@@ -13,35 +13,6 @@ namespace {
 
 constexpr Window::Frame kFrame{"frmForm1", kAppTitle, false, 1935, 1680, 8295, 6915};
 
-// Containers come before their contents; the mode buttons come after the
-// frames so that they lie in front of the blank start of the frame captions.
-constexpr ControlRow kRows[] = {
-    {"fraValue", Kind::Frame, "　　価値変換", nullptr, 240, 240, 3735, 3735, 1, kBold},
-    {"fraCat", Kind::Frame, "年価種別", "fraValue", 360, 360, 3015, 855, 2, kBold},
-    {"optEqu", Kind::Option, "等価", "fraCat", 360, 360, 735, 255, 3, kSelected},
-    {"optDef", Kind::Option, "等差", "fraCat", 1200, 360, 735, 255, 4, kPlain},
-    {"optRat", Kind::Option, "等比", "fraCat", 2040, 360, 735, 255, 5, kPlain},
-    {"fraPayV", Kind::Frame, "支払時期", "fraValue", 360, 1440, 3015, 855, 6, kBold},
-    {"optEndV", Kind::Option, "期末", "fraPayV", 360, 360, 735, 255, 7, kSelected},
-    {"optBegV", Kind::Option, "期首", "fraPayV", 2040, 360, 735, 255, 8, kPlain},
-    {"fraVal", Kind::Frame, "基準価値", "fraValue", 360, 2520, 3015, 855, 9, kBold},
-    {"optP", Kind::Option, "現価", "fraVal", 360, 360, 735, 255, 10, kSelected},
-    {"optM", Kind::Option, "年価", "fraVal", 1200, 360, 735, 255, 11, kPlain},
-    {"optS", Kind::Option, "終価", "fraVal", 2040, 360, 735, 255, 12, kPlain},
-    {"fraPeriod", Kind::Frame, "　　回収期間", nullptr, 240, 4320, 3735, 1575, 14, kBold},
-    {"fraPayP", Kind::Frame, "支払時期", "fraPeriod", 360, 360, 3015, 855, 15, kDisabled | kBold},
-    {"optEndP", Kind::Option, "期末", "fraPayP", 360, 360, 735, 255, 16, kSelected},
-    {"optBegP", Kind::Option, "期首", "fraPayP", 2040, 360, 735, 255, 17, kPlain},
-    {"fraConcept", Kind::Frame, "概念図", nullptr, 4200, 240, 3855, 5655, 18, kBold},
-    {"picConcept", Kind::Picture, nullptr, "fraConcept", 120, 240, 3585, 5310, 19, kPlain},
-    {"cmdOK", Kind::Button, "OK", nullptr, 240, 6240, 1935, 375, 20, kDefault | kBold},
-    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2280, 6240, 1815, 375, 21, kBold},
-    {"cmdVersion", Kind::Button, "バージョン", nullptr, 4200, 6240, 1815, 375, 22, kBold},
-    {"cmdEnd", Kind::Button, "終了", nullptr, 6120, 6240, 1935, 375, 23, kBold},
-    {"optValue", Kind::Option, nullptr, nullptr, 360, 240, 255, 255, 0, kSelected | kBold},
-    {"optPeriod", Kind::Option, nullptr, nullptr, 360, 4320, 255, 255, 13, kBold},
-};
-
 enum class Selector { Cat, PayV, PayP, Val };
 
 void Write(core::CalcState& state, Selector selector, std::int16_t code)
@@ -56,38 +27,44 @@ void Write(core::CalcState& state, Selector selector, std::int16_t code)
 
 }  // namespace
 
-frmForm1::Ui frmForm1::Bind(const Controls& c)
-{
-    return {
-        .fraValue = c.Get<QGroupBox>("fraValue"),
-        .fraCat = c.Get<QGroupBox>("fraCat"),
-        .fraPayV = c.Get<QGroupBox>("fraPayV"),
-        .fraVal = c.Get<QGroupBox>("fraVal"),
-        .fraPeriod = c.Get<QGroupBox>("fraPeriod"),
-        .fraPayP = c.Get<QGroupBox>("fraPayP"),
-        .fraConcept = c.Get<QGroupBox>("fraConcept"),
-        .optEqu = c.Get<QRadioButton>("optEqu"),
-        .optDef = c.Get<QRadioButton>("optDef"),
-        .optRat = c.Get<QRadioButton>("optRat"),
-        .optEndV = c.Get<QRadioButton>("optEndV"),
-        .optBegV = c.Get<QRadioButton>("optBegV"),
-        .optP = c.Get<QRadioButton>("optP"),
-        .optM = c.Get<QRadioButton>("optM"),
-        .optS = c.Get<QRadioButton>("optS"),
-        .optEndP = c.Get<QRadioButton>("optEndP"),
-        .optBegP = c.Get<QRadioButton>("optBegP"),
-        .optValue = c.Get<QRadioButton>("optValue"),
-        .optPeriod = c.Get<QRadioButton>("optPeriod"),
-        .picConcept = c.Get<PictureBox>("picConcept"),
-        .cmdOK = c.Get<QPushButton>("cmdOK"),
-        .cmdHelp = c.Get<QPushButton>("cmdHelp"),
-        .cmdVersion = c.Get<QPushButton>("cmdVersion"),
-        .cmdEnd = c.Get<QPushButton>("cmdEnd"),
-    };
-}
+// Containers come before their contents; the mode buttons come after the
+// frames so that they lie in front of the blank start of the frame captions.
+const ControlRow<frmForm1::Ui> frmForm1::kRows[] = {
+    {"fraValue", Kind::Frame, "　　価値変換", nullptr, 240, 240, 3735, 3735, 1, kBold,
+     &Ui::fraValue},
+    {"fraCat", Kind::Frame, "年価種別", "fraValue", 360, 360, 3015, 855, 2, kBold, &Ui::fraCat},
+    {"optEqu", Kind::Option, "等価", "fraCat", 360, 360, 735, 255, 3, kSelected, &Ui::optEqu},
+    {"optDef", Kind::Option, "等差", "fraCat", 1200, 360, 735, 255, 4, kPlain, &Ui::optDef},
+    {"optRat", Kind::Option, "等比", "fraCat", 2040, 360, 735, 255, 5, kPlain, &Ui::optRat},
+    {"fraPayV", Kind::Frame, "支払時期", "fraValue", 360, 1440, 3015, 855, 6, kBold, &Ui::fraPayV},
+    {"optEndV", Kind::Option, "期末", "fraPayV", 360, 360, 735, 255, 7, kSelected, &Ui::optEndV},
+    {"optBegV", Kind::Option, "期首", "fraPayV", 2040, 360, 735, 255, 8, kPlain, &Ui::optBegV},
+    {"fraVal", Kind::Frame, "基準価値", "fraValue", 360, 2520, 3015, 855, 9, kBold, &Ui::fraVal},
+    {"optP", Kind::Option, "現価", "fraVal", 360, 360, 735, 255, 10, kSelected, &Ui::optP},
+    {"optM", Kind::Option, "年価", "fraVal", 1200, 360, 735, 255, 11, kPlain, &Ui::optM},
+    {"optS", Kind::Option, "終価", "fraVal", 2040, 360, 735, 255, 12, kPlain, &Ui::optS},
+    {"fraPeriod", Kind::Frame, "　　回収期間", nullptr, 240, 4320, 3735, 1575, 14, kBold,
+     &Ui::fraPeriod},
+    {"fraPayP", Kind::Frame, "支払時期", "fraPeriod", 360, 360, 3015, 855, 15, kDisabled | kBold,
+     &Ui::fraPayP},
+    {"optEndP", Kind::Option, "期末", "fraPayP", 360, 360, 735, 255, 16, kSelected, &Ui::optEndP},
+    {"optBegP", Kind::Option, "期首", "fraPayP", 2040, 360, 735, 255, 17, kPlain, &Ui::optBegP},
+    {"fraConcept", Kind::Frame, "概念図", nullptr, 4200, 240, 3855, 5655, 18, kBold,
+     &Ui::fraConcept},
+    {"picConcept", Kind::Picture, nullptr, "fraConcept", 120, 240, 3585, 5310, 19, kPlain,
+     &Ui::picConcept},
+    {"cmdOK", Kind::Button, "OK", nullptr, 240, 6240, 1935, 375, 20, kDefault | kBold, &Ui::cmdOK},
+    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2280, 6240, 1815, 375, 21, kBold, &Ui::cmdHelp},
+    {"cmdVersion", Kind::Button, "バージョン", nullptr, 4200, 6240, 1815, 375, 22, kBold,
+     &Ui::cmdVersion},
+    {"cmdEnd", Kind::Button, "終了", nullptr, 6120, 6240, 1935, 375, 23, kBold, &Ui::cmdEnd},
+    {"optValue", Kind::Option, nullptr, nullptr, 360, 240, 255, 255, 0, kSelected | kBold,
+     &Ui::optValue},
+    {"optPeriod", Kind::Option, nullptr, nullptr, 360, 4320, 255, 255, 13, kBold, &Ui::optPeriod},
+};
 
 frmForm1::frmForm1(core::CalcState& state, Requests& requests)
-    : Window(kFrame, kRows), m_state(state), m_requests(requests), m_ui(Bind(AllControls()))
+    : Window(kFrame, kRows), m_state(state), m_requests(requests), m_ui(Handles(kRows))
 {
     setWindowIcon(AppIcon());
     struct OptionCode {

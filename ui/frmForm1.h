@@ -50,7 +50,7 @@ private:
         PictureBox* picConcept;
         QPushButton *cmdOK, *cmdHelp, *cmdVersion, *cmdEnd;
     };
-    static Ui Bind(const Controls& controls);
+    static const ControlRow<Ui> kRows[];
 
     void OnModeToggled();
     void OnOK();

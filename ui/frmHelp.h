@@ -34,7 +34,7 @@ private:
         QPlainTextEdit *txtHelp1, *txtHelp2;
         QPushButton *cmdReadMe, *cmdExplan, *cmdClose;
     };
-    static Ui Bind(const Controls& controls);
+    static const ControlRow<Ui> kRows[];
 
     Requests& m_requests;
     const Ui m_ui;

@@ -11,30 +11,21 @@ namespace {
 
 constexpr Window::Frame kFrame{"frmHelp2", "ヘルプ", true, 2070, 1410, 7350, 5715};
 
-constexpr ControlRow kRows[] = {
-    {"fraFunc", Kind::Frame, "機能", nullptr, 240, 240, 6855, 975, 0, kPlain},
-    {"txtFunc", Kind::Memo, nullptr, "fraFunc", 120, 240, 6615, 615, 1, kRegular},
-    {"fraForm", Kind::Frame, "算式", nullptr, 240, 1320, 6855, 1575, 2, kPlain},
-    {"txtForm", Kind::Memo, nullptr, "fraForm", 120, 240, 6615, 1215, 3, kRegular},
-    {"fraComm", Kind::Frame, "注意事項", nullptr, 240, 3000, 6855, 1815, 4, kPlain},
-    {"txtComm", Kind::Memo, nullptr, "fraComm", 120, 240, 6615, 1455, 5, kRegular},
-    {"cmdClose", Kind::Button, "閉じる", nullptr, 5040, 5040, 1815, 375, 6, kDefault},
-};
-
 }  // namespace
 
-frmHelp2::Ui frmHelp2::Bind(const Controls& c)
-{
-    return {
-        .txtFunc = c.Get<QPlainTextEdit>("txtFunc"),
-        .txtForm = c.Get<QPlainTextEdit>("txtForm"),
-        .txtComm = c.Get<QPlainTextEdit>("txtComm"),
-        .cmdClose = c.Get<QPushButton>("cmdClose"),
-    };
-}
+const ControlRow<frmHelp2::Ui> frmHelp2::kRows[] = {
+    {"fraFunc", Kind::Frame, "機能", nullptr, 240, 240, 6855, 975, 0, kPlain},
+    {"txtFunc", Kind::Memo, nullptr, "fraFunc", 120, 240, 6615, 615, 1, kRegular, &Ui::txtFunc},
+    {"fraForm", Kind::Frame, "算式", nullptr, 240, 1320, 6855, 1575, 2, kPlain},
+    {"txtForm", Kind::Memo, nullptr, "fraForm", 120, 240, 6615, 1215, 3, kRegular, &Ui::txtForm},
+    {"fraComm", Kind::Frame, "注意事項", nullptr, 240, 3000, 6855, 1815, 4, kPlain},
+    {"txtComm", Kind::Memo, nullptr, "fraComm", 120, 240, 6615, 1455, 5, kRegular, &Ui::txtComm},
+    {"cmdClose", Kind::Button, "閉じる", nullptr, 5040, 5040, 1815, 375, 6, kDefault,
+     &Ui::cmdClose},
+};
 
 frmHelp2::frmHelp2(const core::CalcState& state, const help::HelpTables& help)
-    : Window(kFrame, kRows), m_state(state), m_help(help), m_ui(Bind(AllControls()))
+    : Window(kFrame, kRows), m_state(state), m_help(help), m_ui(Handles(kRows))
 {
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -28,7 +28,7 @@ private:
         QPlainTextEdit *txtFunc, *txtForm, *txtComm;
         QPushButton* cmdClose;
     };
-    static Ui Bind(const Controls& controls);
+    static const ControlRow<Ui> kRows[];
 
     // Fills the three boxes and shows the window.
     void ShowTexts(const std::string& func, const std::string& form, const std::string& comm);

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <array>
-
 #include "core/CalcState.h"
-#include "ui/Window.h"
+#include "ui/CalcWindow.h"
 
+class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace orvanta::ui {
 
 class Messages;
 
 // The payback period window: investment, return, rate and the computed period.
-class frmPeriod : public Window {
+class frmPeriod : public CalcWindow {
     Q_OBJECT
 public:
     // What the buttons ask of the rest of the program.
@@ -31,27 +29,17 @@ public:
     // reported through `messages`.
     frmPeriod(core::CalcState& state, Messages& messages, Requests& requests);
 
-    // What OK in payback mode does before showing.
-    void Prepare();
-
-    // Calculate writes the period here.
-    void SetResultText(const QString& text);
-
 private:
-    struct Ui {
+    struct Ui : Buttons {
+        QLabel *lblC, *lblR, *lbln, *lbli;
         QLineEdit *txtC, *txtR, *txtn, *txti;
-        QPushButton *cmdCalc, *cmdClear, *cmdClose, *cmdHelp;
     };
-    static Ui Bind(const Controls& controls);
+    static const ControlRow<Ui> kRows[];
+    static const FieldRow<Ui> kFields[];
 
-    // The four fields in the order of their labels.
-    std::array<QLineEdit*, 4> Fields() const;
+    void Solve() override { m_requests.RunCalculation(); }
+    void Help() override { m_requests.ShowPaybackHelp(); }
 
-    void OnCalc();
-    void OnClear();
-
-    core::CalcState& m_state;
-    Messages& m_messages;
     Requests& m_requests;
     const Ui m_ui;
 };

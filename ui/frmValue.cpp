@@ -4,114 +4,63 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/FieldInput.h"
-#include "ui/Pictures.h"
-
 namespace orvanta::ui {
 namespace {
 
+using core::BaseValue;
+using core::CalcState;
+using Q = core::Quantity;
+
 constexpr Window::Frame kFrame{"frmValue", "価値変換", true, 2070, 1815, 4590, 3375};
 
-constexpr ControlRow kRows[] = {
-    {"lblP", Kind::Label, "現価（P）", nullptr, 240, 240, 1215, 255, 0, kCentred, "txtP"},
-    {"lblM", Kind::Label, "年価（M/U/A）", nullptr, 240, 600, 1455, 255, 1, kCentred, "txtM"},
-    {"lblS", Kind::Label, "終価（S）", nullptr, 240, 960, 1215, 255, 2, kCentred, "txtS"},
-    {"txtP", Kind::Edit, nullptr, nullptr, 1800, 240, 2535, 270, 3, kPlain},
-    {"txtM", Kind::Edit, nullptr, nullptr, 1800, 600, 2535, 270, 4, kPlain},
-    {"txtS", Kind::Edit, nullptr, nullptr, 1800, 960, 2535, 270, 5, kPlain},
-    {"lbli", Kind::Label, "利率（i）", nullptr, 240, 1440, 1215, 255, 6, kCentred, "txti"},
-    {"lbln", Kind::Label, "期間（n）", nullptr, 1680, 1440, 1215, 255, 7, kCentred, "txtn"},
-    {"lblh", Kind::Label, "変動率（h）", nullptr, 3120, 1440, 1215, 255, 8, kCentred, "txth"},
-    {"txti", Kind::Edit, nullptr, nullptr, 240, 1680, 1215, 270, 9, kPlain},
-    {"txtn", Kind::Edit, nullptr, nullptr, 1680, 1680, 1215, 270, 10, kPlain},
-    {"txth", Kind::Edit, nullptr, nullptr, 3120, 1680, 1215, 270, 11, kPlain},
-    {"cmdCalc", Kind::Button, "計　算", nullptr, 360, 2280, 1815, 375, 12, kDefault},
-    {"cmdClear", Kind::Button, "クリア", nullptr, 2400, 2280, 1815, 375, 13, kPlain},
-    {"cmdClose", Kind::Button, "閉じる", nullptr, 360, 2760, 1815, 375, 14, kPlain},
-    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 2760, 1815, 375, 15, kPlain},
-};
+// The given value is the one field of the three that takes input, both at OK
+// and at 計　算, each time as the main window's selectors say then.
+bool GivenP(const CalcState& s) { return s.Val == BaseValue::P; }
+bool GivenM(const CalcState& s) { return s.Val == BaseValue::M; }
+bool GivenS(const CalcState& s) { return s.Val == BaseValue::S; }
+bool RateOfChange(const CalcState& s) { return s.Cat == core::SeriesKind::Rat; }
+core::SeriesKind SeriesOf(const CalcState& s) { return s.Cat; }
 
 }  // namespace
 
-frmValue::Ui frmValue::Bind(const Controls& c)
-{
-    return {
-        .lblM = c.Get<QLabel>("lblM"),
-        .txtP = c.Get<QLineEdit>("txtP"),
-        .txtM = c.Get<QLineEdit>("txtM"),
-        .txtS = c.Get<QLineEdit>("txtS"),
-        .txti = c.Get<QLineEdit>("txti"),
-        .txtn = c.Get<QLineEdit>("txtn"),
-        .txth = c.Get<QLineEdit>("txth"),
-        .cmdCalc = c.Get<QPushButton>("cmdCalc"),
-        .cmdClear = c.Get<QPushButton>("cmdClear"),
-        .cmdClose = c.Get<QPushButton>("cmdClose"),
-        .cmdHelp = c.Get<QPushButton>("cmdHelp"),
-    };
-}
+const ControlRow<frmValue::Ui> frmValue::kRows[] = {
+    {"lblP", Kind::Label, "現価（P）", nullptr, 240, 240, 1215, 255, 0, kCentred, &Ui::lblP,
+     "txtP"},
+    {"lblM", Kind::Label, "年価（M/U/A）", nullptr, 240, 600, 1455, 255, 1, kCentred, &Ui::lblM,
+     "txtM"},
+    {"lblS", Kind::Label, "終価（S）", nullptr, 240, 960, 1215, 255, 2, kCentred, &Ui::lblS,
+     "txtS"},
+    {"txtP", Kind::Edit, nullptr, nullptr, 1800, 240, 2535, 270, 3, kPlain, &Ui::txtP},
+    {"txtM", Kind::Edit, nullptr, nullptr, 1800, 600, 2535, 270, 4, kPlain, &Ui::txtM},
+    {"txtS", Kind::Edit, nullptr, nullptr, 1800, 960, 2535, 270, 5, kPlain, &Ui::txtS},
+    {"lbli", Kind::Label, "利率（i）", nullptr, 240, 1440, 1215, 255, 6, kCentred, &Ui::lbli,
+     "txti"},
+    {"lbln", Kind::Label, "期間（n）", nullptr, 1680, 1440, 1215, 255, 7, kCentred, &Ui::lbln,
+     "txtn"},
+    {"lblh", Kind::Label, "変動率（h）", nullptr, 3120, 1440, 1215, 255, 8, kCentred, &Ui::lblh,
+     "txth"},
+    {"txti", Kind::Edit, nullptr, nullptr, 240, 1680, 1215, 270, 9, kPlain, &Ui::txti},
+    {"txtn", Kind::Edit, nullptr, nullptr, 1680, 1680, 1215, 270, 10, kPlain, &Ui::txtn},
+    {"txth", Kind::Edit, nullptr, nullptr, 3120, 1680, 1215, 270, 11, kPlain, &Ui::txth},
+    {"cmdCalc", Kind::Button, "計　算", nullptr, 360, 2280, 1815, 375, 12, kDefault, &Ui::cmdCalc},
+    {"cmdClear", Kind::Button, "クリア", nullptr, 2400, 2280, 1815, 375, 13, kPlain, &Ui::cmdClear},
+    {"cmdClose", Kind::Button, "閉じる", nullptr, 360, 2760, 1815, 375, 14, kPlain, &Ui::cmdClose},
+    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 2760, 1815, 375, 15, kPlain, &Ui::cmdHelp},
+};
+
+const frmValue::FieldRow<frmValue::Ui> frmValue::kFields[] = {
+    {&Ui::txtP, &Ui::lblP, Value(Q::P), GivenP, GivenP, true, "現価が不正です。"},
+    {&Ui::txtM, &Ui::lblM, PeriodicOf(SeriesOf), GivenM, GivenM, false, "年価が不正です。"},
+    {&Ui::txtS, &Ui::lblS, Value(Q::S), GivenS, GivenS, true, "終価が不正です。"},
+    {&Ui::txti, &Ui::lbli, Value(Q::i), Always, Always, true, "利率が不正です。"},
+    {&Ui::txtn, &Ui::lbln, Value(Q::n), Always, Always, true, "期間が不正です。"},
+    {&Ui::txth, &Ui::lblh, Value(Q::h), RateOfChange, RateOfChange, false, "変動率が不正です。"},
+};
 
 frmValue::frmValue(core::CalcState& state, Messages& messages, Requests& requests)
-    : Window(kFrame, kRows),
-      m_state(state),
-      m_messages(messages),
-      m_requests(requests),
-      m_ui(Bind(AllControls()))
+    : CalcWindow(kFrame, kRows, state, messages), m_requests(requests), m_ui(Handles(kRows))
 {
-    setWindowIcon(AppIcon());
-    connect(m_ui.cmdCalc, &QPushButton::clicked, this, &frmValue::OnCalc);
-    connect(m_ui.cmdClear, &QPushButton::clicked, this, &frmValue::OnClear);
-    connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowValueHelp(); });
+    UseFields(m_ui, kFields);
 }
-
-std::array<QLineEdit*, 6> frmValue::Fields() const
-{
-    return {m_ui.txtP, m_ui.txtM, m_ui.txtS, m_ui.txti, m_ui.txtn, m_ui.txth};
-}
-
-void frmValue::Prepare()
-{
-    const core::CalcState& s = m_state;
-    const bool enabled[] = {s.Val == core::BaseValue::P,
-                            s.Val == core::BaseValue::M,
-                            s.Val == core::BaseValue::S,
-                            true,
-                            true,
-                            s.Cat == core::SeriesKind::Rat};
-    const float values[] = {s.P, s.Periodic(), s.S, s.i, s.n, s.h};
-    const auto fields = Fields();
-    for (std::size_t k = 0; k < fields.size(); ++k) fields[k]->setEnabled(enabled[k]);
-    ShowValues(fields, values);
-    // The periodic field reads as the kind it shows.
-    const std::string_view letter = core::QuantityName(core::PeriodicQuantity(s.Cat));
-    m_ui.txtM->setAccessibleName(QStringLiteral("%1: %2").arg(
-        m_ui.lblM->text(), QLatin1String(letter.data(), qsizetype(letter.size()))));
-}
-
-void frmValue::SetResultText(core::ResultField field, const QString& text)
-{
-    QLineEdit* edit = field == core::ResultField::ValueP   ? m_ui.txtP
-                      : field == core::ResultField::ValueM ? m_ui.txtM
-                                                           : m_ui.txtS;
-    edit->setText(text);
-}
-
-void frmValue::OnCalc()
-{
-    core::CalcState& s = m_state;
-    FieldStep given{m_ui.txtP, &s.P, true, "現価が不正です。"};
-    if (s.Val == core::BaseValue::M) given = {m_ui.txtM, &s.Periodic(), false, "年価が不正です。"};
-    if (s.Val == core::BaseValue::S) given = {m_ui.txtS, &s.S, true, "終価が不正です。"};
-    const FieldStep steps[] = {
-        given,
-        {m_ui.txti, &s.i, true, "利率が不正です。"},
-        {m_ui.txtn, &s.n, true, "期間が不正です。"},
-        {m_ui.txth, &s.h, false, "変動率が不正です。"},
-    };
-    const std::size_t count = s.Cat == core::SeriesKind::Rat ? 4 : 3;
-    if (StoreFields(m_messages, std::span(steps, count))) m_requests.RunCalculation();
-}
-
-void frmValue::OnClear() { ClearFields(Fields()); }
 
 }  // namespace orvanta::ui

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <array>
-
 #include "core/CalcState.h"
-#include "core/Calculate.h"
-#include "ui/Window.h"
+#include "ui/CalcWindow.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace orvanta::ui {
 
 class Messages;
 
 // The value conversion window: six fields, calculate, clear, close, help.
-class frmValue : public Window {
+class frmValue : public CalcWindow {
     Q_OBJECT
 public:
     // What the buttons ask of the rest of the program.
@@ -33,29 +29,17 @@ public:
     // reported through `messages`.
     frmValue(core::CalcState& state, Messages& messages, Requests& requests);
 
-    // What OK does before showing: the enabled fields and all six texts from
-    // the state.
-    void Prepare();
-
-    // Calculate writes a computed value here.
-    void SetResultText(core::ResultField field, const QString& text);
-
 private:
-    struct Ui {
-        QLabel* lblM;
+    struct Ui : Buttons {
+        QLabel *lblP, *lblM, *lblS, *lbli, *lbln, *lblh;
         QLineEdit *txtP, *txtM, *txtS, *txti, *txtn, *txth;
-        QPushButton *cmdCalc, *cmdClear, *cmdClose, *cmdHelp;
     };
-    static Ui Bind(const Controls& controls);
+    static const ControlRow<Ui> kRows[];
+    static const FieldRow<Ui> kFields[];
 
-    // The six fields in the order of their labels.
-    std::array<QLineEdit*, 6> Fields() const;
+    void Solve() override { m_requests.RunCalculation(); }
+    void Help() override { m_requests.ShowValueHelp(); }
 
-    void OnCalc();
-    void OnClear();
-
-    core::CalcState& m_state;
-    Messages& m_messages;
     Requests& m_requests;
     const Ui m_ui;
 };

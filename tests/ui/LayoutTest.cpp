@@ -232,7 +232,7 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("handle of a missing name") << 0 << "frmTest has no control txtQ";
+        QTest::newRow("a missing name") << 0 << "frmTest has no control txtQ";
         QTest::newRow("handle of another kind")
             << 1 << "frmTest: lblP is a QLabel, not a QLineEdit";
         QTest::newRow("container after its contents") << 2 << "frmTest has no control fraLater";
@@ -247,41 +247,52 @@ private slots:
         QFETCH(QString, message);
         QWidget window;
         window.setObjectName(QStringLiteral("frmTest"));
-        const ControlRow good[] = {
-            {"lblP", Kind::Label, "P", nullptr, 0, 0, 300, 300, -1, kPlain, "txtP"},
-            {"txtP", Kind::Edit, nullptr, nullptr, 0, 300, 300, 300, 0, kPlain},
+        struct Ui {
+            QLabel* lblP;
+            QLineEdit *txtP, *txtWrong;
+        };
+        const ControlRow<Ui> good[] = {
+            {"lblP", Kind::Label, "P", nullptr, 0, 0, 300, 300, -1, kPlain, &Ui::lblP, "txtP"},
+            {"txtP", Kind::Edit, nullptr, nullptr, 0, 300, 300, 300, 0, kPlain, &Ui::txtP},
         };
         const Controls controls = BuildControls(&window, good);
         // The right name and kind give the control itself.
-        QCOMPARE(controls.Get<QLineEdit>("txtP"), window.findChild<QLineEdit*>("txtP"));
+        const Ui ui = controls.Handles<Ui>(good);
+        QCOMPARE(ui.txtP, window.findChild<QLineEdit*>("txtP"));
+        QCOMPARE(ui.lblP, window.findChild<QLabel*>("lblP"));
         QCOMPARE(controls.Get<QWidget>("lblP"), window.findChild<QLabel*>("lblP"));
 
         const std::function<void()> faults[] = {
             [&] { controls.Get<QLineEdit>("txtQ"); },
-            [&] { controls.Get<QLineEdit>("lblP"); },
             [&] {
-                const ControlRow rows[] = {
+                const ControlRow<Ui> rows[] = {
+                    {"lblP", Kind::Label, "P", nullptr, 0, 0, 300, 300, -1, kPlain, &Ui::txtWrong},
+                };
+                BuildControls(&window, rows).Handles<Ui>(rows);
+            },
+            [&] {
+                const ControlRow<Ui> rows[] = {
                     {"optA", Kind::Option, "A", "fraLater", 0, 0, 300, 300, 0, kPlain},
                     {"fraLater", Kind::Frame, "F", nullptr, 0, 0, 900, 900, -1, kPlain},
                 };
                 BuildControls(&window, rows);
             },
             [&] {
-                const ControlRow rows[] = {
+                const ControlRow<Ui> rows[] = {
                     {"txtP", Kind::Edit, nullptr, nullptr, 0, 0, 300, 300, 0, kPlain},
                     {"txtP", Kind::Edit, nullptr, nullptr, 0, 300, 300, 300, 1, kPlain},
                 };
                 BuildControls(&window, rows);
             },
             [&] {
-                const ControlRow rows[] = {
+                const ControlRow<Ui> rows[] = {
                     {"picNone", Kind::Picture, nullptr, nullptr, 0, 0, 300, 300, -1, kPlain},
                 };
                 BuildControls(&window, rows);
             },
             [&] {
-                const ControlRow rows[] = {
-                    {"lblP", Kind::Label, "P", nullptr, 0, 0, 300, 300, -1, kPlain, "txtGone"},
+                const ControlRow<Ui> rows[] = {
+                    {"lblP", Kind::Label, "P", nullptr, 0, 0, 300, 300, -1, kPlain, {}, "txtGone"},
                 };
                 BuildControls(&window, rows);
             },

@@ -23,7 +23,7 @@
 #include "GuiTest.h"
 #include "core/Calculate.h"
 #include "core/NumberText.h"
-#include "ui/FieldInput.h"
+#include "ui/CalcWindow.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/CalcState.h"
+#include "ui/Window.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orvanta::ui {
+
+class Messages;
+
+// The user's decimal separator, for every number text.
+std::string DecimalSeparator();
+
+// A calculation window: number fields over 計　算, クリア, 閉じる and ヘルプ.
+// One field table per window, a row per field in tab order, says what each
+// field holds and when; the base runs every click from it: OK's fill
+// (Prepare), 計　算's test-and-store steps, クリア and the results that
+// Calculate writes back.
+//
+// To add a window:
+// - derive from CalcWindow; give its Ui struct the base's Buttons as its base,
+//   so that the four buttons' rows carry &Ui::cmdCalc and the others;
+// - write its layout table (a row per control, the fields' labels as buddies)
+//   and its field table; the predicates take the CalcState, so a window with
+//   selectors of its own reads them there;
+// - in the constructor, after m_ui, call UseFields(m_ui, kFields);
+// - implement Solve (what 計　算 does once the inputs are stored) and Help.
+// A window whose enabled states change while it is open (its own option
+// buttons) calls Prepare or EnableFields again.
+class CalcWindow : public Window {
+    Q_OBJECT
+public:
+    using When = bool (*)(const core::CalcState&);
+
+    // What a field shows and stores: one quantity of the state, or the
+    // periodic value of the series kind that a selector of the state names
+    // (the field then reads as that kind's letter).
+    struct Holds {
+        core::Quantity quantity;
+        core::SeriesKind (*kind)(const core::CalcState&) = nullptr;
+        core::Quantity Of(const core::CalcState& state) const
+        {
+            return kind ? core::PeriodicQuantity(kind(state)) : quantity;
+        }
+    };
+    static constexpr Holds Value(core::Quantity q) { return {q}; }
+    static constexpr Holds PeriodicOf(core::SeriesKind (*kind)(const core::CalcState&))
+    {
+        return {core::Quantity::M, kind};
+    }
+
+    static bool Always(const core::CalcState&) { return true; }
+    static bool Never(const core::CalcState&) { return false; }
+
+    struct Buttons {
+        QPushButton *cmdCalc, *cmdClear, *cmdClose, *cmdHelp;
+    };
+
+    // One field. "Enabled at OK" and "read by 計　算" are two columns: 計　算
+    // reads the selectors at its click, which may differ from those OK saw
+    // (frmValue reads the field of a given value chosen since, although OK
+    // left it disabled).
+    template <class Ui>
+    struct FieldRow {
+        QLineEdit* Ui::*field;
+        QLabel* Ui::*caption;  // the field's label
+        Holds holds;
+        When enabledAtOk;
+        When readByCalc;
+        bool refuseNegative;  // tested after the value is stored
+        const char* message;  // shown when refused; nullptr for a field never read
+    };
+
+    // OK: every field shows its quantity from the state, enabled as the table says.
+    void Prepare();
+
+    // Calculate writes a result into the field that holds `quantity`.
+    void SetResultText(core::Quantity quantity, const QString& text);
+
+protected:
+    template <class Ui, std::size_t N>
+    CalcWindow(const Frame& frame, const ControlRow<Ui> (&rows)[N], core::CalcState& state,
+               Messages& messages)
+        : Window(frame, rows), m_state(state), m_messages(messages)
+    {
+        SetUp();
+    }
+
+    template <class Ui, std::size_t N>
+    void UseFields(const Ui& ui, const FieldRow<Ui> (&rows)[N])
+    {
+        for (const FieldRow<Ui>& row : rows) {
+            m_fields.push_back({ui.*row.field, ui.*row.caption, row.holds, row.enabledAtOk,
+                                row.readByCalc, row.refuseNegative, row.message});
+        }
+        Connect(ui);
+    }
+
+    // The enabled states of the table for the state as it is now.
+    void EnableFields();
+
+    // 計　算 after every field it reads was stored.
+    virtual void Solve() = 0;
+    virtual void Help() = 0;
+
+    core::CalcState& m_state;
+
+private:
+    struct Field {
+        QLineEdit* edit;
+        QLabel* label;
+        Holds holds;
+        When enabledAtOk;
+        When readByCalc;
+        bool refuseNegative;
+        const char* message;
+    };
+
+    void SetUp();
+    void Connect(const Buttons& buttons);
+    void OnCalc();
+    void OnClear();
+
+    Messages& m_messages;
+    std::vector<Field> m_fields;
+};
+
+}  // namespace orvanta::ui
