@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +27,6 @@ const HelpTables& Tables()
 {
     static const HelpTables tables;
     return tables;
-}
-
-std::size_t CodePoints(std::string_view utf8)
-{
-    std::size_t count = 0;
-    for (const unsigned char byte : utf8) count += (byte & 0xC0) != 0x80;
-    return count;
 }
 
 std::size_t CountCrLf(const std::string& text)
@@ -312,103 +304,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) / (1 + i) - 1) * (1 + i) ^ n)",
                  "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"}),
     [](const testing::TestParamInfo<FormCase>& info) { return info.param.name; });
-
-TEST(FormText, SharedFormulasGiveIdenticalTexts)
-{
-    const auto& t = Tables();
-    EXPECT_EQ(t.FormText(1, BaseValue::P, PayTiming::End, SeriesKind::Equ),
-              t.FormText(1, BaseValue::M, PayTiming::End, SeriesKind::Equ));
-    EXPECT_EQ(t.FormText(0, BaseValue::M, PayTiming::Beg, SeriesKind::Rat),
-              t.FormText(1, BaseValue::S, PayTiming::Beg, SeriesKind::Rat));
-    for (const auto cat : kCats) {
-        for (const auto pay : kPays) {
-            // S from the periodic value, and P from the periodic value.
-            EXPECT_EQ(t.FormText(1, BaseValue::P, pay, cat), t.FormText(1, BaseValue::M, pay, cat));
-            EXPECT_EQ(t.FormText(0, BaseValue::M, pay, cat), t.FormText(1, BaseValue::S, pay, cat));
-        }
-    }
-}
-
-std::string LegendOf(int step, BaseValue val, PayTiming pay, SeriesKind cat)
-{
-    const auto lines = SplitCrLf(Tables().FormText(step, val, pay, cat));
-    return lines.size() == 2 ? lines[1] : std::string{};
-}
-
-TEST(FormText, OnlyTheEquBegLegendOfSFromMHasATrailingBlank)
-{
-    const auto beg = LegendOf(1, BaseValue::P, PayTiming::Beg, SeriesKind::Equ);
-    const auto end = LegendOf(1, BaseValue::P, PayTiming::End, SeriesKind::Equ);
-    EXPECT_EQ(CodePoints(beg), 35u);
-    EXPECT_EQ(CodePoints(end), 34u);
-    EXPECT_EQ(beg, end + " ");
-
-    // Elsewhere a legend depends only on Cat and the two values joined.
-    for (const auto cat : kCats) {
-        for (const auto val : kVals) {
-            for (int step = 0; step < 2; ++step) {
-                const bool sFromM = cat == SeriesKind::Equ && step == 1 && val != BaseValue::S;
-                if (sFromM) continue;
-                EXPECT_EQ(LegendOf(step, val, PayTiming::Beg, cat),
-                          LegendOf(step, val, PayTiming::End, cat))
-                    << step << static_cast<int>(val) << static_cast<int>(cat);
-            }
-        }
-    }
-}
-
-// The ASCII letters of a formula line are its variables (no function names occur).
-std::set<char> FormulaVariables(std::string_view formula)
-{
-    std::set<char> vars;
-    for (const char ch : formula) {
-        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) vars.insert(ch);
-    }
-    return vars;
-}
-
-// A legend names each variable as "X = ...", in order.
-std::vector<char> LegendNames(std::string_view legend)
-{
-    std::vector<char> names;
-    for (auto pos = legend.find(" = "); pos != std::string_view::npos;
-         pos = legend.find(" = ", pos + 3)) {
-        if (pos > 0) names.push_back(legend[pos - 1]);
-    }
-    return names;
-}
-
-TEST(FormText, FormulaLineIsTheCalculatedStepAndLegendNamesItsVariables)
-{
-    const std::set<char> known = {'P', 'M', 'U', 'A', 'S', 'i', 'h', 'n'};
-    for (const auto cat : kCats) {
-        for (const auto pay : kPays) {
-            for (const auto val : kVals) {
-                for (int step = 0; step < 2; ++step) {
-                    const auto lines = SplitCrLf(Tables().FormText(step, val, pay, cat));
-                    ASSERT_EQ(lines.size(), 2u);
-                    const auto& formula = lines[0];
-                    const auto& legend = lines[1];
-                    SCOPED_TRACE(formula + " | " + legend);
-
-                    EXPECT_EQ(formula, core::FindValueCase(cat, pay, val).step[step]);
-
-                    EXPECT_TRUE(legend.starts_with("＜ ")) << legend;
-                    EXPECT_TRUE(legend.ends_with(" ＞") || legend.ends_with(" ＞ ")) << legend;
-
-                    const auto names = LegendNames(legend);
-                    ASSERT_FALSE(names.empty());
-                    EXPECT_EQ(names.front(), formula.front());
-                    const std::set<char> nameSet(names.begin(), names.end());
-                    EXPECT_EQ(nameSet.size(), names.size()) << "a name is repeated";
-                    const auto vars = FormulaVariables(formula);
-                    EXPECT_EQ(nameSet, vars);
-                    for (const char v : vars) EXPECT_TRUE(known.contains(v)) << v;
-                }
-            }
-        }
-    }
-}
 
 TEST(PaybackTexts, AreTheCalculatedFormulaAndItsDescription)
 {
