@@ -4,6 +4,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "ui/frmAbout.h"
+#include "ui/frmForm1.h"
+#include "ui/frmHelp.h"
+#include "ui/frmHelp2.h"
+#include "ui/frmPeriod.h"
+#include "ui/frmValue.h"
+
 namespace orvanta::ui::test {
 namespace {
 
@@ -35,31 +42,76 @@ void RemoveRaiseWarningFilter()
     g_nextHandler = nullptr;
 }
 
-QWidget* GuiTest::ask(const QString& name)
+QWidget* Existing(const GuiSession& session, Win window)
 {
-    if (name == "frmValue" || (name == "frmHelp2" && !value())) {
-        GuiSession::click(main(), "optValue");
-        GuiSession::click(main(), "cmdOK");
-        if (name == "frmValue") return value();
+    const App& app = *session.app;
+    switch (window) {
+        case Win::Main: return app.MainWindow();
+        case Win::Value: return app.ExistingValueWindow();
+        case Win::Period: return app.ExistingPeriodWindow();
+        case Win::Help: return app.ExistingHelpWindow();
+        case Win::Help2: return app.ExistingHelp2Window();
+        case Win::About: return app.ExistingAboutWindow();
     }
-    if (name == "frmHelp2") {
-        GuiSession::click(value(), "cmdHelp");
-        return help2();
+    return nullptr;
+}
+
+QWidget* Ask(GuiSession& session, Win window)
+{
+    QWidget* main = Existing(session, Win::Main);
+    switch (window) {
+        case Win::Main: break;
+        case Win::Value:
+            GuiSession::click(main, "optValue");
+            GuiSession::click(main, "cmdOK");
+            break;
+        case Win::Help2:
+            // The context help of the value conversion window.
+            if (!Existing(session, Win::Value)) Ask(session, Win::Value);
+            GuiSession::click(Existing(session, Win::Value), "cmdHelp");
+            break;
+        case Win::Period:
+            GuiSession::click(main, "optPeriod");
+            GuiSession::click(main, "cmdOK");
+            break;
+        case Win::Help: GuiSession::click(main, "cmdHelp"); break;
+        case Win::About: GuiSession::click(main, "cmdVersion"); break;
     }
-    if (name == "frmPeriod") {
-        GuiSession::click(main(), "optPeriod");
-        GuiSession::click(main(), "cmdOK");
-        return period();
+    return Existing(session, window);
+}
+
+const char* NameOf(Win window)
+{
+    switch (window) {
+        case Win::Main: return "frmForm1";
+        case Win::Value: return "frmValue";
+        case Win::Period: return "frmPeriod";
+        case Win::Help: return "frmHelp";
+        case Win::Help2: return "frmHelp2";
+        case Win::About: return "frmAbout";
     }
-    if (name == "frmHelp") {
-        GuiSession::click(main(), "cmdHelp");
-        return help1();
-    }
-    if (name == "frmAbout") {
-        GuiSession::click(main(), "cmdVersion");
-        return about();
-    }
-    return main();
+    return "";
+}
+
+void AddWindowRows()
+{
+    QTest::addColumn<Win>("window");
+    for (Win w : {Win::Main, Win::Value, Win::Period, Win::Help, Win::Help2, Win::About})
+        QTest::newRow(NameOf(w)) << w;
+}
+
+void GuiTest::init()
+{
+    beforeSession();
+    if (QTest::currentTestFailed()) return;
+    s = std::make_unique<GuiSession>();
+    sessionStarted();
+}
+
+void GuiTest::cleanup()
+{
+    if (s) GuiSession::finish(s);
+    afterSession();
 }
 
 }  // namespace orvanta::ui::test

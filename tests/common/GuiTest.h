@@ -6,12 +6,6 @@
 #include <memory>
 
 #include "GuiSession.h"
-#include "ui/frmAbout.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
-#include "ui/frmHelp2.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
 
 namespace orvanta::ui::test {
 
@@ -27,27 +21,55 @@ void DefaultToOffscreen();
 void InstallRaiseWarningFilter();
 void RemoveRaiseWarningFilter();
 
-// The base of a GUI test class with one GuiSession per test function, which its
-// init() starts: the offscreen default, and the session's windows as they exist
-// now (null for one that is not open).
+// The program's windows, for tests that go through several of them.
+enum class Win { Main, Value, Period, Help, Help2, About };
+
+// The window as it exists in the session now; null when it is not open.
+QWidget* Existing(const GuiSession& session, Win window);
+
+// Opens a window, or asks for it again, with the clicks a user makes, and
+// returns it.
+QWidget* Ask(GuiSession& session, Win window);
+
+// The window's object name, which row names and messages use.
+const char* NameOf(Win window);
+
+// Adds a column "window" of type Win and a row per window, named as the window.
+void AddWindowRows();
+
+// The base of a GUI test class. Each test function runs in a GuiSession of its
+// own: init() starts it, cleanup() ends it with GuiSession::finish, so that a
+// message box left unchecked or a window left open fails the test.
 class GuiTest : public QObject {
+    Q_OBJECT
 public:
     // Run by QTEST_MAIN before it creates the application.
     static void initMain() { DefaultToOffscreen(); }
 
 protected:
-    QWidget* main() const { return s->app->MainWindow(); }
-    QWidget* value() const { return s->app->ExistingValueWindow(); }
-    QWidget* period() const { return s->app->ExistingPeriodWindow(); }
-    QWidget* help1() const { return s->app->ExistingHelpWindow(); }
-    QWidget* help2() const { return s->app->ExistingHelp2Window(); }
-    QWidget* about() const { return s->app->ExistingAboutWindow(); }
+    // Before the session of each test starts, and once it has started.
+    virtual void beforeSession() {}
+    virtual void sessionStarted() {}
+    // After the session of each test has ended.
+    virtual void afterSession() {}
 
-    // Opens a window, or asks for it again, with the clicks a user makes, and
-    // returns it; the main window for any other name.
-    QWidget* ask(const QString& name);
+    QWidget* main() const { return s->app->MainWindow(); }
+    QWidget* value() const { return existing(Win::Value); }
+    QWidget* period() const { return existing(Win::Period); }
+    QWidget* help1() const { return existing(Win::Help); }
+    QWidget* help2() const { return existing(Win::Help2); }
+    QWidget* about() const { return existing(Win::About); }
+
+    QWidget* existing(Win window) const { return Existing(*s, window); }
+    QWidget* ask(Win window) { return Ask(*s, window); }
 
     std::unique_ptr<GuiSession> s;
+
+private slots:
+    void init();
+    void cleanup();
 };
 
 }  // namespace orvanta::ui::test
+
+Q_DECLARE_METATYPE(orvanta::ui::test::Win)

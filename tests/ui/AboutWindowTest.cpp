@@ -63,6 +63,7 @@ class AboutWindowTest : public test::GuiTest {
 
 private:
     TextRegistry m_registry;
+    void beforeSession() override { m_registry = TextRegistry{}; }
     QString label(const char* name) const
     {
         auto* l = GuiSession::find<QLabel>(about(), name);
@@ -80,13 +81,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_registry = TextRegistry{};
-        s = std::make_unique<GuiSession>();
-    }
-    void cleanup() { GuiSession::finish(s); }
-
     void loadStepsSetCaptionTitleAndVersion()
     {
         QCOMPARE(about(), nullptr);

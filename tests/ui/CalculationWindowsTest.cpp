@@ -23,9 +23,6 @@ private:
     void calc(QWidget* w) { GuiSession::click(w, "cmdCalc"); }
 
 private slots:
-    void init() { s = std::make_unique<GuiSession>(); }
-    void cleanup() { GuiSession::finish(s); }
-
     void startsInValueModeWithTheDefaultSelection()
     {
         auto* m = main();

@@ -14,6 +14,7 @@
 using namespace orvanta;
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;
+using orvanta::ui::test::Win;
 
 namespace {
 
@@ -62,6 +63,8 @@ class DesktopTest : public test::GuiTest {
     Q_OBJECT
 
 private:
+    void sessionStarted() override { QVERIFY(QTest::qWaitForWindowExposed(main())); }
+
     static bool waitActive(QWidget* window)
     {
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000);
@@ -70,28 +73,22 @@ private:
 private slots:
     void initTestCase() { test::InstallRaiseWarningFilter(); }
     void cleanupTestCase() { test::RemoveRaiseWarningFilter(); }
-    void init()
-    {
-        s = std::make_unique<GuiSession>();
-        QVERIFY(QTest::qWaitForWindowExposed(main()));
-    }
-    void cleanup() { GuiSession::finish(s); }
 
     // Minimized, then asked for again by the button that showed it.
     void aWindowAskedForAgainComesBack_data()
     {
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<Win>("window");
         QTest::addColumn<bool>("maximized");  // before it was minimized
-        QTest::newRow("value conversion by OK") << "frmValue" << false;
-        QTest::newRow("value conversion, maximized") << "frmValue" << true;
-        QTest::newRow("payback period by OK") << "frmPeriod" << false;
-        QTest::newRow("general help by ヘルプ") << "frmHelp" << false;
-        QTest::newRow("context help by ヘルプ") << "frmHelp2" << false;
-        QTest::newRow("About by バージョン") << "frmAbout" << false;
+        QTest::newRow("value conversion by OK") << Win::Value << false;
+        QTest::newRow("value conversion, maximized") << Win::Value << true;
+        QTest::newRow("payback period by OK") << Win::Period << false;
+        QTest::newRow("general help by ヘルプ") << Win::Help << false;
+        QTest::newRow("context help by ヘルプ") << Win::Help2 << false;
+        QTest::newRow("About by バージョン") << Win::About << false;
     }
     void aWindowAskedForAgainComesBack()
     {
-        QFETCH(QString, window);
+        QFETCH(Win, window);
         QFETCH(bool, maximized);
         QPointer<QWidget> w = ask(window);
         QVERIFY(w && QTest::qWaitForWindowExposed(w));
@@ -112,7 +109,7 @@ private slots:
                 10000);
         }
         GuiSession::click(main(), "cmdHelp");  // another window in front meanwhile
-        QTRY_VERIFY(waitActive(help1()) || window == "frmHelp");
+        QTRY_VERIFY(waitActive(help1()) || window == Win::Help);
 
         QCOMPARE(ask(window), w.data());
         QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 10000);
@@ -137,7 +134,7 @@ private slots:
     // it has a taskbar entry to come back from, as an ordinary window.
     void theAboutWindowHasATaskbarEntry()
     {
-        QWidget* about = ask("frmAbout");
+        QWidget* about = ask(Win::About);
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QVERIFY(!(about->windowFlags() & Qt::WindowMinimizeButtonHint));
         if (!UnderX()) return;
@@ -159,10 +156,10 @@ private slots:
     {
         QSignalSpy ended(s->app.get(), &App::Ended);
         // The trap: a value window left open after a switch to 回収期間.
-        QPointer<QWidget> value = ask("frmValue");
-        ask("frmHelp2");
-        ask("frmAbout");
-        ask("frmPeriod");
+        QPointer<QWidget> value = ask(Win::Value);
+        ask(Win::Help2);
+        ask(Win::About);
+        ask(Win::Period);
         if (UnderX()) {
             QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"),
                                        {QStringLiteral("-i"), QStringLiteral("-c"), XId(main())}),
@@ -192,29 +189,24 @@ private slots:
     // replaces the default rather than adding to it.
     void typingReplacesTheTextOfTheFocusedField_data()
     {
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<Win>("window");
         QTest::addColumn<QString>("given");  // option on the main window
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("refill");  // OK again while the window is open
-        QTest::newRow("現価, opened") << "frmValue"
-                                      << "optP"
+        QTest::newRow("現価, opened") << Win::Value << "optP"
                                       << "txtP" << false;
-        QTest::newRow("年価, opened") << "frmValue"
-                                      << "optM"
+        QTest::newRow("年価, opened") << Win::Value << "optM"
                                       << "txtM" << false;
-        QTest::newRow("終価, refilled") << "frmValue"
-                                        << "optS"
+        QTest::newRow("終価, refilled") << Win::Value << "optS"
                                         << "txtS" << true;
-        QTest::newRow("payback, opened") << "frmPeriod"
-                                         << "optPeriod"
+        QTest::newRow("payback, opened") << Win::Period << "optPeriod"
                                          << "txtC" << false;
-        QTest::newRow("payback, refilled") << "frmPeriod"
-                                           << "optPeriod"
+        QTest::newRow("payback, refilled") << Win::Period << "optPeriod"
                                            << "txtC" << true;
     }
     void typingReplacesTheTextOfTheFocusedField()
     {
-        QFETCH(QString, window);
+        QFETCH(Win, window);
         QFETCH(QString, given);
         QFETCH(QString, field);
         QFETCH(bool, refill);

@@ -118,23 +118,22 @@ private:
     }
     static inline const QString kWebAddress = QStringLiteral("https://example.org/doc/orvanta.pdf");
 
-private slots:
-    void init()
+    // Each test in a fresh folder of its own as the current folder.
+    void beforeSession() override
     {
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         QVERIFY(QDir().mkpath(here(QString())));
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(here(QString())));
-        s = std::make_unique<GuiSession>();
     }
-    void cleanup()
+    void afterSession() override
     {
-        GuiSession::finish(s);
         QDir::setCurrent(m_previousFolder);
         m_folder.reset();
     }
 
+private slots:
     void generalHelpTwiceLeavesOneWindowWithBothTexts()
     {
         QCOMPARE(help1(), nullptr);
@@ -323,12 +322,15 @@ private slots:
         QTest::addColumn<QStringList>("args");
 #ifdef Q_OS_WIN
         // The system folder's programs, by their full paths.
-        QTest::newRow("Help") << "cmdReadMe" << ":\\windows\\system32\\notepad.exe"
-                              << QStringList{"orvanta.txt"};
-        QTest::newRow("解　説") << "cmdExplan" << ":\\windows\\hh.exe" << QStringList{kWebAddress};
+        QTest::newRow("Help") << "cmdReadMe"
+                              << ":\\windows\\system32\\notepad.exe" << QStringList{"orvanta.txt"};
+        QTest::newRow("解　説") << "cmdExplan"
+                                << ":\\windows\\hh.exe" << QStringList{kWebAddress};
 #else
-        QTest::newRow("Help") << "cmdReadMe" << "xdg-open" << QStringList{"here/orvanta.txt"};
-        QTest::newRow("解　説") << "cmdExplan" << "xdg-open" << QStringList{kWebAddress};
+        QTest::newRow("Help") << "cmdReadMe"
+                              << "xdg-open" << QStringList{"here/orvanta.txt"};
+        QTest::newRow("解　説") << "cmdExplan"
+                                << "xdg-open" << QStringList{kWebAddress};
 #endif
     }
     void eachClickStartsOneMoreProgram()
@@ -347,7 +349,8 @@ private slots:
         }
         for (const platform::Command& c : s->launcher.started) {
 #ifdef Q_OS_WIN
-            QVERIFY2(QString::fromStdString(c.program).mid(1).toLower() == program, c.program.c_str());
+            QVERIFY2(QString::fromStdString(c.program).mid(1).toLower() == program,
+                     c.program.c_str());
 #else
             QCOMPARE(QString::fromStdString(c.program), program);
 #endif

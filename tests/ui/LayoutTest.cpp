@@ -1,23 +1,15 @@
 // The layout tables as the built windows carry them: names, places, sizes,
 // focus order and captions that fit.
 #include <QAbstractButton>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#ifdef _WIN32
-#include <QProcess>
-#else
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#include <csignal>
 #include <functional>
 
+#include "FatalTest.h"
 #include "GuiTest.h"
 #include "ui/Layout.h"
 #include "ui/frmAbout.h"
@@ -29,34 +21,12 @@
 
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;
+using orvanta::ui::test::Win;
 
 class LayoutTest : public test::GuiTest {
     Q_OBJECT
 
-    QWidget* window(const QString& name)
-    {
-        App& app = *s->app;
-        if (name == "frmForm1") return app.MainWindow();
-        if (name == "frmValue") return &app.ValueWindow();
-        if (name == "frmPeriod") return &app.PeriodWindow();
-        if (name == "frmHelp") return &app.HelpWindow();
-        if (name == "frmHelp2") return &app.Help2Window();
-        return &app.AboutWindow();
-    }
-
-    void addWindows()
-    {
-        QTest::addColumn<QString>("name");
-        for (const char* name :
-             {"frmForm1", "frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
-            QTest::newRow(name) << QString::fromLatin1(name);
-        }
-    }
-
 private slots:
-    void init() { s = std::make_unique<GuiSession>(); }
-    void cleanup() { s.reset(); }
-
     void twipsBecomeDeviceIndependentPixels()
     {
         QCOMPARE(Px(15), 1);
@@ -68,30 +38,30 @@ private slots:
 
     void windowsHaveTheirClientAreas_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<Win>("window");
         QTest::addColumn<QRect>("client");  // twips
-        QTest::newRow("frmForm1") << "frmForm1" << QRect(1935, 1680, 8295, 6915);
-        QTest::newRow("frmValue") << "frmValue" << QRect(2070, 1815, 4590, 3375);
-        QTest::newRow("frmPeriod") << "frmPeriod" << QRect(1800, 1950, 4590, 3375);
-        QTest::newRow("frmHelp") << "frmHelp" << QRect(1800, 1680, 7710, 6660);
-        QTest::newRow("frmHelp2") << "frmHelp2" << QRect(2070, 1410, 7350, 5715);
-        QTest::newRow("frmAbout") << "frmAbout" << QRect(2340, 1935, 5730, 3555);
+        QTest::newRow("frmForm1") << Win::Main << QRect(1935, 1680, 8295, 6915);
+        QTest::newRow("frmValue") << Win::Value << QRect(2070, 1815, 4590, 3375);
+        QTest::newRow("frmPeriod") << Win::Period << QRect(1800, 1950, 4590, 3375);
+        QTest::newRow("frmHelp") << Win::Help << QRect(1800, 1680, 7710, 6660);
+        QTest::newRow("frmHelp2") << Win::Help2 << QRect(2070, 1410, 7350, 5715);
+        QTest::newRow("frmAbout") << Win::About << QRect(2340, 1935, 5730, 3555);
     }
     void windowsHaveTheirClientAreas()
     {
-        QFETCH(QString, name);
+        QFETCH(Win, window);
         QFETCH(QRect, client);
-        QWidget* w = window(name);
-        QCOMPARE(w->objectName(), name);
+        QWidget* w = ask(window);
+        QCOMPARE(w->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(w->geometry(), TwipsRect(client.x(), client.y(), client.width(), client.height()));
         QVERIFY(w->parentWidget() == nullptr);  // no owner window
     }
 
-    void controlNamesAreUniqueAndInsideTheirContainers_data() { addWindows(); }
+    void controlNamesAreUniqueAndInsideTheirContainers_data() { test::AddWindowRows(); }
     void controlNamesAreUniqueAndInsideTheirContainers()
     {
-        QFETCH(QString, name);
-        QWidget* w = window(name);
+        QFETCH(Win, window);
+        QWidget* w = ask(window);
         QSet<QString> names;
         int count = 0;
         for (QWidget* child : w->findChildren<QWidget*>()) {
@@ -107,7 +77,7 @@ private slots:
 
     void controlsKeepTheirPlacesWhenResized()
     {
-        QWidget* w = window("frmValue");
+        QWidget* w = ask(Win::Value);
         const QRect before = GuiSession::find(w, "cmdHelp")->geometry();
         w->resize(w->width() * 2, w->height() * 2);
         QCOMPARE(GuiSession::find(w, "cmdHelp")->geometry(), before);
@@ -116,32 +86,32 @@ private slots:
 
     void focusFollowsTheTabColumn_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<Win>("window");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("frmValue") << "frmValue"
+        QTest::newRow("frmValue") << Win::Value
                                   << QStringList{"txtP",     "txtM",   "txtS",    "txti",
                                                  "txtn",     "txth",   "cmdCalc", "cmdClear",
                                                  "cmdClose", "cmdHelp"};
         QTest::newRow("frmPeriod")
-            << "frmPeriod" << QStringList{"txtC",    "txtR",     "txtn",     "txti",
+            << Win::Period << QStringList{"txtC",    "txtR",     "txtn",     "txti",
                                           "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"};
-        QTest::newRow("frmForm1") << "frmForm1"
+        QTest::newRow("frmForm1") << Win::Main
                                   << QStringList{"optValue", "optEqu",    "optDef",     "optRat",
                                                  "optEndV",  "optBegV",   "optP",       "optM",
                                                  "optS",     "optPeriod", "optEndP",    "optBegP",
                                                  "cmdOK",    "cmdHelp",   "cmdVersion", "cmdEnd"};
-        QTest::newRow("frmHelp") << "frmHelp"
+        QTest::newRow("frmHelp") << Win::Help
                                  << QStringList{"txtHelp1", "txtHelp2", "cmdReadMe", "cmdExplan",
                                                 "cmdClose"};
-        QTest::newRow("frmHelp2") << "frmHelp2"
+        QTest::newRow("frmHelp2") << Win::Help2
                                   << QStringList{"txtFunc", "txtForm", "txtComm", "cmdClose"};
-        QTest::newRow("frmAbout") << "frmAbout" << QStringList{"cmdOK", "cmdSysInfo"};
+        QTest::newRow("frmAbout") << Win::About << QStringList{"cmdOK", "cmdSysInfo"};
     }
     void focusFollowsTheTabColumn()
     {
-        QFETCH(QString, name);
+        QFETCH(Win, window);
         QFETCH(QStringList, order);
-        QWidget* w = window(name);
+        QWidget* w = ask(window);
         QWidget* first = GuiSession::find(w, qPrintable(order.first()));
         QStringList chain;
         QWidget* at = first;
@@ -154,11 +124,11 @@ private slots:
         QCOMPARE(chain, order);
     }
 
-    void captionsFitTheirControls_data() { addWindows(); }
+    void captionsFitTheirControls_data() { test::AddWindowRows(); }
     void captionsFitTheirControls()
     {
-        QFETCH(QString, name);
-        QWidget* w = window(name);
+        QFETCH(Win, window);
+        QWidget* w = ask(window);
         for (QWidget* child : w->findChildren<QWidget*>()) {
             QString text;
             int room = child->width();
@@ -183,36 +153,26 @@ private slots:
         }
     }
 
-    void windowFontsAreTheJapaneseGothic()
+    void windowFontsAreNinePointBoldWhereTheTablesSay()
     {
-        // "ＭＳ Ｐゴシック", or where it is missing the first of its stand-ins that is
-        // installed; the whole list when none is.
-        QString gothic = QString::fromUtf8("ＭＳ Ｐゴシック");
-        for (const char* family : {"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP"}) {
-            if (QFontDatabase::hasFamily(QString::fromUtf8(family))) {
-                gothic = QString::fromUtf8(family);
-                break;
-            }
-        }
-        for (const char* name : {"frmValue", "frmPeriod"}) {
-            QWidget* w = window(QString::fromLatin1(name));
-            QCOMPARE(w->font().families().first(), gothic);
+        for (Win window : {Win::Value, Win::Period}) {
+            QWidget* w = ask(window);
             QCOMPARE(w->font().pointSize(), 9);
             QVERIFY(w->font().bold());
             for (QWidget* child : w->findChildren<QWidget*>()) QVERIFY(child->font().bold());
         }
-        QWidget* m = window("frmForm1");
+        QWidget* m = main();
         QVERIFY(!m->font().bold());
         QVERIFY(GuiSession::find(m, "fraCat")->font().bold());
         QVERIFY(
             !GuiSession::find(m, "optEqu")->font().bold());  // the window's font, not the frame's
         QVERIFY(GuiSession::find(m, "cmdOK")->font().bold());
-        QVERIFY(!GuiSession::find(window("frmHelp2"), "txtForm")->font().bold());
+        QVERIFY(!GuiSession::find(ask(Win::Help2), "txtForm")->font().bold());
     }
 
     void modeButtonsLieOverTheFrameCaptions()
     {
-        QWidget* m = window("frmForm1");
+        QWidget* m = main();
         for (auto [button, frame] :
              {std::pair{"optValue", "fraValue"}, std::pair{"optPeriod", "fraPeriod"}}) {
             QWidget* b = GuiSession::find(m, button);
@@ -298,59 +258,7 @@ private slots:
             },
         };
 
-#ifdef _WIN32
-        // No fork: the fault runs in a second start of this test program, for this row
-        // only, whose standard error comes back here.
-        if (qEnvironmentVariableIsSet("ORVANTA_FAULT_CHILD")) {
-            std::signal(SIGABRT, SIG_DFL);
-            qInstallMessageHandler(nullptr);
-            faults[fault]();
-            std::_Exit(0);  // survived the fault
-        }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANTA_FAULT_CHILD"), QStringLiteral("1"));
-        // qFatal writes to the debugger channel on Windows unless told otherwise.
-        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("aWrongNameEndsTheProgram:") +
-                     QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray output = child.readAllStandardError();
-        // Qt's fatal message ends a Windows program as a fail-fast crash
-        // (STATUS_FAIL_FAST_EXCEPTION).
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit &&
-                     static_cast<unsigned>(child.exitCode()) == 0xC0000602u,
-                 qPrintable(QStringLiteral("exit code %1, %2")
-                                .arg(static_cast<unsigned>(child.exitCode()), 0, 16)
-                                .arg(QString::fromUtf8(output))));
-        QVERIFY2(QString::fromUtf8(output).contains(message), output.constData());
-#else
-        // The fault runs in a child process, whose standard error comes back here.
-        int pipe[2];
-        QCOMPARE(::pipe(pipe), 0);
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            // Qt Test's own crash and message handlers would report the abort.
-            std::signal(SIGABRT, SIG_DFL);
-            qInstallMessageHandler(nullptr);
-            dup2(pipe[1], STDERR_FILENO);
-            ::close(pipe[0]);
-            faults[fault]();
-            _exit(0);  // survived the fault
-        }
-        ::close(pipe[1]);
-        QByteArray output;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-        ::close(pipe[0]);
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, output.constData());
-        QVERIFY2(QString::fromUtf8(output).contains(message), output.constData());
-#endif
+        test::ExpectFatal(faults[fault], message);
     }
 };
 

@@ -16,6 +16,7 @@
 using namespace orvanta;
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;
+using orvanta::ui::test::Win;
 
 namespace {
 
@@ -98,46 +99,24 @@ private slots:
     // own close button and through the window frame.
     void aWindowOpenedAndClosed_data()
     {
-        QTest::addColumn<QString>("window");
-        for (const char* name : {"frmValue", "frmPeriod", "frmHelp", "frmHelp2", "frmAbout"}) {
-            QTest::newRow(name) << name;
-        }
+        QTest::addColumn<Win>("window");
+        for (Win w : {Win::Value, Win::Period, Win::Help, Win::Help2, Win::About})
+            QTest::newRow(test::NameOf(w)) << w;
     }
     void aWindowOpenedAndClosed()
     {
-        QFETCH(QString, window);
+        QFETCH(Win, window);
         GuiSession s;
-        QWidget* main = s.app->MainWindow();
-        if (window == QLatin1String("frmPeriod")) GuiSession::click(main, "optPeriod");
-        if (window == QLatin1String("frmHelp2"))
-            GuiSession::click(main, "cmdOK");  // asked from frmValue
-
-        const std::function<QWidget*()> existing = [&]() -> QWidget* {
-            if (window == QLatin1String("frmValue")) return s.app->ExistingValueWindow();
-            if (window == QLatin1String("frmPeriod")) return s.app->ExistingPeriodWindow();
-            if (window == QLatin1String("frmHelp")) return s.app->ExistingHelpWindow();
-            if (window == QLatin1String("frmHelp2")) return s.app->ExistingHelp2Window();
-            return s.app->ExistingAboutWindow();
-        };
         const auto cycle = [&](int k) {
-            if (window == QLatin1String("frmValue") || window == QLatin1String("frmPeriod")) {
-                GuiSession::click(main, "cmdOK");
-            } else if (window == QLatin1String("frmHelp")) {
-                GuiSession::click(main, "cmdHelp");
-            } else if (window == QLatin1String("frmHelp2")) {
-                GuiSession::click(s.app->ExistingValueWindow(), "cmdHelp");
-            } else {
-                GuiSession::click(main, "cmdVersion");
-            }
-            QWidget* w = existing();
+            QWidget* w = test::Ask(s, window);
             QVERIFY(w && w->isVisible());
             if (k % 2) {
                 w->close();
             } else {
-                GuiSession::click(w, window == QLatin1String("frmAbout") ? "cmdOK" : "cmdClose");
+                GuiSession::click(w, window == Win::About ? "cmdOK" : "cmdClose");
             }
             GuiSession::settle();
-            QCOMPARE(existing(), nullptr);
+            QCOMPARE(test::Existing(s, window), nullptr);
         };
         repeat(cycle, [&] { return s.app.get(); });
         if (QTest::currentTestFailed()) return;

@@ -52,8 +52,6 @@ private:
 private slots:
     void initTestCase() { test::InstallRaiseWarningFilter(); }
     void cleanupTestCase() { test::RemoveRaiseWarningFilter(); }
-    void init() { s = std::make_unique<GuiSession>(); }
-    void cleanup() { GuiSession::finish(s); }
 
     // Runs first, before any translation is installed.
     void withoutTheTranslationTheProgramRunsInEnglishMenus()
@@ -73,8 +71,8 @@ private slots:
     {
 #ifdef Q_OS_WIN
         // Shipped in translations/ beside the program; the test run puts it there too.
-        const QString qm = QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/translations/qtbase_ja.qm");
+        const QString qm =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/translations/qtbase_ja.qm");
 #else
         const QString qm =
             QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");

@@ -90,7 +90,8 @@ cp -r "$app_dir/translations" "$build/translations"
   export WINEQT_FORCE_STDERR_LOGGING=1
   cd "$work"
   for test in orvanta_core_tests orvanta_help_tests orvanta_platform_tests CalculationWindowsTest \
-    LayoutTest PicturesTest ConceptPictureTest AccessibilityTest HelpWindowsTest AboutWindowTest \
+    LayoutTest PicturesTest ConceptPictureTest AccessibilityTest KeyboardTest HighDpiTest \
+    HelpWindowsTest AboutWindowTest \
     SoakTest TranslationTest DesktopTest LifetimeTest; do
     s=$(now)
     if timeout 900 wine "$build/$test.exe" >"$work/$test.log" 2>&1; then
