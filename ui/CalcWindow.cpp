@@ -1,8 +1,13 @@
 #include "ui/CalcWindow.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 
 #include "core/NumberText.h"
@@ -73,6 +78,79 @@ void CalcWindow::OnClear()
 {
     // The disabled fields too.
     for (const Field& f : m_fields) f.edit->clear();
+}
+
+QString CalcWindow::FieldsText() const
+{
+    QString text;
+    for (const Field& f : m_fields) {
+        text += f.label->text() + QLatin1Char('\t') + f.edit->text() + QLatin1String("\r\n");
+    }
+    return text;
+}
+
+void CalcWindow::CopyAll() const { QGuiApplication::clipboard()->setText(FieldsText()); }
+
+const CalcWindow::Field* CalcWindow::FieldAt(const QObject* widget) const
+{
+    for (const Field& f : m_fields) {
+        if (f.edit == widget) return &f;
+    }
+    return nullptr;
+}
+
+void CalcWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+C on a button, which has nothing to copy of its own.
+    if (event->matches(QKeySequence::Copy)) {
+        CopyAll();
+        return;
+    }
+    Window::keyPressEvent(event);
+}
+
+bool CalcWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const Field* field = FieldAt(watched);
+    if (!field) return Window::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+        !field->edit->hasSelectedText()) {
+        CopyAll();  // a selection copies as usual
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu && field->edit->isEnabled()) {
+        // The toolkit's edit menu, and the whole window's fields.
+        QMenu* menu = field->edit->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("すべてコピー(&A)"), this, &CalcWindow::CopyAll);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return false;
+}
+
+void CalcWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A disabled field gets no context menu event: it comes here, and the
+    // field is the one under the pointer.
+    if (const Field* field = FieldAt(childAt(event->pos()))) {
+        ShowFieldMenu(*field, event->globalPos());
+        return;
+    }
+    Window::contextMenuEvent(event);
+}
+
+void CalcWindow::ShowFieldMenu(const Field& field, const QPoint& globalPos)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QLineEdit* edit = field.edit;
+    connect(menu->addAction(QStringLiteral("コピー(&C)")), &QAction::triggered, edit,
+            [edit] { QGuiApplication::clipboard()->setText(edit->text()); });
+    menu->addAction(QStringLiteral("すべてコピー(&A)"), this, &CalcWindow::CopyAll);
+    menu->popup(globalPos);
 }
 
 }  // namespace orvanta::ui

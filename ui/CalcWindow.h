@@ -24,8 +24,10 @@ std::string DecimalSeparator();
 // A calculation window: number fields over 計　算, クリア, 閉じる and ヘルプ.
 // One field table per window, a row per field in tab order, says what each
 // field holds and when; the base runs every click from it: OK's fill
-// (Prepare), 計　算's test-and-store steps, クリア and the results that
-// Calculate writes back.
+// (Prepare), 計　算's test-and-store steps, クリア, the results that
+// Calculate writes back, and copying the fields out: Ctrl+C without a
+// selection and すべてコピー give every field, and the context menu of a field,
+// a disabled result field too, copies that field.
 //
 // To add a window:
 // - derive from CalcWindow; give its Ui struct the base's Buttons as its base,
@@ -87,6 +89,12 @@ public:
     // Calculate writes a result into the field that holds `quantity`.
     void SetResultText(core::Quantity quantity, const QString& text);
 
+    // What copying all gives: a line "caption<TAB>text" per field in tab
+    // order, each ending in CR LF, the line end of the program's texts and of
+    // a block of cells on the Windows clipboard; spreadsheets take it as two
+    // columns on every system.
+    QString FieldsText() const;
+
 protected:
     template <class Ui, std::size_t N>
     CalcWindow(const Frame& frame, const ControlRow<Ui> (&rows)[N], core::CalcState& state,
@@ -102,6 +110,7 @@ protected:
         for (const FieldRow<Ui>& row : rows) {
             m_fields.push_back({ui.*row.field, ui.*row.caption, row.holds, row.enabledAtOk,
                                 row.readByCalc, row.refuseNegative, row.message});
+            (ui.*row.field)->installEventFilter(this);
         }
         Connect(ui);
     }
@@ -114,6 +123,10 @@ protected:
     virtual void Help() = 0;
 
     core::CalcState& m_state;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Field {
@@ -130,6 +143,9 @@ private:
     void Connect(const Buttons& buttons);
     void OnCalc();
     void OnClear();
+    void CopyAll() const;
+    const Field* FieldAt(const QObject* widget) const;
+    void ShowFieldMenu(const Field& field, const QPoint& globalPos);
 
     Messages& m_messages;
     std::vector<Field> m_fields;

@@ -228,6 +228,29 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("500"));
         QCOMPARE(edit->text(), QStringLiteral("500"));
     }
+
+    // Another program reads what Ctrl+C put on the X clipboard, line ends and all.
+    void theCopiedFieldsReachAnotherProgram()
+    {
+        if (!UnderX()) QSKIP("needs the X clipboard");
+        QWidget* w = ask(Win::Value);
+        QVERIFY(w);
+        GuiSession::click(w, "cmdCalc");
+        auto* n = GuiSession::find<QLineEdit>(w, "txtn");
+        n->setFocus(Qt::TabFocusReason);
+        n->deselect();
+        QTest::keyClick(n, Qt::Key_C, Qt::ControlModifier);
+        // The program serves the request from its event loop, so it must not block.
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard")});
+        if (!xclip.waitForStarted(10000)) QSKIP("xclip is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(
+            QString::fromUtf8(xclip.readAllStandardOutput()),
+            QStringLiteral("現価（P）\t1\r\n年価（M/U/A）\t0.1172305\r\n終価（S）\t1.343916\r\n"
+                           "利率（i）\t0.03\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n"));
+    }
 };
 
 QTEST_MAIN(DesktopTest)

@@ -62,9 +62,10 @@ private slots:
         QLineEdit* field = openTxtP();
         QVERIFY(field);
         const QStringList menu = ContextMenuOf(field);
-        QCOMPARE(menu.size(), 7);
+        QCOMPARE(menu.size(), 8);
         QVERIFY2(menu.first().startsWith(QStringLiteral("&Undo")), qPrintable(menu.join('|')));
-        QVERIFY(s->messages.shown.empty());  // nothing to report
+        QCOMPARE(menu.last(), QStringLiteral("すべてコピー(&A)"));  // the program's own entry
+        QVERIFY(s->messages.shown.empty());                         // nothing to report
     }
 
     void theContextMenuOfTxtPReadsJapanese()
@@ -87,7 +88,7 @@ private slots:
             QStringLiteral("元に戻す(&U)\tCtrl+Z"), QStringLiteral("やり直す(&R)\tCtrl+Y"),
             QStringLiteral("切り取り(&T)\tCtrl+X"), QStringLiteral("コピー(&C)\tCtrl+C"),
             QStringLiteral("貼り付け(&P)\tCtrl+V"), QStringLiteral("削除"),
-            QStringLiteral("すべてを選択\tCtrl+A"),
+            QStringLiteral("すべてを選択\tCtrl+A"), QStringLiteral("すべてコピー(&A)"),
         };
         QCOMPARE(ContextMenuOf(field), want);
         QCoreApplication::removeTranslator(translator);

@@ -92,7 +92,7 @@ cp -r "$app_dir/translations" "$build/translations"
   for test in orvanta_core_tests orvanta_help_tests orvanta_platform_tests CalculationWindowsTest \
     LayoutTest PicturesTest ConceptPictureTest AccessibilityTest KeyboardTest HighDpiTest \
     HelpWindowsTest AboutWindowTest \
-    SoakTest TranslationTest DesktopTest LifetimeTest; do
+    SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest; do
     s=$(now)
     if timeout 900 wine "$build/$test.exe" >"$work/$test.log" 2>&1; then
       echo "win-test: $test passed ($(took "$s"))"

@@ -1,0 +1,164 @@
+// Results that leave the window: Ctrl+C and the fields' context menus of the
+// calculation windows, read back from the clipboard.
+#include <QClipboard>
+#include <QMenu>
+#include <QWindow>
+
+#include "GuiTest.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+using orvanta::ui::test::GuiSession;
+using orvanta::ui::test::Win;
+
+namespace {
+
+// Both windows after 計　算 on the start-up values.
+const QString kValueBlock = QStringLiteral(
+    "現価（P）\t1\r\n年価（M/U/A）\t0.1172305\r\n終価（S）\t1.343916\r\n"
+    "利率（i）\t0.03\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n");
+const QString kPeriodBlock = QStringLiteral(
+    "投資（C）\t3\r\n報収（R）\t0.3\r\n回収期間（n）\t12.06662\r\n利率（i）\t0.03\r\n");
+
+const QString kUntouched = QStringLiteral("<untouched>");
+
+QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+
+QStringList Texts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text();
+    }
+    return texts;
+}
+
+}  // namespace
+
+class ClipboardTest : public test::GuiTest {
+    Q_OBJECT
+
+private:
+    void beforeSession() override { QGuiApplication::clipboard()->setText(kUntouched); }
+
+    // The window after 計　算.
+    QWidget* calculated(Win window)
+    {
+        QWidget* w = ask(window);
+        if (w) GuiSession::click(w, "cmdCalc");
+        return w;
+    }
+
+    // A right click on the field as the window system delivers it (a disabled
+    // field gets no event of its own); the menu that pops up.
+    static QMenu* rightClick(QWidget* window, const char* field)
+    {
+        QWidget* f = GuiSession::find(window, field);
+        if (!f) return nullptr;
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                          f->mapTo(window, f->rect().center()));
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+private slots:
+    void ctrlCWithoutASelectionCopiesEveryField_data()
+    {
+        QTest::addColumn<Win>("window");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("value conversion, in a field") << Win::Value << "txtn" << kValueBlock;
+        QTest::newRow("value conversion, on a button") << Win::Value << "cmdClear" << kValueBlock;
+        QTest::newRow("payback period, in a field") << Win::Period << "txtC" << kPeriodBlock;
+    }
+    void ctrlCWithoutASelectionCopiesEveryField()
+    {
+        QFETCH(Win, window);
+        QFETCH(QString, focus);
+        QFETCH(QString, block);
+        QWidget* w = calculated(window);
+        QVERIFY(w);
+        QWidget* target = GuiSession::find(w, qPrintable(focus));
+        target->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->deselect();
+        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Clipboard(), block);
+        // Two columns a spreadsheet can take: caption and text, line by line.
+        for (const QString& line : block.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            QCOMPARE(line.split('\t').size(), 2);
+    }
+
+    void aSelectionCopiesAsUsual()
+    {
+        QWidget* w = ask(Win::Value);
+        GuiSession::type(w, "txtP", QStringLiteral("123.5"));
+        auto* edit = GuiSession::find<QLineEdit>(w, "txtP");
+        edit->setSelection(1, 2);
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Clipboard(), QStringLiteral("23"));
+    }
+
+    void aDisabledResultFieldOffersItsTextAndTheBlock_data()
+    {
+        QTest::addColumn<Win>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");  // the entry's access key
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("終価, コピー") << Win::Value << "txtS" << int(Qt::Key_C) << "1.343916";
+        QTest::newRow("終価, すべてコピー")
+            << Win::Value << "txtS" << int(Qt::Key_A) << kValueBlock;
+        QTest::newRow("年価, コピー") << Win::Value << "txtM" << int(Qt::Key_C) << "0.1172305";
+        QTest::newRow("回収期間, コピー") << Win::Period << "txtn" << int(Qt::Key_C) << "12.06662";
+        QTest::newRow("回収期間, すべてコピー")
+            << Win::Period << "txtn" << int(Qt::Key_A) << kPeriodBlock;
+    }
+    void aDisabledResultFieldOffersItsTextAndTheBlock()
+    {
+        QFETCH(Win, window);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, copied);
+        QWidget* w = calculated(window);
+        QVERIFY(w);
+        QVERIFY(!GuiSession::find(w, qPrintable(field))->isEnabled());
+        QMenu* menu = rightClick(w, qPrintable(field));
+        QVERIFY2(menu, "no menu came up");
+        QCOMPARE(Texts(menu),
+                 (QStringList{QStringLiteral("コピー(&C)"), QStringLiteral("すべてコピー(&A)")}));
+        QTest::keyClick(menu, Qt::Key(key));
+        QCOMPARE(Clipboard(), copied);
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
+    // The toolkit's edit menu, with すべてコピー after it.
+    void anEnabledFieldKeepsItsEditMenu()
+    {
+        QWidget* w = calculated(Win::Value);
+        QVERIFY(w);
+        QMenu* menu = rightClick(w, "txtP");
+        QVERIFY2(menu, "no menu came up");
+        const QList<QAction*> actions = menu->actions();
+        // Without the toolkit's translation, in English.
+        const QStringList texts = Texts(menu);
+        QVERIFY2(texts.contains(QStringLiteral("&Copy\tCtrl+C")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("Select All\tCtrl+A")), qPrintable(texts.join('|')));
+        QCOMPARE(actions.last()->text(), QStringLiteral("すべてコピー(&A)"));
+        QVERIFY(actions.value(actions.size() - 2)->isSeparator());
+        actions.last()->trigger();
+        QCOMPARE(Clipboard(), kValueBlock);
+        menu->close();
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
+    // The right click lands beside the fields: no menu, nothing copied.
+    void elsewhereNoMenu()
+    {
+        QWidget* w = calculated(Win::Value);
+        QVERIFY(w);
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, QPoint(2, 2));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(Clipboard(), kUntouched);
+    }
+};
+
+QTEST_MAIN(ClipboardTest)
+#include "ClipboardTest.moc"
