@@ -33,12 +33,14 @@ std::string DecimalSeparator();
 // - derive from CalcWindow; give its Ui struct the base's Buttons as its base,
 //   so that the four buttons' rows carry &Ui::cmdCalc and the others;
 // - write its layout table (a row per control, the fields' labels as buddies)
-//   and its field table; the predicates take the CalcState, so a window with
-//   selectors of its own reads them there;
-// - in the constructor, after m_ui, call UseFields(m_ui, kFields);
+//   and its field table, both static members, as frmValue does; the
+//   predicates take the CalcState, so a window with selectors of its own
+//   reads them there;
+// - construct CalcWindow with the frame and the layout table, take m_ui from
+//   Handles(kRows), then call UseFields(m_ui, kFields) in the body;
 // - implement Solve (what 計　算 does once the inputs are stored) and Help.
-// A window whose enabled states change while it is open (its own option
-// buttons) calls Prepare or EnableFields again.
+// A window whose selectors change while it is open (its own option buttons)
+// calls EnableFields, and ShowStoredValue for a field whose quantity changed.
 class CalcWindow : public Window {
     Q_OBJECT
 public:
@@ -117,6 +119,9 @@ protected:
 
     // The enabled states of the table for the state as it is now.
     void EnableFields();
+    // The field that holds `quantity` shows its stored value (a kind chosen
+    // in the window itself refills the periodic field).
+    void ShowStoredValue(core::Quantity quantity);
 
     // 計　算 after every field it reads was stored.
     virtual void Solve() = 0;
@@ -140,6 +145,7 @@ private:
     };
 
     void SetUp();
+    void Show(const Field& field, const std::string& decimalSeparator);
     void Connect(const Buttons& buttons);
     void OnCalc();
     void OnClear();
