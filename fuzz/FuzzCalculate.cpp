@@ -111,10 +111,14 @@ std::vector<ResultField> CaseFields(const CalcState& state, Mode mode)
 Quantity QuantityOf(ResultField field, SeriesKind cat)
 {
     switch (field) {
-        case ResultField::ValueP: return Quantity::P;
-        case ResultField::ValueS: return Quantity::S;
+        case ResultField::ValueP:
+        case ResultField::RateP: return Quantity::P;
+        case ResultField::ValueS:
+        case ResultField::RateS: return Quantity::S;
         case ResultField::PeriodN: return Quantity::n;
-        case ResultField::ValueM: break;
+        case ResultField::RateI: return Quantity::i;
+        case ResultField::ValueM:
+        case ResultField::RateM: break;
     }
     return PeriodicQuantity(cat);
 }
