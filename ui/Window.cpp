@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,7 +50,17 @@ Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowF
     setObjectName(QString::fromUtf8(frame.name));
     if (frame.caption) setWindowTitle(QString::fromUtf8(frame.caption));
     setFont(WindowFont(frame.boldFont));
-    m_controls = BuildControls(this, rows);
+    const int bar = frame.menu.empty() ? 0 : kMenuBarTwips;
+    if (bar) {
+        BuildMenuBar(frame.menu, Px(frame.width));
+        // Qt's menu bar lies inside the window; the table's controls go into a
+        // child of the client area's size below it, so that their places, as
+        // seen from the client area, stay those of the table.
+        m_client = new QWidget(this);
+        m_client->setObjectName(QStringLiteral("client"));
+        m_client->setGeometry(TwipsRect(0, bar, frame.width, frame.height));
+    }
+    m_controls = BuildControls(m_client, rows);
     for (QWidget* w : m_controls.All()) {
         // Left to Qt, a frame inside a frame would read as the outer frame's
         // caption; the leading spaces only make room for a mode button.
@@ -57,7 +69,47 @@ Window::Window(const Frame& frame, std::span<const ControlRow> rows, Qt::WindowF
         if (qobject_cast<QPlainTextEdit*>(w)) w->installEventFilter(this);
     }
     InstallOptionArrowKeys(this, m_controls.FocusOrder());
-    PlaceClientArea(this, frame.left, frame.top, frame.width, frame.height);
+    PlaceClientArea(this, frame.left, frame.top - bar, frame.width, frame.height + bar);
+}
+
+void Window::BuildMenuBar(std::span<const MenuRow> rows, int clientWidth)
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("mnuBar"));
+    // In the window on every desktop, a global menu bar's too: the client area
+    // lies below it.
+    m_menuBar->setNativeMenuBar(false);
+    m_menuBar->setGeometry(0, 0, clientWidth, Px(kMenuBarTwips));
+    for (const MenuRow& row : rows) {
+        if (!row.menu) {
+            QMenu* menu = m_menuBar->addMenu(QString::fromUtf8(row.caption));
+            menu->setObjectName(QString::fromUtf8(row.name));
+            continue;
+        }
+        auto* menu = m_menuBar->findChild<QMenu*>(QString::fromUtf8(row.menu));
+        if (!menu) qFatal("%s has no menu %s", qUtf8Printable(objectName()), row.menu);
+        if (!row.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* command = menu->addAction(QString::fromUtf8(row.caption));
+        command->setObjectName(QString::fromUtf8(row.name));
+    }
+}
+
+QAction* Window::MenuCommand(const char* name) const
+{
+    QAction* command =
+        m_menuBar ? m_menuBar->findChild<QAction*>(QString::fromUtf8(name)) : nullptr;
+    if (!command) qFatal("%s has no menu command %s", qUtf8Printable(objectName()), name);
+    return command;
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    // The bar spans the window, as a frame's menu does; the controls keep their places.
+    if (m_menuBar) m_menuBar->resize(width(), m_menuBar->height());
+    QWidget::resizeEvent(event);
 }
 
 bool Window::focusNextPrevChild(bool next)

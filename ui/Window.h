@@ -4,6 +4,9 @@
 
 #include <span>
 
+class QAction;
+class QMenuBar;
+
 #include "ui/Layout.h"
 
 namespace orvanta::ui {
@@ -23,11 +26,24 @@ namespace orvanta::ui {
 class Window : public QWidget {
     Q_OBJECT
 public:
+    // One entry of a menu bar: a menu of the bar (menu nullptr), a command of
+    // the menu named, or a separator there (name and caption nullptr).
+    struct MenuRow {
+        const char* name;
+        const char* caption;
+        const char* menu;
+    };
+    // A window system's menu bar has one height for every window.
+    static constexpr int kMenuBarTwips = 300;
+
     struct Frame {
         const char* name;
         const char* caption;  // nullptr: set by the window
         bool boldFont;
         int left, top, width, height;  // client area, twips on the screen
+        // A menu bar above the client area, as a window frame carries it: the
+        // client area keeps its size and place, the window grows upwards.
+        std::span<const MenuRow> menu = {};
     };
     Window(const Frame& frame, std::span<const ControlRow> rows,
            Qt::WindowFlags flags = Qt::Window);
@@ -41,12 +57,26 @@ public:
     // here once, when it is built.
     const Controls& AllControls() const { return m_controls; }
 
+    // The menu bar (null for a window without one), and the widget that holds
+    // the layout table's controls: the window itself when it has no menu bar.
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QWidget* ClientArea() const { return m_client; }
+
+    // The command of the menu table by that name; a missing one ends the
+    // program, as a missing control does.
+    QAction* MenuCommand(const char* name) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BuildMenuBar(std::span<const MenuRow> rows, int clientWidth);
+
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_client = this;
     Controls m_controls;
 };
 
