@@ -16,19 +16,20 @@ struct Control {
     int width, height, windowX, windowY;
 };
 
-#define ORVANTA_MENU(window, name, caption)
-#define ORVANTA_COMMAND(window, menu, name, caption)
-#define ORVANTA_SEPARATOR(window, menu)
+// Each table takes its rows of the generated file and drops the others.
+#define ORVANTA_MENU(...)
+#define ORVANTA_COMMAND(...)
+#define ORVANTA_SEPARATOR(...)
 
 #define ORVANTA_WINDOW(window, left, top, width, height, caption) {#window, left, top, width, height},
-#define ORVANTA_CONTROL(window, name, kind, container, x, y, width, height, wx, wy, flags, caption)
+#define ORVANTA_CONTROL(...)
 constexpr Place kWindows[] = {
 #include "WindowPixels.h"
 };
 #undef ORVANTA_WINDOW
 #undef ORVANTA_CONTROL
 
-#define ORVANTA_WINDOW(window, left, top, width, height, caption)
+#define ORVANTA_WINDOW(...)
 #define ORVANTA_CONTROL(window, name, kind, container, x, y, width, height, wx, wy, flags, caption) \
     {#window, #name, width, height, wx, wy},
 constexpr Control kControls[] = {
