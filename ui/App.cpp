@@ -74,6 +74,10 @@ void App::OpenPeriodWindow()
     window.Present();
 }
 
+// TODO: open the rate window frmRate through a window slot of its own, as the
+// other calculation windows are opened; until it exists the command does nothing.
+void App::OpenRateWindow() {}
+
 void App::OpenAboutWindow() { AboutWindow().Present(); }
 
 void App::ShowGeneralHelp() { HelpWindow().ShowGeneralHelp(); }

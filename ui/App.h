@@ -72,6 +72,7 @@ private:
     // The main window's buttons.
     void OpenValueWindow() override;
     void OpenPeriodWindow() override;
+    void OpenRateWindow() override;
     void OpenAboutWindow() override;
     void EndProgram() override;
     void RememberMode(core::Mode mode) override { m_lastMode = mode; }

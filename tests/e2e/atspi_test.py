@@ -216,7 +216,26 @@ def payback_period(program):
     expect_text(period, "回収期間（n）", "12.06662")
 
 
-CASES = [value_conversion_defaults, value_conversion_typed, refusal, payback_period]
+def menu_bar(program):
+    main = program.window("Orvanta")
+    bar = control(main, Role.MENU_BAR, None)
+    menus = [item.get_name() for item in children(bar)]
+    expect(menus == ["計算(C)", "ヘルプ(H)"], f"the menu bar reads {menus}")
+    entries = {}
+    for item in children(bar):
+        entries[item.get_name()] = [entry.get_name() for entry in descendants(item)
+                                    if entry.get_role() in (Role.MENU_ITEM, Role.SEPARATOR)]
+    expect(entries == {"計算(C)": ["利率を求める(R)...", "", "終了(X)"],
+                       "ヘルプ(H)": ["ヘルプ(H)", "バージョン情報(A)..."]},
+           f"the menus read {entries}")
+    # A command run through the reader's action does what its button does.
+    do_action(control(bar, Role.MENU_ITEM, "バージョン情報(A)..."), ["Press", "Click", "Activate"])
+    about = program.window("Orvantaのﾊﾞｰｼﾞｮﾝ情報")
+    press(about, "OK")
+    program.gone(about)
+
+
+CASES = [value_conversion_defaults, value_conversion_typed, refusal, payback_period, menu_bar]
 
 
 def main():

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 #include "GuiTest.h"
@@ -159,7 +160,11 @@ private slots:
             GuiSession::click(s.app->ExistingPeriodWindow(), "cmdCalc");
             GuiSession::click(main, "cmdHelp");
             GuiSession::click(main, "cmdVersion");
-            QCOMPARE(QApplication::topLevelWidgets().count(), 6);
+            // The six windows; the main window's menus are popups of its own.
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            QCOMPARE(std::count_if(tops.begin(), tops.end(),
+                                   [](const QWidget* w) { return w->windowType() != Qt::Popup; }),
+                     6);
             QCOMPARE(s.messages.shown.size(), std::size_t{0});
             if (k % 2) {
                 GuiSession::click(main, "cmdEnd");
