@@ -28,18 +28,28 @@ void CalcWindow::EnableFields()
     for (const Field& f : m_fields) f.edit->setEnabled(f.enabledAtOk(m_state));
 }
 
+void CalcWindow::Show(const Field& f, const std::string& separator)
+{
+    const core::Quantity q = f.holds.Of(m_state);
+    f.edit->setText(QString::fromStdString(core::SingleToText(m_state.Value(q), separator)));
+    if (f.holds.kind) {
+        const std::string_view letter = core::QuantityName(q);
+        f.edit->setAccessibleName(QStringLiteral("%1: %2").arg(
+            f.label->text(), QLatin1String(letter.data(), qsizetype(letter.size()))));
+    }
+}
+
 void CalcWindow::Prepare()
 {
     EnableFields();
     const std::string sep = DecimalSeparator();
+    for (const Field& f : m_fields) Show(f, sep);
+}
+
+void CalcWindow::ShowField(const QLineEdit* edit)
+{
     for (const Field& f : m_fields) {
-        const core::Quantity q = f.holds.Of(m_state);
-        f.edit->setText(QString::fromStdString(core::SingleToText(m_state.Value(q), sep)));
-        if (f.holds.kind) {
-            const std::string_view letter = core::QuantityName(q);
-            f.edit->setAccessibleName(QStringLiteral("%1: %2").arg(
-                f.label->text(), QLatin1String(letter.data(), qsizetype(letter.size()))));
-        }
+        if (f.edit == edit) Show(f, DecimalSeparator());
     }
 }
 

@@ -108,6 +108,8 @@ protected:
 
     // The enabled states of the table for the state as it is now.
     void EnableFields();
+    // One field's text from the state, as OK fills it.
+    void ShowField(const QLineEdit* edit);
 
     // 計　算 after every field it reads was stored.
     virtual void Solve() = 0;
@@ -127,6 +129,7 @@ private:
     };
 
     void SetUp();
+    void Show(const Field& field, const std::string& separator);
     void Connect(const Buttons& buttons);
     void OnCalc();
     void OnClear();
