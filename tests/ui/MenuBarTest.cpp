@@ -84,10 +84,8 @@ private slots:
         QTest::addColumn<int>("commandKey");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("shown");  // the windows open afterwards
-        const QStringList mainOnly{"frmForm1"};
-        // The rate window is not built yet: the command is reached, and opens nothing.
         QTest::newRow("Alt+C R: rate") << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_R)
-                                       << "mnuCalcRate" << mainOnly;
+                                       << "mnuCalcRate" << QStringList{"frmForm1", "frmRate"};
         QTest::newRow("Alt+C X: end")
             << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_X) << "mnuCalcEnd" << QStringList{};
         QTest::newRow("Alt+H H: general help") << int(Qt::Key_H) << "mnuHelp" << int(Qt::Key_H)
