@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/Rate.h"
+#include "fuzz/RateCheck.h"
 
 namespace orvanta::core {
 namespace {
@@ -208,94 +209,6 @@ Expected ExactReference(const Inputs& in)
     return {RateStatus::One, FromKey(k)};
 }
 
-// ---- closed forms at 4096 bits -----------------------------------------------------------------
-
-struct Big {
-    mpfr_t v;
-    Big() { mpfr_init2(v, 4096); }
-    ~Big() { mpfr_clear(v); }
-    Big(const Big&) = delete;
-    Big& operator=(const Big&) = delete;
-};
-
-// The relation at i = m (never 0 nor h: m is a midpoint): known subtracted
-// from the value of the periodic series, or P (1 + i)^n - S. Returns its sign,
-// 0 where it is too small to tell.
-int ClosedSign(const Inputs& in, double m)
-{
-    Big y, yn, a, an, f, t, n;
-    mpfr_set_d(y.v, m, MPFR_RNDN);
-    mpfr_add_ui(y.v, y.v, 1, MPFR_RNDN);
-    mpfr_set_d(n.v, in.n, MPFR_RNDN);
-    mpfr_pow(yn.v, y.v, n.v, MPFR_RNDN);
-    if (in.known == KnownPair::PS) {
-        mpfr_mul_d(f.v, yn.v, in.P, MPFR_RNDN);
-        mpfr_sub_d(f.v, f.v, in.S, MPFR_RNDN);
-        mpfr_abs(t.v, f.v, MPFR_RNDN);
-        // against the size of the terms
-        mpfr_mul_2si(yn.v, yn.v, -4000, MPFR_RNDN);
-        mpfr_mul_d(yn.v, yn.v, in.P, MPFR_RNDN);
-        if (mpfr_cmp(t.v, yn.v) <= 0 && mpfr_cmp_d(t.v, std::ldexp(static_cast<double>(in.S), -4000)) <= 0) return 0;
-        return mpfr_sgn(f.v);
-    }
-    // The present value through y^-n, the future value through y^n, and for
-    // 等比 the larger of a^n and y^n factored out, so that a huge n does not
-    // overflow what the relation compares.
-    const bool present = in.known == KnownPair::PM;
-    Big w, ratio;
-    if (present) mpfr_neg(t.v, n.v, MPFR_RNDN); else mpfr_set(t.v, n.v, MPFR_RNDN);
-    mpfr_pow(w.v, y.v, t.v, MPFR_RNDN);  // y^-n or y^n
-    switch (in.cat) {
-        case SeriesKind::Equ:  // (1 - y^-n) / (y - 1), (y^n - 1) / (y - 1)
-            mpfr_sub_ui(f.v, w.v, 1, MPFR_RNDN);
-            if (present) mpfr_neg(f.v, f.v, MPFR_RNDN);
-            mpfr_div_d(f.v, f.v, m, MPFR_RNDN);
-            break;
-        case SeriesKind::Def:  // ((1 - y^-n) / (y - 1) - n y^-n) / (y - 1), ((y^n - 1) / (y - 1) - n) / (y - 1)
-            mpfr_sub_ui(f.v, w.v, 1, MPFR_RNDN);
-            if (present) mpfr_neg(f.v, f.v, MPFR_RNDN);
-            mpfr_div_d(f.v, f.v, m, MPFR_RNDN);
-            if (present) mpfr_mul(t.v, n.v, w.v, MPFR_RNDN); else mpfr_set(t.v, n.v, MPFR_RNDN);
-            mpfr_sub(f.v, f.v, t.v, MPFR_RNDN);
-            mpfr_div_d(f.v, f.v, m, MPFR_RNDN);
-            break;
-        case SeriesKind::Rat: {  // (a^n - y^n) / ((a - y) y^n), (a^n - y^n) / (a - y)
-            mpfr_set_d(a.v, in.h, MPFR_RNDN);
-            mpfr_add_ui(a.v, a.v, 1, MPFR_RNDN);
-            const bool aLarger = mpfr_cmpabs(a.v, y.v) > 0;
-            // big^n (1 - (small / big)^n) with the sign of big - small arranged
-            if (aLarger) mpfr_div(ratio.v, y.v, a.v, MPFR_RNDN); else mpfr_div(ratio.v, a.v, y.v, MPFR_RNDN);
-            mpfr_pow(f.v, ratio.v, n.v, MPFR_RNDN);
-            mpfr_ui_sub(f.v, 1, f.v, MPFR_RNDN);
-            if (!aLarger) mpfr_neg(f.v, f.v, MPFR_RNDN);
-            if (aLarger) {
-                mpfr_pow(an.v, a.v, n.v, MPFR_RNDN);
-                if (present) {  // (a / y)^n
-                    mpfr_div(ratio.v, a.v, y.v, MPFR_RNDN);
-                    mpfr_pow(an.v, ratio.v, n.v, MPFR_RNDN);
-                }
-                mpfr_mul(f.v, f.v, an.v, MPFR_RNDN);
-            } else if (!present) {
-                mpfr_mul(f.v, f.v, yn.v, MPFR_RNDN);
-            }
-            mpfr_sub(t.v, a.v, y.v, MPFR_RNDN);
-            mpfr_div(f.v, f.v, t.v, MPFR_RNDN);
-            break;
-        }
-    }
-    if (in.pay == PayTiming::Beg) mpfr_mul(f.v, f.v, y.v, MPFR_RNDN);
-    mpfr_mul_d(f.v, f.v, in.X, MPFR_RNDN);
-    mpfr_abs(t.v, f.v, MPFR_RNDN);
-    const double known = in.known == KnownPair::PM ? in.P : in.S;
-    mpfr_sub_d(f.v, f.v, known, MPFR_RNDN);
-    // Cancellation near the zero divisors costs some bits; what is left is far below.
-    mpfr_add_d(t.v, t.v, std::fabs(known), MPFR_RNDN);
-    mpfr_mul_2si(t.v, t.v, -3000, MPFR_RNDN);
-    mpfr_abs(an.v, f.v, MPFR_RNDN);
-    if (mpfr_cmp(an.v, t.v) <= 0) return 0;
-    return mpfr_sgn(f.v);
-}
-
 float Next(float x, float toward) { return std::nextafter(x, toward); }
 
 std::string Describe(const Inputs& in)
@@ -440,7 +353,8 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
             const float x = got.i;
             const double lo = Between(Next(x, -2), x);
             const double hi = x == FLT_MAX ? static_cast<double>(FLT_MAX) + 0x1p103 : Between(x, Next(x, HUGE_VALF));
-            const int sl = ClosedSign(in, lo), sh = ClosedSign(in, hi);
+            const CalcState state = StateOf(in);
+            const int sl = RelationSignAt(state, lo), sh = RelationSignAt(state, hi);
             ASSERT_TRUE(x > -1) << Describe(in);
             ASSERT_TRUE(sl != 0 || sh != 0) << Describe(in);
             if (sl != 0 && sh != 0) {
@@ -454,7 +368,7 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
         bool allZero = true;
         for (int k = 0; k <= 600; ++k) {
             const double m = k < 300 ? -1 + std::pow(10.0, -12 + k * 12.0 / 300) : std::pow(10.0, (k - 300) * 6.0 / 300) - 1 + 1e-9;
-            const int s = ClosedSign(in, m);
+            const int s = RelationSignAt(StateOf(in), m);
             if (s != 0) allZero = false;
             if (s != 0 && last != 0 && s != last) ++changes;
             if (s != 0) last = s;
