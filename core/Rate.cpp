@@ -667,6 +667,16 @@ RateRoots SolveRate(const CalcState& state)
     if (r.rat && r.h < -1 && std::nearbyint(r.n) != r.n) return {RateStatus::None};
     if (r.rat && r.h == -1 && r.n < 0) return {RateStatus::None};
 
+    // 等差: X times a series of the sign of n (n - 1) everywhere (Bernoulli's
+    // inequality: y^n - n y + n - 1 has that sign for y != 1), so a known value
+    // of the other sign has no rate. Descartes' bound alone leaves two open.
+    if (r.divisor == 1) {
+        const double nn = r.n * (r.n - 1);
+        const int series = ((nn > 0) - (nn < 0)) * ((r.X > 0) - (r.X < 0));
+        const int known = (r.K > 0) - (r.K < 0);
+        if (series != known) return {RateStatus::None};
+    }
+
     const auto terms = Terms(r);
     if (!terms) return {RateStatus::Undecided};
     if (terms->empty()) return {RateStatus::NotUnique};  // every rate fits
