@@ -235,7 +235,27 @@ def menu_bar(program):
     program.gone(about)
 
 
-CASES = [value_conversion_defaults, value_conversion_typed, refusal, payback_period, menu_bar]
+def rate_window(program):
+    main = program.window("Orvanta")
+    bar = control(main, Role.MENU_BAR, None)
+    do_action(control(bar, Role.MENU_ITEM, "利率を求める(R)..."), ["Press", "Click", "Activate"])
+    rate = program.window("利率")
+    known = control(rate, Role.RADIO_BUTTON, "現価と終価")
+    do_action(known, ["Toggle", "Press"])
+    wait_for("現価と終価 to be selected", lambda: has_state(known, Atspi.StateType.CHECKED))
+    expect(not has_state(field(rate, "利率（i）"), Atspi.StateType.ENABLED), "利率（i） accepts input")
+    type_into(rate, "現価（P）", "100")
+    type_into(rate, "終価（S）", "200")
+    type_into(rate, "期間（n）", "10")
+    press(rate, "計　算")
+    expect_text(rate, "利率（i）", "0.07177346")
+    expect_text(rate, "年価（M/U/A）: M", "14.35469")
+    press(rate, "閉じる")
+    program.gone(rate)
+
+
+CASES = [value_conversion_defaults, value_conversion_typed, refusal, payback_period, menu_bar,
+         rate_window]
 
 
 def main():

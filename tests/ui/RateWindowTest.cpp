@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(QString::number(double(this->s->state.i), 'g', 7), i);
     }
 
-    // The rate is the rate of every window: the value conversion window shows it.
+    // The rate is the rate of every window: the calculation windows show it.
     void theRateIsShared()
     {
         QWidget* w = openRate();
@@ -182,6 +182,10 @@ private slots:
         GuiSession::click(main(), "cmdOK");
         QCOMPARE(GuiSession::text(value(), "txti"), QStringLiteral("0.07177346"));
         QCOMPARE(GuiSession::text(value(), "txtP"), QStringLiteral("100"));
+        GuiSession::click(main(), "optPeriod");
+        GuiSession::click(main(), "cmdOK");
+        QCOMPARE(GuiSession::text(period(), "txti"), QStringLiteral("0.07177346"));
+        GuiSession::click(main(), "optValue");
         // And a value stored there is what the rate window shows when opened.
         GuiSession::type(value(), "txtn", QStringLiteral("20"));
         GuiSession::click(value(), "cmdCalc");
