@@ -9,6 +9,8 @@ namespace orvanta::core {
 enum class SeriesKind : std::int16_t { Equ = 0, Def = 1, Rat = 2 };
 enum class PayTiming : std::int16_t { End = 0, Beg = 1 };
 enum class BaseValue : std::int16_t { P = 0, M = 1, S = 2 };
+// The two known values of a rate: 現価と年価, 現価と終価, 年価と終価.
+enum class KnownPair : std::int16_t { PM = 0, PS = 1, MS = 2 };
 
 // A quantity of CalcState, as the formulas name it.
 enum class Quantity { P, S, M, U, A, i, h, n, C, R };
@@ -45,6 +47,9 @@ struct CalcState {
     PayTiming PayV = PayTiming::End;
     PayTiming PayP = PayTiming::End;
     BaseValue Val = BaseValue::P;
+    SeriesKind RCat = SeriesKind::Equ;  // the rate window's own selectors
+    PayTiming RPay = PayTiming::End;
+    KnownPair RKnown = KnownPair::PM;
 
     float& Ref(Quantity q)
     {

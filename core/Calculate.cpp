@@ -125,6 +125,11 @@ std::span<const Formula> CaseFormulas(const CalcState& state, Mode mode)
     return {};
 }
 
+std::optional<float> FormulaSingle(const Formula& formula, const CalcState& state)
+{
+    return SingleResult(formula, state);
+}
+
 CalcOutcome Calculate(CalcState& state, Mode mode, CalcTarget& target,
                       std::string_view decimalSeparator)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -11,11 +12,13 @@ namespace orvanta::core {
 // The mode, as the main window's two mode buttons show it at the call.
 enum class Mode { None, ValueConversion, PaybackPeriod };
 
-// The fields that Calculate writes: those of the value conversion window and
-// the period field of the payback window.
-enum class ResultField { ValueP, ValueM, ValueS, PeriodN };
+// The fields that Calculate and CalculateRate write: those of the value
+// conversion window, the period field of the payback window and the result
+// fields of the rate window.
+enum class ResultField { ValueP, ValueM, ValueS, PeriodN, RateP, RateM, RateS, RateI };
 
 inline constexpr std::string_view kNoValueMessage = "計算できません。入力値を確認してください。";
+inline constexpr std::string_view kNotUniqueMessage = "利率が一つに定まりません。";
 
 // Where Calculate sends its texts; the windows implement it, tests record it.
 class CalcTarget {
@@ -26,7 +29,7 @@ public:
     virtual void ReportNoValue(std::string_view message) = 0;
 };
 
-enum class CalcOutcome { Nothing, Written, NoValue };
+enum class CalcOutcome { Nothing, Written, NoValue, NotUnique };
 
 // The formulas that Calculate evaluates for these inputs, in their order: the
 // case's closed forms, or the limits of the series where a divisor is exactly
@@ -40,5 +43,9 @@ std::span<const Formula> CaseFormulas(const CalcState& state, Mode mode);
 // is stored, the fields the case writes are cleared and the target is told.
 CalcOutcome Calculate(CalcState& state, Mode mode, CalcTarget& target,
                       std::string_view decimalSeparator = ".");
+
+// One formula's result as Calculate stores it: the exact value over the stored
+// inputs rounded to single precision, nothing where there is none.
+std::optional<float> FormulaSingle(const Formula& formula, const CalcState& state);
 
 }  // namespace orvanta::core

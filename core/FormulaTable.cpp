@@ -84,6 +84,38 @@ constexpr std::array<ValueCase, kValueCaseCount> kValueCases{{
 }};
 // clang-format on
 
+constexpr std::string_view kCompound = "S = P * (1 + i) ^ n";
+
+constexpr const ValueCase& Row(std::size_t cat, std::size_t pay, BaseValue val)
+{
+    return kValueCases[(cat * 2 + pay) * 3 + static_cast<std::size_t>(val)];
+}
+
+// A rate's relation and third value are rows of the value conversion table, so
+// that a rate, the value it implies and the help all read the same formula.
+constexpr RateCase MakeRateCase(std::size_t cat, std::size_t pay, KnownPair known)
+{
+    const ValueCase& fromM = Row(cat, pay, BaseValue::M);  // P and S from the periodic value
+    const ValueCase& fromP = Row(cat, pay, BaseValue::P);  // the periodic value from P
+    const auto c = static_cast<SeriesKind>(cat);
+    const auto p = static_cast<PayTiming>(pay);
+    switch (known) {
+        case KnownPair::PM:
+            return {c, p, known, fromM.step[0], fromM.step[1], fromM.limit[0], fromM.limit[1]};
+        case KnownPair::PS:
+            return {c, p, known, kCompound, fromP.step[0], kCompound, fromP.limit[0]};
+        case KnownPair::MS: break;
+    }
+    return {c, p, known, fromM.step[1], fromM.step[0], fromM.limit[1], fromM.limit[0]};
+}
+
+constexpr std::array<RateCase, kRateCaseCount> kRateCases = [] {
+    std::array<RateCase, kRateCaseCount> cases{};
+    for (std::size_t k = 0; k < kRateCaseCount; ++k)
+        cases[k] = MakeRateCase(k / 6, k / 3 % 2, static_cast<KnownPair>(k % 3));
+    return cases;
+}();
+
 Formula Compile(std::string_view text)
 {
     auto formula = Formula::Parse(text);
@@ -127,6 +159,22 @@ std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val)
 }
 
 std::span<const ValueCase> ValueCases() { return kValueCases; }
+
+std::size_t RateCaseIndex(SeriesKind cat, PayTiming pay, KnownPair known)
+{
+    const auto c = static_cast<std::size_t>(cat);
+    const auto p = static_cast<std::size_t>(pay);
+    const auto k = static_cast<std::size_t>(known);
+    if (c > 2 || p > 1 || k > 2) std::abort();  // selectors only ever hold their codes
+    return (c * 2 + p) * 3 + k;
+}
+
+std::span<const RateCase> RateCases() { return kRateCases; }
+
+const RateCase& FindRateCase(SeriesKind cat, PayTiming pay, KnownPair known)
+{
+    return kRateCases[RateCaseIndex(cat, pay, known)];
+}
 
 const ValueCase& FindValueCase(SeriesKind cat, PayTiming pay, BaseValue val)
 {

@@ -30,6 +30,29 @@ std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val);
 std::span<const ValueCase> ValueCases();
 const ValueCase& FindValueCase(SeriesKind cat, PayTiming pay, BaseValue val);
 
+// One row per case of a rate: the relation that the rate must satisfy on the
+// stored values, and the formula of the third value from the rate found. For
+// 現価と年価 and 年価と終価 the relation is the value conversion formula of P or
+// S from the periodic value; for 現価と終価 it is S = P * (1 + i) ^ n, the same
+// for every kind. The limit forms are those of the value conversion rows.
+struct RateCase {
+    SeriesKind cat;
+    PayTiming pay;
+    KnownPair known;
+    std::string_view relation;
+    std::string_view third;
+    std::string_view relationLimit;
+    std::string_view thirdLimit;
+};
+
+inline constexpr std::size_t kRateCaseCount = 18;
+
+// Cat outermost, then the timing, then the known pair. Aborts on a selector
+// that holds no code of its type.
+std::size_t RateCaseIndex(SeriesKind cat, PayTiming pay, KnownPair known);
+std::span<const RateCase> RateCases();
+const RateCase& FindRateCase(SeriesKind cat, PayTiming pay, KnownPair known);
+
 // The payback period, per payment timing, and its zero-rate limit.
 std::string_view PaybackFormula(PayTiming pay);
 std::string_view PaybackLimitFormula();

@@ -147,10 +147,14 @@ QString Name(Quantity q) { return Str(core::QuantityName(q)); }
 Quantity QuantityOf(ResultField f, SeriesKind cat)
 {
     switch (f) {
-        case ResultField::ValueP: return Quantity::P;
-        case ResultField::ValueM: return core::PeriodicQuantity(cat);
-        case ResultField::ValueS: return Quantity::S;
+        case ResultField::ValueP:
+        case ResultField::RateP: return Quantity::P;
+        case ResultField::ValueM:
+        case ResultField::RateM: return core::PeriodicQuantity(cat);
+        case ResultField::ValueS:
+        case ResultField::RateS: return Quantity::S;
         case ResultField::PeriodN: return Quantity::n;
+        case ResultField::RateI: return Quantity::i;
     }
     return Quantity::P;
 }

@@ -1,7 +1,8 @@
 // libFuzzer target for Calculate. Input layout, 46 bytes; bytes that are missing
 // keep the start-up defaults (selector and mode bytes count as 0):
 //   0 Cat (byte mod 3)   1 PayV (mod 2)   2 PayP (mod 2)   3 Val (mod 3)
-//   4 mode (mod 3: 0 value conversion, 1 payback period, 2 none)
+//   4 mode (mod 4: 0 value conversion, 1 payback period, 2 none, 3 the rate,
+//     which takes bytes 0, 1 and 3 as RCat, RPay and RKnown)
 //   5 decimal separator (mod 2: 0 point, 1 comma)
 //   6..45 P S M U A i h n C R, each a float's four bytes, least significant first.
 // Any bit pattern is taken, NaN and infinity included. Inputs that the windows
@@ -24,7 +25,9 @@
 #include "core/ExactSingle.h"
 #include "core/Formula.h"
 #include "core/NumberText.h"
+#include "core/Rate.h"
 #include "fuzz/NumberTextCheck.h"
+#include "fuzz/RateCheck.h"
 
 namespace orvanta::core {
 namespace {
@@ -36,6 +39,7 @@ constexpr std::size_t kHeaderBytes = 6;
 struct Input {
     CalcState state;
     Mode mode = Mode::ValueConversion;
+    bool rate = false;
     std::string_view separator = ".";
 };
 
@@ -47,8 +51,13 @@ Input Decode(const std::uint8_t* data, std::size_t size)
     in.state.PayV = static_cast<PayTiming>(byte(1) % 2);
     in.state.PayP = static_cast<PayTiming>(byte(2) % 2);
     in.state.Val = static_cast<BaseValue>(byte(3) % 3);
-    constexpr Mode kModes[] = {Mode::ValueConversion, Mode::PaybackPeriod, Mode::None};
-    in.mode = kModes[byte(4) % 3];
+    constexpr Mode kModes[] = {Mode::ValueConversion, Mode::PaybackPeriod, Mode::None,
+                               Mode::None};
+    in.mode = kModes[byte(4) % 4];
+    in.rate = byte(4) % 4 == 3;
+    in.state.RCat = static_cast<SeriesKind>(byte(0) % 3);
+    in.state.RPay = static_cast<PayTiming>(byte(1) % 2);
+    in.state.RKnown = static_cast<KnownPair>(byte(3) % 3);
     in.separator = byte(5) % 2 == 0 ? "." : ",";
     for (std::size_t q = 0; q < kQuantities.size(); ++q) {
         const std::size_t at = kHeaderBytes + 4 * q;
@@ -68,7 +77,8 @@ std::uint32_t Bits(const CalcState& state, Quantity q)
 
 bool SameSelectors(const CalcState& a, const CalcState& b)
 {
-    return a.Cat == b.Cat && a.PayV == b.PayV && a.PayP == b.PayP && a.Val == b.Val;
+    return a.Cat == b.Cat && a.PayV == b.PayV && a.PayP == b.PayP && a.Val == b.Val &&
+           a.RCat == b.RCat && a.RPay == b.RPay && a.RKnown == b.RKnown;
 }
 
 // Bitwise, so that a NaN that stayed put counts as unchanged.
@@ -111,10 +121,14 @@ std::vector<ResultField> CaseFields(const CalcState& state, Mode mode)
 Quantity QuantityOf(ResultField field, SeriesKind cat)
 {
     switch (field) {
-        case ResultField::ValueP: return Quantity::P;
-        case ResultField::ValueS: return Quantity::S;
+        case ResultField::ValueP:
+        case ResultField::RateP: return Quantity::P;
+        case ResultField::ValueS:
+        case ResultField::RateS: return Quantity::S;
         case ResultField::PeriodN: return Quantity::n;
-        case ResultField::ValueM: break;
+        case ResultField::RateI: return Quantity::i;
+        case ResultField::ValueM:
+        case ResultField::RateM: break;
     }
     return PeriodicQuantity(cat);
 }
@@ -220,8 +234,82 @@ void CheckAgainstExactValue(const Input& in, const CalcState& after, CalcOutcome
         Fail(in, exists ? "no value, but the exact value exists" : "a value where none exists");
 }
 
+// The rate: a written rate is the root of the relation rounded to single
+// precision, as the closed forms at 4096 bits show by their signs at the two
+// midpoints beside it; the third value is within 2 units in the last place of
+// its formula's exact value at the stored rate; a refusal changes nothing.
+void CheckRate(const Input& in)
+{
+    const CalcState& s = in.state;
+    CalcState state = s;
+    Recorder rec;
+    const CalcOutcome outcome = CalculateRate(state, rec, in.separator);
+    if (!SameSelectors(state, s)) Fail(in, "the rate changed a selector");
+    const Quantity third = s.RKnown == KnownPair::PM   ? Quantity::S
+                           : s.RKnown == KnownPair::MS ? Quantity::P
+                                                       : PeriodicQuantity(s.RCat);
+    const ResultField thirdField = third == Quantity::S   ? ResultField::RateS
+                                   : third == Quantity::P ? ResultField::RateP
+                                                          : ResultField::RateM;
+    if (rec.texts.size() != 2 || rec.texts[0].field != ResultField::RateI ||
+        rec.texts[1].field != thirdField) {
+        Fail(in, "the rate wrote other fields than the rate and the third value");
+    }
+    if (outcome == CalcOutcome::Written) {
+        if (!rec.messages.empty()) Fail(in, "a rate written with a message");
+        const float i = state.i;
+        if (!(i > -1) || !std::isfinite(i)) Fail(in, "a written rate not above -1");
+        if (rec.texts[0].text != SingleToText(i, in.separator) ||
+            rec.texts[1].text != SingleToText(state.Value(third), in.separator)) {
+            Fail(in, "the rate's texts are not the stored values");
+        }
+        const double below = (static_cast<double>(std::nextafter(i, -2.0f)) + i) / 2;
+        const double above = (static_cast<double>(std::nextafter(i, HUGE_VALF)) + i) / 2;
+        const int lo = RelationSignAt(s, below), hi = RelationSignAt(s, above);
+        if (lo != 0 && hi != 0 && lo == hi) {
+            char buf[120];
+            std::snprintf(buf, sizeof buf, "rate %.9g: the relation has sign %d on both sides",
+                          static_cast<double>(i), lo);
+            Fail(in, buf);
+        }
+        CalcState work = s;
+        work.Cat = s.RCat;
+        work.PayV = s.RPay;
+        work.Val = s.RKnown == KnownPair::PS ? BaseValue::P : BaseValue::M;
+        work.i = i;
+        const Formula& f = CaseFormulas(work, Mode::ValueConversion)[s.RKnown == KnownPair::PM ? 1 : 0];
+        const std::optional<float> exact = ExactSingle(f, work);
+        if (!exact || UlpsApart(state.Value(third), *exact) > 2)
+            Fail(in, "the third value is not its formula's at the stored rate");
+        for (const Quantity q : kQuantities) {
+            if (q != Quantity::i && q != third && Bits(state, q) != Bits(s, q))
+                Fail(in, "the rate changed " + std::string(QuantityName(q)));
+        }
+    } else {
+        const std::string_view message =
+            outcome == CalcOutcome::NotUnique ? kNotUniqueMessage : kNoValueMessage;
+        if (outcome != CalcOutcome::NotUnique && outcome != CalcOutcome::NoValue)
+            Fail(in, "the rate gave neither a value nor a refusal");
+        if (!rec.texts[0].text.empty() || !rec.texts[1].text.empty())
+            Fail(in, "a refused rate wrote a text");
+        if (rec.messages.size() != 1 || rec.messages[0] != message)
+            Fail(in, "a refused rate without exactly its message");
+        if (!SameBits(state, s)) Fail(in, "a refused rate changed the state");
+    }
+    CalcState again = s;
+    Recorder rec2;
+    if (CalculateRate(again, rec2, in.separator) != outcome || rec2.texts != rec.texts ||
+        !SameBits(again, state)) {
+        Fail(in, "a second rate on the same inputs differs");
+    }
+}
+
 void CheckCall(const Input& in)
 {
+    if (in.rate) {
+        CheckRate(in);
+        return;
+    }
     CalcState state = in.state;
     Recorder rec;
     const CalcOutcome outcome = Calculate(state, in.mode, rec, in.separator);

@@ -47,7 +47,7 @@ CAT = {"Equ": 0, "Def": 1, "Rat": 2}
 PAY = {"End": 0, "Beg": 1}
 VAL = {"P": 0, "M": 1, "S": 2}
 PERIODIC = {"Equ": "M", "Def": "U", "Rat": "A"}
-MODE_VALUE, MODE_PAYBACK, MODE_NONE = 0, 1, 2
+MODE_VALUE, MODE_PAYBACK, MODE_NONE, MODE_RATE = 0, 1, 2, 3
 
 
 def write(folder, seeds):
@@ -116,6 +116,21 @@ def main():
     ]
     for cat, pay_v, pay_p, val, mode, values in edges:
         calculate.add(calc_input(cat, pay_v, pay_p, val, mode, 0, values))
+    # The rate: kind, timing and known pair (0 PM, 1 PS, 2 MS) in bytes 0, 1 and 3.
+    rates = [
+        (0, 0, 0, dict(DEFAULTS, P=200000.0, M=500.0, n=200.0)),
+        (0, 0, 0, dict(DEFAULTS, P=93550.0, M=570.3, n=360.0)),
+        (0, 0, 0, dict(DEFAULTS, P=1.0, M=0.25000003, n=1.0)),
+        (0, 0, 1, dict(DEFAULTS, P=1.0e6, S=2.0e6, n=10.0)),
+        (0, 0, 1, dict(DEFAULTS, P=3.0, S=3.0, n=0.0)),
+        (1, 1, 2, dict(DEFAULTS, U=5.0, S=2.0, n=1.0)),
+        (1, 1, 0, dict(DEFAULTS, P=0.2, U=-5.0, n=0.5)),
+        (2, 0, 0, dict(DEFAULTS, P=0.5, A=4.0, n=2.0, h=-2.0)),
+        (2, 1, 2, dict(DEFAULTS, A=1.0, S=3.0, n=2.0, h=0.5)),
+        (2, 0, 0, dict(DEFAULTS, P=1.0, A=1.0, n=2.5, h=-2.0)),
+    ]
+    for cat, pay, known, values in rates:
+        calculate.add(calc_input(cat, pay, 0, known, MODE_RATE, 0, values))
 
     n1 = write(corpus / "numtext", sorted(numtext))
     n2 = write(corpus / "calculate", sorted(calculate))

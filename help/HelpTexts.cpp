@@ -105,6 +105,27 @@ constexpr Texts<6> kComm{
     "変動率は、等比年価の一定変化率を指す。",
 };
 
+// The rate: [Cat][Pay] the periodic value as the function texts name it.
+constexpr std::array<Texts<kPays>, kCats> kPeriodicName{{
+    {"毎期末払いの等価年価(M)", "毎期首払いの等価年価(M)"},
+    {"毎期末払いの等差年価(U)", "毎期首払いの等差年価(U)"},
+    {"毎期末払いの等比年価(A)", "毎期首払いの等比年価(A)"},
+}};
+
+// The relation 現価と終価 joins, for every kind.
+constexpr std::string_view kCompoundLegend = "＜ S = 終価, P = 現価, i = 利率, n = 期間 ＞";
+
+// Notes of the rate window; the lines it shares with CommText are taken from there.
+constexpr Texts<7> kCommRate{
+    "変動率は、数値を直接入力する。(ex. 3% → 0.03)",
+    "利率は、上の関係式を満たす -1 より大きい値として求め、小数で表示する。(ex. 0.03 = 3%)",
+    "　初期値や反復計算の打ち切りによらず、その利率がただ一つであることを確かめて表示する。",
+    "「利率が一つに定まりません。」は、関係式を満たす利率が二つ以上あるか、",
+    "　どの利率でも満たされることを示す。(ex. 期間が 0 で現価と終価が等しいとき)",
+    "「計算できません。」は、関係式を満たす利率がないか、",
+    "　利率または残る価値が数値で表せる範囲にないことを示す。",
+};
+
 constexpr Texts<9> kHelp1{
     "現在の１万円は１０年後も同じ１万円でしょうか。",
     "低金利で期待薄ですが、預金をすれば何がしかの利息がつきます。",
@@ -187,6 +208,43 @@ HelpTables::HelpTables()
         m_formP[p] = core::PaybackFormula(pay);
     }
     m_comm = JoinLines(kComm);
+
+    for (const core::RateCase& rc : core::RateCases()) {
+        const std::size_t index = core::RateCaseIndex(rc.cat, rc.pay, rc.known);
+        const auto c = static_cast<std::size_t>(rc.cat);
+        const auto p = static_cast<std::size_t>(rc.pay);
+        const std::string periodic(kPeriodicName[c][p]);
+        std::string& func = m_funcR[index];
+        switch (rc.known) {
+            case core::KnownPair::PM:
+                func = "現価(P)と" + periodic + "から、利率(i)と終価(S)を求める。";
+                break;
+            case core::KnownPair::PS:
+                func = "現価(P)と終価(S)から、利率(i)と" + periodic + "を求める。";
+                break;
+            case core::KnownPair::MS:
+                func = periodic + "と終価(S)から、利率(i)と現価(P)を求める。";
+                break;
+        }
+        // The relation and the third value's formula as the core evaluates them.
+        const Join relation = rc.known == core::KnownPair::PM ? kPFromPeriodic : kSFromPeriodic;
+        const Join third = rc.known == core::KnownPair::PM   ? kSFromPeriodic
+                           : rc.known == core::KnownPair::MS ? kPFromPeriodic
+                                                             : kPeriodicFromP;
+        std::string& form0 = m_formR[index];
+        form0 = rc.relation;
+        form0 += kCrLf;
+        form0 += rc.known == core::KnownPair::PS ? kCompoundLegend : Legend(rc.cat, rc.pay, relation);
+        std::string& form1 = m_formR[core::kRateCaseCount + index];
+        form1 = rc.third;
+        form1 += kCrLf;
+        form1 += Legend(rc.cat, rc.pay, third);
+    }
+    const std::array<std::string_view, 12> commR{
+        kComm[0],     kComm[1],     kComm[2],     kCommRate[0], kComm[5],     kCommRate[1],
+        kCommRate[2], kCommRate[3], kCommRate[4], kCommRate[5], kCommRate[6], kComm[4],
+    };
+    m_commR = JoinLines(commR);
 }
 
 const std::string& HelpTables::FuncText(BaseValue val, PayTiming pay, SeriesKind cat) const
@@ -211,6 +269,21 @@ const std::string& HelpTables::FormTextP(PayTiming pay) const
 }
 
 const std::string& HelpTables::CommText() const { return m_comm; }
+
+const std::string& HelpTables::FuncTextR(core::KnownPair known, PayTiming pay,
+                                         SeriesKind cat) const
+{
+    return m_funcR[core::RateCaseIndex(cat, pay, known)];
+}
+
+const std::string& HelpTables::FormTextR(int step, core::KnownPair known, PayTiming pay,
+                                         SeriesKind cat) const
+{
+    return m_formR[Checked(step, kSteps) * core::kRateCaseCount +
+                   core::RateCaseIndex(cat, pay, known)];
+}
+
+const std::string& HelpTables::CommTextR() const { return m_commR; }
 
 std::string Help1Text() { return JoinLines(kHelp1); }
 

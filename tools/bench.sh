@@ -8,7 +8,8 @@
 #   BENCH_RUNS=41 tools/bench.sh   more runs after the warm-up (at least 21)
 #
 # BENCH_BUILD_DIR (build) holds bench-release/ and bench/; BENCH_OUT_DIR
-# (bench/results) the results; BENCH_PROGRAMS limits what is measured.
+# (bench/results) the results; BENCH_PROGRAMS limits what is measured (and
+# installed); BENCH_JOBS (all cores) the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,11 @@ say() { printf '\n==== %s\n' "$*"; }
 say "packages"
 tools/deps.sh run
 bench_pkgs=(xvfb x11-apps libx11-dev libxdamage-dev libxfixes-dev libxtst-dev libbenchmark-dev
-            dbus libglib2.0-bin dconf-gsettings-backend util-linux python3 gnuplot-nox
-            "${peers[@]}")
+            dbus libglib2.0-bin dconf-gsettings-backend util-linux python3 gnuplot-nox)
+# Only the peers that this run measures.
+for p in "${peers[@]}"; do
+  [[ " ${programs[*]} " == *" $p "* ]] && bench_pkgs+=("$p")
+done
 missing=()
 for p in "${bench_pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -42,17 +46,21 @@ fi
 
 # ---- builds -----------------------------------------------------------------
 say "build (Release)"
-jobs=$(nproc)
+jobs=${BENCH_JOBS:-$(nproc)}
 orvanta="$build/bench-release/ui/orvanta"
 if cmake -S . -B "$build/bench-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
      -DORVANTA_BUILD_TESTS=OFF >"$build/bench-release.log" 2>&1 &&
-   cmake --build "$build/bench-release" -j "$jobs" --target orvanta >>"$build/bench-release.log" 2>&1; then
+   cmake --build "$build/bench-release" -j "$jobs" --target orvanta orvanta_window_pixels_h \
+     >>"$build/bench-release.log" 2>&1; then
   echo "orvanta: $orvanta"
 else
   echo "orvanta did not build (see $build/bench-release.log); measuring the others"
   orvanta=""
 fi
-cmake -S bench -B "$build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The bare window is built from the program's generated window pixels.
+pixels="$build/bench-release/generated/WindowPixels.h"
+cmake -S bench -B "$build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DORVANTA_WINDOW_PIXELS_DIR="$(dirname "$pixels")" >/dev/null
 cmake --build "$build/bench" -j "$jobs"
 bin="$build/bench"
 
@@ -119,6 +127,8 @@ for p in "${programs[@]}"; do
 done
 
 # ---- start-up, interleaved ---------------------------------------------------
+source tools/window-pixels.sh
+ok_at=$(control_centre "$pixels" frmForm1 cmdOK)
 say "start-up: 1 warm-up and $runs runs of ${measured[*]}"
 raw="$out/startup-runs.jsonl"
 : >"$bin/programs.log"
@@ -128,8 +138,8 @@ for ((round = 0; round <= runs; round++)); do
   for ((k = 0; k < n; k++)); do
     p=${measured[$(((k + round) % n))]}  # a new order each round
     extra=()
-    # OK opens the value conversion window; its button is at 16,416 (129 x 25).
-    [ "$p" = orvanta ] && extra=(--click "80,428" --click-title "価値変換")
+    # OK opens the value conversion window.
+    [ "$p" = orvanta ] && extra=(--click "${ok_at/ /,}" --click-title "価値変換")
     line=$("${base_env[@]}" "$bin/xstartup" --label "$p" --netns "${extra[@]}" \
              -- "$(command_of "$p")" 2>>"$bin/programs.log") || true
     [ -n "$line" ] || line="{\"label\":\"$p\",\"status\":\"error\",\"error\":\"no result\"}"

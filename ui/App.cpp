@@ -1,5 +1,6 @@
 #include "ui/App.h"
 
+#include "core/Rate.h"
 #include "ui/CalcWindow.h"
 #include "ui/Messages.h"
 #include "ui/frmAbout.h"
@@ -17,7 +18,7 @@ App::~App()
 {
     // Windows have no parent; the ones still open go with the program.
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_main, m_value, m_period, m_help1, m_help2, m_about}) {
+         std::initializer_list<QWidget*>{m_main, m_value, m_period, m_rate, m_help1, m_help2, m_about}) {
         delete w;
     }
 }
@@ -42,6 +43,7 @@ W& Slot(QPointer<W>& slot, Args&... args)
 frmForm1* App::MainWindow() const { return m_main; }
 frmValue* App::ExistingValueWindow() const { return m_value; }
 frmPeriod* App::ExistingPeriodWindow() const { return m_period; }
+frmRate* App::ExistingRateWindow() const { return m_rate; }
 frmHelp* App::ExistingHelpWindow() const { return m_help1; }
 frmHelp2* App::ExistingHelp2Window() const { return m_help2; }
 frmAbout* App::ExistingAboutWindow() const { return m_about; }
@@ -53,6 +55,10 @@ frmValue& App::ValueWindow()
 frmPeriod& App::PeriodWindow()
 {
     return Slot(m_period, m_state, m_messages, static_cast<frmPeriod::Requests&>(*this));
+}
+frmRate& App::RateWindow()
+{
+    return Slot(m_rate, m_state, m_messages, static_cast<frmRate::Requests&>(*this));
 }
 frmHelp& App::HelpWindow() { return Slot(m_help1, static_cast<frmHelp::Requests&>(*this)); }
 frmHelp2& App::Help2Window() { return Slot(m_help2, m_state, m_help); }
@@ -74,13 +80,23 @@ void App::OpenPeriodWindow()
     window.Present();
 }
 
+void App::OpenRateWindow()
+{
+    frmRate& window = RateWindow();
+    window.Prepare();
+    window.Present();
+}
+
 void App::OpenAboutWindow() { AboutWindow().Present(); }
 
 void App::ShowGeneralHelp() { HelpWindow().ShowGeneralHelp(); }
 void App::ShowValueHelp() { Help2Window().ShowValueHelp(); }
 void App::ShowPaybackHelp() { Help2Window().ShowPaybackHelp(); }
+void App::ShowRateHelp() { Help2Window().ShowRateHelp(); }
 
 void App::RunCalculation() { core::Calculate(m_state, CurrentMode(), *this, DecimalSeparator()); }
+
+void App::RunRateCalculation() { core::CalculateRate(m_state, *this, DecimalSeparator()); }
 
 void App::SetFieldText(core::ResultField field, std::string_view text)
 {
@@ -98,6 +114,18 @@ void App::SetFieldText(core::ResultField field, std::string_view text)
         case core::ResultField::PeriodN:
             PeriodWindow().SetResultText(core::Quantity::n, qtext);
             break;
+        case core::ResultField::RateP:
+            RateWindow().SetResultText(core::Quantity::P, qtext);
+            break;
+        case core::ResultField::RateM:
+            RateWindow().SetResultText(core::PeriodicQuantity(m_state.RCat), qtext);
+            break;
+        case core::ResultField::RateS:
+            RateWindow().SetResultText(core::Quantity::S, qtext);
+            break;
+        case core::ResultField::RateI:
+            RateWindow().SetResultText(core::Quantity::i, qtext);
+            break;
     }
 }
 
@@ -114,7 +142,7 @@ void App::EndProgram()
     if (m_ending) return;  // the main window's close, on its way here
     m_ending = true;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_period, m_value, m_main}) {
+         std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_rate, m_period, m_value, m_main}) {
         if (w) w->close();
     }
     m_ending = false;

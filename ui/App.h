@@ -10,6 +10,7 @@
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
 #include "ui/frmPeriod.h"
+#include "ui/frmRate.h"
 #include "ui/frmValue.h"
 
 namespace orvanta::platform {
@@ -33,6 +34,7 @@ class App : public QObject,
             private frmForm1::Requests,
             private frmValue::Requests,
             private frmPeriod::Requests,
+            private frmRate::Requests,
             private frmHelp::Requests {
     Q_OBJECT
 public:
@@ -47,12 +49,14 @@ public:
     frmForm1* MainWindow() const;
     frmValue* ExistingValueWindow() const;
     frmPeriod* ExistingPeriodWindow() const;
+    frmRate* ExistingRateWindow() const;
     frmHelp* ExistingHelpWindow() const;
     frmHelp2* ExistingHelp2Window() const;
     frmAbout* ExistingAboutWindow() const;
 
     frmValue& ValueWindow();
     frmPeriod& PeriodWindow();
+    frmRate& RateWindow();
     frmHelp& HelpWindow();
     frmHelp2& Help2Window();
     // Creates the About window (running its load steps) when it does not exist.
@@ -72,6 +76,7 @@ private:
     // The main window's buttons.
     void OpenValueWindow() override;
     void OpenPeriodWindow() override;
+    void OpenRateWindow() override;
     void OpenAboutWindow() override;
     void EndProgram() override;
     void RememberMode(core::Mode mode) override { m_lastMode = mode; }
@@ -80,10 +85,13 @@ private:
     void ShowGeneralHelp() override;
     void ShowValueHelp() override;
     void ShowPaybackHelp() override;
+    void ShowRateHelp() override;
 
     // 計　算 in either calculation window: Calculate of the current mode, its
     // results written into the windows.
     void RunCalculation() override;
+    // 計　算 in the rate window: the rate of its own case, whatever the mode.
+    void RunRateCalculation() override;
     void SetFieldText(core::ResultField field, std::string_view text) override;
     void ReportNoValue(std::string_view message) override;
 
@@ -103,6 +111,7 @@ private:
     QPointer<frmForm1> m_main;
     QPointer<frmValue> m_value;
     QPointer<frmPeriod> m_period;
+    QPointer<frmRate> m_rate;
     QPointer<frmHelp> m_help1;
     QPointer<frmHelp2> m_help2;
     QPointer<frmAbout> m_about;

@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,10 +49,20 @@ Window::Window(const Frame& frame, Qt::WindowFlags flags) : QWidget(nullptr, fla
     setObjectName(QString::fromUtf8(frame.name));
     if (frame.caption) setWindowTitle(QString::fromUtf8(frame.caption));
     setFont(WindowFont(frame.boldFont));
+    if (!frame.menu.empty()) {
+        BuildMenuBar(frame.menu, Px(frame.width));
+        // Qt's menu bar lies inside the window; the table's controls go into a
+        // child of the client area's size below it, so that their places, as
+        // seen from the client area, stay those of the table.
+        m_client = new QWidget(this);
+        m_client->setObjectName(QStringLiteral("client"));
+        m_client->setGeometry(TwipsRect(0, kMenuBarTwips, frame.width, frame.height));
+    }
 }
 
 void Window::Adopt(const Frame& frame, Controls controls)
 {
+    const int bar = frame.menu.empty() ? 0 : kMenuBarTwips;
     m_controls = std::move(controls);
     for (QWidget* w : m_controls.All()) {
         // Left to Qt, a frame inside a frame would read as the outer frame's
@@ -59,7 +71,47 @@ void Window::Adopt(const Frame& frame, Controls controls)
         if (qobject_cast<QPlainTextEdit*>(w)) w->installEventFilter(this);
     }
     InstallOptionArrowKeys(this, m_controls.FocusOrder());
-    PlaceClientArea(this, frame.left, frame.top, frame.width, frame.height);
+    PlaceClientArea(this, frame.left, frame.top - bar, frame.width, frame.height + bar);
+}
+
+void Window::BuildMenuBar(std::span<const MenuRow> rows, int clientWidth)
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("mnuBar"));
+    // In the window on every desktop, a global menu bar's too: the client area
+    // lies below it.
+    m_menuBar->setNativeMenuBar(false);
+    m_menuBar->setGeometry(0, 0, clientWidth, Px(kMenuBarTwips));
+    for (const MenuRow& row : rows) {
+        if (!row.menu) {
+            QMenu* menu = m_menuBar->addMenu(QString::fromUtf8(row.caption));
+            menu->setObjectName(QString::fromUtf8(row.name));
+            continue;
+        }
+        auto* menu = m_menuBar->findChild<QMenu*>(QString::fromUtf8(row.menu));
+        if (!menu) qFatal("%s has no menu %s", qUtf8Printable(objectName()), row.menu);
+        if (!row.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* command = menu->addAction(QString::fromUtf8(row.caption));
+        command->setObjectName(QString::fromUtf8(row.name));
+    }
+}
+
+QAction* Window::MenuCommand(const char* name) const
+{
+    QAction* command =
+        m_menuBar ? m_menuBar->findChild<QAction*>(QString::fromUtf8(name)) : nullptr;
+    if (!command) qFatal("%s has no menu command %s", qUtf8Printable(objectName()), name);
+    return command;
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    // The bar spans the window, as a frame's menu does; the controls keep their places.
+    if (m_menuBar) m_menuBar->resize(width(), m_menuBar->height());
+    QWidget::resizeEvent(event);
 }
 
 bool Window::focusNextPrevChild(bool next)

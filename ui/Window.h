@@ -4,6 +4,9 @@
 
 #include <span>
 
+class QAction;
+class QMenuBar;
+
 #include "ui/Layout.h"
 
 namespace orvanta::ui {
@@ -23,17 +26,30 @@ namespace orvanta::ui {
 class Window : public QWidget {
     Q_OBJECT
 public:
+    // One entry of a menu bar: a menu of the bar (menu nullptr), a command of
+    // the menu named, or a separator there (name and caption nullptr).
+    struct MenuRow {
+        const char* name;
+        const char* caption;
+        const char* menu;
+    };
+    // A window system's menu bar has one height for every window.
+    static constexpr int kMenuBarTwips = 300;
+
     struct Frame {
         const char* name;
         const char* caption;  // nullptr: set by the window
         bool boldFont;
         int left, top, width, height;  // client area, twips on the screen
+        // A menu bar above the client area, as a window frame carries it: the
+        // client area keeps its size and place, the window grows upwards.
+        std::span<const MenuRow> menu = {};
     };
     template <class Ui, std::size_t N>
     Window(const Frame& frame, const ControlRow<Ui> (&rows)[N], Qt::WindowFlags flags = Qt::Window)
         : Window(frame, flags)
     {
-        Adopt(frame, BuildControls(this, rows));
+        Adopt(frame, BuildControls(m_client, rows));
     }
 
     // Shows the window without blocking, brings it to the front (restored when
@@ -43,6 +59,15 @@ public:
 
     // The controls of the layout table.
     const Controls& AllControls() const { return m_controls; }
+
+    // The menu bar (null for a window without one), and the widget that holds
+    // the layout table's controls: the window itself when it has no menu bar.
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QWidget* ClientArea() const { return m_client; }
+
+    // The command of the menu table by that name; a missing one ends the
+    // program, as a missing control does.
+    QAction* MenuCommand(const char* name) const;
 
 protected:
     // The window's typed handles, taken once when it is built, from the same
@@ -56,11 +81,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Window(const Frame& frame, Qt::WindowFlags flags);
     void Adopt(const Frame& frame, Controls controls);
+    void BuildMenuBar(std::span<const MenuRow> rows, int clientWidth);
 
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_client = this;
     Controls m_controls;
 };
 

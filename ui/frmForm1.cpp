@@ -1,5 +1,6 @@
 #include "ui/frmForm1.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
@@ -11,7 +12,18 @@
 namespace orvanta::ui {
 namespace {
 
-constexpr Window::Frame kFrame{"frmForm1", kAppTitle, false, 1935, 1680, 8295, 6915};
+// The menu bar in the Windows manner; its commands do what the buttons do.
+constexpr Window::MenuRow kMenu[] = {
+    {"mnuCalc", "計算(&C)", nullptr},
+    {"mnuCalcRate", "利率を求める(&R)...", "mnuCalc"},
+    {nullptr, nullptr, "mnuCalc"},
+    {"mnuCalcEnd", "終了(&X)", "mnuCalc"},
+    {"mnuHelp", "ヘルプ(&H)", nullptr},
+    {"mnuHelpHelp", "ヘルプ(&H)", "mnuHelp"},
+    {"mnuHelpAbout", "バージョン情報(&A)...", "mnuHelp"},
+};
+
+constexpr Window::Frame kFrame{"frmForm1", kAppTitle, false, 1935, 1680, 8295, 6915, kMenu};
 
 enum class Selector { Cat, PayV, PayP, Val };
 
@@ -92,9 +104,23 @@ frmForm1::frmForm1(core::CalcState& state, Requests& requests)
     connect(m_ui.optValue, &QRadioButton::toggled, this, &frmForm1::OnModeToggled);
     connect(m_ui.optPeriod, &QRadioButton::toggled, this, &frmForm1::OnModeToggled);
     connect(m_ui.cmdOK, &QPushButton::clicked, this, &frmForm1::OnOK);
-    connect(m_ui.cmdHelp, &QPushButton::clicked, this, [this] { m_requests.ShowGeneralHelp(); });
-    connect(m_ui.cmdVersion, &QPushButton::clicked, this, [this] { m_requests.OpenAboutWindow(); });
-    connect(m_ui.cmdEnd, &QPushButton::clicked, this, [this] { m_requests.EndProgram(); });
+    // A button and its menu command ask for the same thing.
+    struct Command {
+        QPushButton* button;
+        const char* menuCommand;
+        void (Requests::*request)();
+    };
+    const Command commands[] = {
+        {m_ui.cmdHelp, "mnuHelpHelp", &Requests::ShowGeneralHelp},
+        {m_ui.cmdVersion, "mnuHelpAbout", &Requests::OpenAboutWindow},
+        {m_ui.cmdEnd, "mnuCalcEnd", &Requests::EndProgram},
+        {nullptr, "mnuCalcRate", &Requests::OpenRateWindow},
+    };
+    for (const Command& command : commands) {
+        const auto request = [this, r = command.request] { (m_requests.*r)(); };
+        if (command.button) connect(command.button, &QPushButton::clicked, this, request);
+        connect(MenuCommand(command.menuCommand), &QAction::triggered, this, request);
+    }
 }
 
 core::Mode frmForm1::SelectedMode() const

@@ -12,8 +12,8 @@ namespace orvanta::ui {
 
 class PictureBox;
 
-// The main window: the mode, the selectors, the concept diagram and the four
-// buttons.
+// The main window: the mode, the selectors, the concept diagram, the four
+// buttons, and a menu bar that also reaches the rate window.
 class frmForm1 : public Window {
     Q_OBJECT
 public:
@@ -23,6 +23,8 @@ public:
         // OK: the calculation window of the mode, its fields set from the state.
         virtual void OpenValueWindow() = 0;
         virtual void OpenPeriodWindow() = 0;
+        // 計算 > 利率を求める: the rate window.
+        virtual void OpenRateWindow() = 0;
         virtual void ShowGeneralHelp() = 0;
         virtual void OpenAboutWindow() = 0;
         virtual void EndProgram() = 0;

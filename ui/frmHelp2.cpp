@@ -53,4 +53,14 @@ void frmHelp2::ShowPaybackHelp()
     ShowTexts(m_help.FuncTextP(m_state.PayP), m_help.FormTextP(m_state.PayP), m_help.CommText());
 }
 
+void frmHelp2::ShowRateHelp()
+{
+    const core::CalcState& s = m_state;
+    const help::HelpTables& h = m_help;
+    ShowTexts(
+        h.FuncTextR(s.RKnown, s.RPay, s.RCat),
+        h.FormTextR(0, s.RKnown, s.RPay, s.RCat) + "\r\n\r\n" + h.FormTextR(1, s.RKnown, s.RPay, s.RCat),
+        h.CommTextR());
+}
+
 }  // namespace orvanta::ui

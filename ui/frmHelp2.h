@@ -22,6 +22,8 @@ public:
     // fresh texts, then the window is shown.
     void ShowValueHelp();
     void ShowPaybackHelp();
+    // The rate window's help button: its own kind, timing and known pair.
+    void ShowRateHelp();
 
 private:
     struct Ui {

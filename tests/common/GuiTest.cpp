@@ -1,5 +1,6 @@
 #include "GuiTest.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -49,6 +50,7 @@ QWidget* Existing(const GuiSession& session, Win window)
         case Win::Main: return app.MainWindow();
         case Win::Value: return app.ExistingValueWindow();
         case Win::Period: return app.ExistingPeriodWindow();
+        case Win::Rate: return app.ExistingRateWindow();
         case Win::Help: return app.ExistingHelpWindow();
         case Win::Help2: return app.ExistingHelp2Window();
         case Win::About: return app.ExistingAboutWindow();
@@ -74,6 +76,10 @@ QWidget* Ask(GuiSession& session, Win window)
             GuiSession::click(main, "optPeriod");
             GuiSession::click(main, "cmdOK");
             break;
+        case Win::Rate:
+            // 計算 > 利率を求める, as a click on the menu runs it.
+            qobject_cast<Window*>(main)->MenuCommand("mnuCalcRate")->trigger();
+            break;
         case Win::Help: GuiSession::click(main, "cmdHelp"); break;
         case Win::About: GuiSession::click(main, "cmdVersion"); break;
     }
@@ -86,6 +92,7 @@ const char* NameOf(Win window)
         case Win::Main: return "frmForm1";
         case Win::Value: return "frmValue";
         case Win::Period: return "frmPeriod";
+        case Win::Rate: return "frmRate";
         case Win::Help: return "frmHelp";
         case Win::Help2: return "frmHelp2";
         case Win::About: return "frmAbout";
@@ -96,7 +103,7 @@ const char* NameOf(Win window)
 void AddWindowRows()
 {
     QTest::addColumn<Win>("window");
-    for (Win w : {Win::Main, Win::Value, Win::Period, Win::Help, Win::Help2, Win::About})
+    for (Win w : {Win::Main, Win::Value, Win::Period, Win::Rate, Win::Help, Win::Help2, Win::About})
         QTest::newRow(NameOf(w)) << w;
 }
 

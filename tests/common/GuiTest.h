@@ -22,7 +22,7 @@ void InstallRaiseWarningFilter();
 void RemoveRaiseWarningFilter();
 
 // The program's windows, for tests that go through several of them.
-enum class Win { Main, Value, Period, Help, Help2, About };
+enum class Win { Main, Value, Period, Rate, Help, Help2, About };
 
 // The window as it exists in the session now; null when it is not open.
 QWidget* Existing(const GuiSession& session, Win window);
@@ -56,6 +56,7 @@ protected:
     QWidget* main() const { return s->app->MainWindow(); }
     QWidget* value() const { return existing(Win::Value); }
     QWidget* period() const { return existing(Win::Period); }
+    QWidget* rate() const { return existing(Win::Rate); }
     QWidget* help1() const { return existing(Win::Help); }
     QWidget* help2() const { return existing(Win::Help2); }
     QWidget* about() const { return existing(Win::About); }

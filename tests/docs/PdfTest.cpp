@@ -173,10 +173,14 @@ class WorkedExampleTest : public ::testing::TestWithParam<std::size_t> {};
 std::string FieldName(const WorkedExample& e, ResultField field)
 {
     switch (field) {
-        case ResultField::ValueP: return "P";
-        case ResultField::ValueS: return "S";
+        case ResultField::ValueP:
+        case ResultField::RateP: return "P";
+        case ResultField::ValueS:
+        case ResultField::RateS: return "S";
         case ResultField::PeriodN: return "n";
+        case ResultField::RateI: return "i";
         case ResultField::ValueM:
+        case ResultField::RateM:
             return e.state.Cat == SeriesKind::Equ   ? "M"
                    : e.state.Cat == SeriesKind::Def ? "U"
                                                     : "A";

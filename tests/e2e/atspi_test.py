@@ -216,7 +216,46 @@ def payback_period(program):
     expect_text(period, "回収期間（n）", "12.06662")
 
 
-CASES = [value_conversion_defaults, value_conversion_typed, refusal, payback_period]
+def menu_bar(program):
+    main = program.window("Orvanta")
+    bar = control(main, Role.MENU_BAR, None)
+    menus = [item.get_name() for item in children(bar)]
+    expect(menus == ["計算(C)", "ヘルプ(H)"], f"the menu bar reads {menus}")
+    entries = {}
+    for item in children(bar):
+        entries[item.get_name()] = [entry.get_name() for entry in descendants(item)
+                                    if entry.get_role() in (Role.MENU_ITEM, Role.SEPARATOR)]
+    expect(entries == {"計算(C)": ["利率を求める(R)...", "", "終了(X)"],
+                       "ヘルプ(H)": ["ヘルプ(H)", "バージョン情報(A)..."]},
+           f"the menus read {entries}")
+    # A command run through the reader's action does what its button does.
+    do_action(control(bar, Role.MENU_ITEM, "バージョン情報(A)..."), ["Press", "Click", "Activate"])
+    about = program.window("Orvantaのﾊﾞｰｼﾞｮﾝ情報")
+    press(about, "OK")
+    program.gone(about)
+
+
+def rate_window(program):
+    main = program.window("Orvanta")
+    bar = control(main, Role.MENU_BAR, None)
+    do_action(control(bar, Role.MENU_ITEM, "利率を求める(R)..."), ["Press", "Click", "Activate"])
+    rate = program.window("利率")
+    known = control(rate, Role.RADIO_BUTTON, "現価と終価")
+    do_action(known, ["Toggle", "Press"])
+    wait_for("現価と終価 to be selected", lambda: has_state(known, Atspi.StateType.CHECKED))
+    expect(not has_state(field(rate, "利率（i）"), Atspi.StateType.ENABLED), "利率（i） accepts input")
+    type_into(rate, "現価（P）", "100")
+    type_into(rate, "終価（S）", "200")
+    type_into(rate, "期間（n）", "10")
+    press(rate, "計　算")
+    expect_text(rate, "利率（i）", "0.07177346")
+    expect_text(rate, "年価（M/U/A）: M", "14.35469")
+    press(rate, "閉じる")
+    program.gone(rate)
+
+
+CASES = [value_conversion_defaults, value_conversion_typed, refusal, payback_period, menu_bar,
+         rate_window]
 
 
 def main():

@@ -359,6 +359,106 @@ TEST(GeneralHelp, IsTheWholeTextAtEveryCall)
     }
 }
 
+// --- The rate window's help ------------------------------------------------------------------
+
+using core::KnownPair;
+constexpr KnownPair kKnowns[] = {KnownPair::PM, KnownPair::PS, KnownPair::MS};
+
+struct RateFuncCase {
+    const char* name;
+    KnownPair known;
+    PayTiming pay;
+    SeriesKind cat;
+    std::string_view func, relation, third;
+};
+
+void PrintTo(const RateFuncCase& c, std::ostream* os) { *os << c.name; }
+
+class RateHelpTest : public testing::TestWithParam<RateFuncCase> {};
+
+// The known pair is the first index, as Val is for FuncText.
+TEST_P(RateHelpTest, DescribesTheCaseAndShowsItsTwoFormulas)
+{
+    const RateFuncCase& c = GetParam();
+    EXPECT_EQ(Tables().FuncTextR(c.known, c.pay, c.cat), c.func);
+    EXPECT_EQ(Tables().FormTextR(0, c.known, c.pay, c.cat), c.relation);
+    EXPECT_EQ(Tables().FormTextR(1, c.known, c.pay, c.cat), c.third);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rate, RateHelpTest,
+    testing::Values(
+        RateFuncCase{"EquEndPM", KnownPair::PM, PayTiming::End, SeriesKind::Equ,
+                     "現価(P)と毎期末払いの等価年価(M)から、利率(i)と終価(S)を求める。",
+                     "P = M * (1 - (1 + i) ^ -n) / i\r\n＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞",
+                     "S = M * ((1 + i) ^ n - 1) / i\r\n＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞"},
+        RateFuncCase{"EquBegMS", KnownPair::MS, PayTiming::Beg, SeriesKind::Equ,
+                     "毎期首払いの等価年価(M)と終価(S)から、利率(i)と現価(P)を求める。",
+                     "S = M * (((1 + i) ^ n - 1) * (1 + i)) / i\r\n＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞ ",
+                     "P = M * ((1 - (1 + i) ^ -n) * (1 + i)) / i\r\n＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
+        RateFuncCase{"DefEndPS", KnownPair::PS, PayTiming::End, SeriesKind::Def,
+                     "現価(P)と終価(S)から、利率(i)と毎期末払いの等差年価(U)を求める。",
+                     "S = P * (1 + i) ^ n\r\n＜ S = 終価, P = 現価, i = 利率, n = 期間 ＞",
+                     "U = P * (i * (1 + i) ^ n) / ((((1 + i) ^ n - 1) / i) - n)\r\n"
+                     "＜ U = 年価, P = 現価, i = 利率, n = 期間 ＞"},
+        RateFuncCase{"RatBegPM", KnownPair::PM, PayTiming::Beg, SeriesKind::Rat,
+                     "現価(P)と毎期首払いの等比年価(A)から、利率(i)と終価(S)を求める。",
+                     "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) / (1 + i) - 1) * (1 + i) ^ n)\r\n"
+                     "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞",
+                     "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) / (1 + i) - 1)\r\n"
+                     "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every rate case has its texts, the formula lines being the rows the core
+// solves and evaluates, so that the help cannot drift from the numbers.
+TEST(RateHelp, EveryCaseShowsTheCoresRows)
+{
+    std::set<std::string> funcs;
+    for (const auto cat : kCats) {
+        for (const auto pay : kPays) {
+            for (const auto known : kKnowns) {
+                const std::string tag = std::to_string(static_cast<int>(known)) + "," +
+                                        std::to_string(static_cast<int>(pay)) + "," +
+                                        std::to_string(static_cast<int>(cat));
+                const auto& func = Tables().FuncTextR(known, pay, cat);
+                ExpectWellFormedLines(func, 0, "FuncTextR " + tag);
+                EXPECT_NE(func.find("利率(i)"), std::string::npos) << tag;
+                funcs.insert(func);
+                const core::RateCase& rc = core::FindRateCase(cat, pay, known);
+                for (int step = 0; step < 2; ++step) {
+                    const auto& form = Tables().FormTextR(step, known, pay, cat);
+                    ExpectWellFormedLines(form, 1, "FormTextR " + tag);
+                    EXPECT_EQ(SplitCrLf(form).at(0), step == 0 ? rc.relation : rc.third) << tag;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(funcs.size(), 18u);
+}
+
+TEST(RateHelp, NotesSayWhatTheTwoRefusalsMean)
+{
+    const auto lines = SplitCrLf(Tables().CommTextR());
+    const std::vector<std::string> expected{
+        "入力項目は、すべて数値とする。",
+        "期間は整数でなくてもＯＫ。",
+        "　また、算定対象となる当該期間単位(年／半年／月など)で指定する。",
+        "変動率は、数値を直接入力する。(ex. 3% → 0.03)",
+        "変動率は、等比年価の一定変化率を指す。",
+        "利率は、上の関係式を満たす -1 より大きい値として求め、小数で表示する。(ex. 0.03 = 3%)",
+        "　初期値や反復計算の打ち切りによらず、その利率がただ一つであることを確かめて表示する。",
+        "「利率が一つに定まりません。」は、関係式を満たす利率が二つ以上あるか、",
+        "　どの利率でも満たされることを示す。(ex. 期間が 0 で現価と終価が等しいとき)",
+        "「計算できません。」は、関係式を満たす利率がないか、",
+        "　利率または残る価値が数値で表せる範囲にないことを示す。",
+        "計算結果は、最後(見えない部分)に指数部が付いている可能性あり。",
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k], expected[k]) << k;
+    // The value conversion notes stay as they were.
+    EXPECT_EQ(SplitCrLf(Tables().CommText()).size(), 6u);
+}
+
 TEST(HelpTablesDeathTest, OutOfRangeCodeAborts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

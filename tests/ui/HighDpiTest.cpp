@@ -80,7 +80,8 @@ private slots:
         const qreal f = factor.toDouble();
         const QString dir = screenshots(factor);
         QVERIFY2(!dir.isEmpty(), "the screenshot program failed");
-        for (Win window : {Win::Main, Win::Value, Win::Period, Win::Help, Win::Help2, Win::About}) {
+        for (Win window :
+             {Win::Main, Win::Value, Win::Period, Win::Rate, Win::Help, Win::Help2, Win::About}) {
             const char* name = test::NameOf(window);
             QWidget* w = ask(window);
             const QImage shot(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
@@ -149,7 +150,7 @@ private slots:
 
     void iconsAreDrawnForTheScale()
     {
-        for (QWidget* w : {ask(Win::Main), ask(Win::Value), ask(Win::Period)}) {
+        for (QWidget* w : {ask(Win::Main), ask(Win::Value), ask(Win::Period), ask(Win::Rate)}) {
             const QPixmap icon = w->windowIcon().pixmap(QSize(32, 32), 2.0);
             QVERIFY2(icon.size() == QSize(64, 64), qPrintable(w->objectName()));
             QVERIFY2(HasDetailFinerThanALogicalPixel(icon.toImage(), QRect(0, 0, 64, 64)),

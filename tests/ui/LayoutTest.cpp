@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -12,6 +13,7 @@
 #include "FatalTest.h"
 #include "GuiTest.h"
 #include "ui/Layout.h"
+#include "ui/Window.h"
 #include "ui/frmAbout.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
@@ -40,21 +42,41 @@ private slots:
     {
         QTest::addColumn<Win>("window");
         QTest::addColumn<QRect>("client");  // twips
-        QTest::newRow("frmForm1") << Win::Main << QRect(1935, 1680, 8295, 6915);
-        QTest::newRow("frmValue") << Win::Value << QRect(2070, 1815, 4590, 3375);
-        QTest::newRow("frmPeriod") << Win::Period << QRect(1800, 1950, 4590, 3375);
-        QTest::newRow("frmHelp") << Win::Help << QRect(1800, 1680, 7710, 6660);
-        QTest::newRow("frmHelp2") << Win::Help2 << QRect(2070, 1410, 7350, 5715);
-        QTest::newRow("frmAbout") << Win::About << QRect(2340, 1935, 5730, 3555);
+        QTest::addColumn<bool>("menuBar");
+        QTest::newRow("frmForm1") << Win::Main << QRect(1935, 1680, 8295, 6915) << true;
+        QTest::newRow("frmValue") << Win::Value << QRect(2070, 1815, 4590, 3375) << false;
+        QTest::newRow("frmPeriod") << Win::Period << QRect(1800, 1950, 4590, 3375) << false;
+        QTest::newRow("frmRate") << Win::Rate << QRect(2370, 1515, 4590, 5895) << false;
+        QTest::newRow("frmHelp") << Win::Help << QRect(1800, 1680, 7710, 6660) << false;
+        QTest::newRow("frmHelp2") << Win::Help2 << QRect(2070, 1410, 7350, 5715) << false;
+        QTest::newRow("frmAbout") << Win::About << QRect(2340, 1935, 5730, 3555) << false;
     }
     void windowsHaveTheirClientAreas()
     {
         QFETCH(Win, window);
         QFETCH(QRect, client);
-        QWidget* w = ask(window);
+        QFETCH(bool, menuBar);
+        auto* w = qobject_cast<Window*>(ask(window));
+        QVERIFY(w);
         QCOMPARE(w->objectName(), QString::fromLatin1(QTest::currentDataTag()));
-        QCOMPARE(w->geometry(), TwipsRect(client.x(), client.y(), client.width(), client.height()));
         QVERIFY(w->parentWidget() == nullptr);  // no owner window
+        // The table's controls lie in the client area, measured on the screen;
+        // a menu bar stands above it, as a window frame's menu does.
+        const QWidget* area = w->ClientArea();
+        const QRect expected = TwipsRect(client.x(), client.y(), client.width(), client.height());
+        QCOMPARE(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()), expected);
+        for (QWidget* control : w->AllControls().All()) QCOMPARE(control->window(), w);
+        QCOMPARE(w->MenuBar() != nullptr, menuBar);
+        const int bar = menuBar ? Px(Window::kMenuBarTwips) : 0;
+        QCOMPARE(w->geometry(), expected.adjusted(0, -bar, 0, 0));
+        if (menuBar) {
+            QCOMPARE(w->MenuBar()->geometry(), QRect(0, 0, expected.width(), bar));
+            QCOMPARE(area->parentWidget(), w);
+            // Resized, the bar spans the window and the controls stay.
+            w->resize(w->width() + 100, w->height() + 50);
+            QCOMPARE(w->MenuBar()->geometry(), QRect(0, 0, expected.width() + 100, bar));
+            QCOMPARE(area->geometry(), QRect(0, bar, expected.width(), expected.height()));
+        }
     }
 
     void controlNamesAreUniqueAndInsideTheirContainers_data() { test::AddWindowRows(); }
@@ -67,6 +89,7 @@ private slots:
         for (QWidget* child : w->findChildren<QWidget*>()) {
             if (child->objectName().isEmpty() || child->objectName().startsWith("qt_")) continue;
             ++count;
+            if (child->isWindow()) continue;  // a menu pops up where it is opened
             QVERIFY2(!names.contains(child->objectName()), qPrintable(child->objectName()));
             names.insert(child->objectName());
             const QRect inside = child->parentWidget()->rect();
@@ -177,9 +200,10 @@ private slots:
              {std::pair{"optValue", "fraValue"}, std::pair{"optPeriod", "fraPeriod"}}) {
             QWidget* b = GuiSession::find(m, button);
             QWidget* f = GuiSession::find(m, frame);
-            QCOMPARE(b->parentWidget(), m);
+            QCOMPARE(b->parentWidget(), f->parentWidget());
             QVERIFY(f->geometry().contains(b->geometry().topLeft()));
-            QVERIFY(m->children().indexOf(b) > m->children().indexOf(f));  // in front
+            QVERIFY(b->parentWidget()->children().indexOf(b) >
+                    b->parentWidget()->children().indexOf(f));  // in front
             QVERIFY(qobject_cast<QGroupBox*>(f)->title().startsWith(QStringLiteral("　　")));
         }
         QCOMPARE(GuiSession::find(m, "picConcept")->geometry(), TwipsRect(120, 240, 3585, 5310));

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 #include "GuiTest.h"
@@ -100,7 +101,7 @@ private slots:
     void aWindowOpenedAndClosed_data()
     {
         QTest::addColumn<Win>("window");
-        for (Win w : {Win::Value, Win::Period, Win::Help, Win::Help2, Win::About})
+        for (Win w : {Win::Value, Win::Period, Win::Rate, Win::Help, Win::Help2, Win::About})
             QTest::newRow(test::NameOf(w)) << w;
     }
     void aWindowOpenedAndClosed()
@@ -138,7 +139,11 @@ private slots:
             GuiSession::click(s.app->ExistingPeriodWindow(), "cmdCalc");
             GuiSession::click(main, "cmdHelp");
             GuiSession::click(main, "cmdVersion");
-            QCOMPARE(QApplication::topLevelWidgets().count(), 6);
+            // The six windows; the main window's menus are popups of its own.
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            QCOMPARE(std::count_if(tops.begin(), tops.end(),
+                                   [](const QWidget* w) { return w->windowType() != Qt::Popup; }),
+                     6);
             QCOMPARE(s.messages.shown.size(), std::size_t{0});
             if (k % 2) {
                 GuiSession::click(main, "cmdEnd");

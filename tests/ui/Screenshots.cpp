@@ -2,7 +2,9 @@
 // QT_SCALE_FACTOR=2 renders them as a 200 % screen shows them.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
 
 #include "GuiTest.h"
 #include "help/HelpTexts.h"
@@ -12,6 +14,7 @@
 #include "ui/frmHelp.h"
 #include "ui/frmHelp2.h"
 #include "ui/frmPeriod.h"
+#include "ui/frmRate.h"
 #include "ui/frmValue.h"
 
 using namespace orvanta;
@@ -49,11 +52,19 @@ int main(int argc, char* argv[])
     Click(main, "optPeriod");
     Click(main, "cmdOK");
     Click(app.ExistingPeriodWindow(), "cmdCalc");
+    // The rate at which 100 becomes 200 in 10 periods.
+    main->MenuCommand("mnuCalcRate")->trigger();
+    QWidget* rate = app.ExistingRateWindow();
+    Click(rate, "optPS");
+    for (const auto& [field, text] : {std::pair{"txtP", "100"}, {"txtS", "200"}, {"txtn", "10"}})
+        rate->findChild<QLineEdit*>(QString::fromLatin1(field))->setText(QString::fromLatin1(text));
+    Click(rate, "cmdCalc");
 
     const std::pair<const char*, QWidget*> windows[] = {
         {"frmForm1", main},
         {"frmValue", app.ExistingValueWindow()},
         {"frmPeriod", app.ExistingPeriodWindow()},
+        {"frmRate", app.ExistingRateWindow()},
         {"frmHelp", app.ExistingHelpWindow()},
         {"frmHelp2", app.ExistingHelp2Window()},
         {"frmAbout", app.ExistingAboutWindow()},

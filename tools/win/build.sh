@@ -19,7 +19,7 @@ done
 if [ ! -f "$host/OrvantaHostTools.cmake" ]; then
   cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$host" -j "$jobs" --target orvanta_render_icons orvanta_make_pdf
+cmake --build "$host" -j "$jobs" --target orvanta_render_icons orvanta_make_pdf orvanta_window_pixels
 took "native generators"
 
 qt=$(tools/win/qt.sh)

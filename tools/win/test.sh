@@ -4,7 +4,8 @@
 #  1. the core, UI and platform test programs on the offscreen platform;
 #  2. the portable zip: exactly the listed files, and its orvanta.exe in a real
 #     window on Xvfb, driven with keys and clicks: a value conversion read back
-#     through the clipboard, and a refusal; screenshots of both windows;
+#     through the clipboard, a refusal and the menu bar; screenshots of both
+#     windows;
 #  3. the installer: silent install, the shortcut, a start from the shortcut's
 #     folder, the uninstaller entry, and a silent uninstall that leaves nothing.
 # Usage: tools/win/test.sh [build-dir]   (default build/win, made by tools/win/build.sh)
@@ -90,8 +91,8 @@ cp -r "$app_dir/translations" "$build/translations"
   export WINEQT_FORCE_STDERR_LOGGING=1
   cd "$work"
   for test in orvanta_core_tests orvanta_help_tests orvanta_platform_tests CalculationWindowsTest \
-    LayoutTest PicturesTest ConceptPictureTest AccessibilityTest KeyboardTest HighDpiTest \
-    HelpWindowsTest AboutWindowTest \
+    LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest \
+    KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest \
     SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest; do
     s=$(now)
     if timeout 900 wine "$build/$test.exe" >"$work/$test.log" 2>&1; then
@@ -105,8 +106,9 @@ cp -r "$app_dir/translations" "$build/translations"
 echo "win-test: test programs under Wine ($(took "$t"))"
 
 # --- 2. The real program in a real window ---
-# Positions are those of the layout tables (twips / 15 at 96 dpi), relative to
-# the client area, which is the X window: there is no window manager. Under
+# Positions come from the build's WindowPixels.h, written from the layout
+# tables: control centres relative to the window's inside, the main window's
+# menu bar included, which is the X window: there is no window manager. Under
 # Wine the program answers slowly on a busy machine, so every step waits for
 # what it expects to see, up to a limit.
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1; }
@@ -115,7 +117,8 @@ gone() {
   return 1
 }
 ended() { for _ in $(seq 120); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.25; done; return 1; }
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# A click in window $1 at "X Y" ($2).
+click() { local x y; read -r x y <<<"$2"; xdotool mousemove --window "$1" "$x" "$y" click 1; }
 image() { xwd -silent -id "$1" | xwdtopnm 2>/dev/null; }
 # The pictures a window shows over 2.5 s (a blinking caret gives two).
 pictures() { for _ in $(seq 10); do image "$1" | md5sum; sleep 0.25; done | sort -u | tr '\n' ' '; }
@@ -154,6 +157,14 @@ copied() {
   printf '%s' "$text"
 }
 
+source "$source_dir/tools/window-pixels.sh"
+pixels=$build/generated/WindowPixels.h
+at_close=$(control_centre "$pixels" frmValue cmdClose) || fail "no place for 閉じる"
+at_given_s=$(control_centre "$pixels" frmForm1 optS) || fail "no place for 終価"
+at_ok=$(control_centre "$pixels" frmForm1 cmdOK) || fail "no place for OK"
+at_s=$(control_centre "$pixels" frmValue txtS) || fail "no place for txtS"
+at_end=$(control_centre "$pixels" frmForm1 cmdEnd) || fail "no place for 終了"
+
 t=$(now)
 (cd "$app_dir" && exec wine orvanta.exe >"$work/orvanta.log" 2>&1) &
 app_pid=$!
@@ -173,14 +184,14 @@ xdotool key Return
 shot "$value" "$before" "$shots/value-window.png" || fail "計　算 changed nothing"
 # The results are in disabled fields. Read S back as a user would: close the
 # window, make 終価 the given value, reopen it and copy the now enabled field.
-click "$value" 84 196                       # 閉じる
+click "$value" "$at_close"                  # 閉じる
 gone 価値変換 || fail "閉じる left the window open"
-click "$main" 189 216                       # 基準価値: 終価
+click "$main" "$at_given_s"                 # 基準価値: 終価
 sleep 1
-click "$main" 80 428                        # OK
+click "$main" "$at_ok"                      # OK
 value=$(window 価値変換) || fail "no value conversion window"
 sleep 1
-click "$value" 204 73                       # txtS
+click "$value" "$at_s"                      # txtS
 # 100 at 3 % over 10 periods: S = 100 * 1.03^10 = 134.39163..., 7 digits shown.
 got=$(copied '134.3916' ctrl+a ctrl+c)
 [ "$got" = "134.3916" ] || fail "the value conversion gave S = '$got', not 134.3916"
@@ -197,7 +208,17 @@ got=$(copied '*終価が不正です。*' ctrl+c)
 echo "win-test: refusal in the real window: 終価が不正です。"
 xdotool key Return
 gone Error || fail "the message box does not close"
-click "$main" 472 428                       # 終了
+# The menu bar by the keyboard alone: Alt+H, then A, opens the About window.
+xdotool windowfocus --sync "$main"
+xdotool key alt+h
+sleep 1
+xdotool key a
+about=$(window 'Orvantaのﾊﾞｰｼﾞｮﾝ情報') || fail "Alt+H A opened no About window"
+xdotool windowfocus --sync "$about"
+xdotool key Escape
+gone 'Orvantaのﾊﾞｰｼﾞｮﾝ情報' || fail "Esc left the About window open"
+echo "win-test: the menu bar in the real window: Alt+H A"
+click "$main" "$at_end"                     # 終了
 ended "$app_pid" || fail "終了 did not end the program"
 wait "$app_pid" || true
 app_pid=""
@@ -248,8 +269,12 @@ app_pid=$!
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/installed.log" >&2; fail "the installed program ended within 3 s"; }
 main=$(window Orvanta) || fail "the installed program shows no window"
-click "$main" 472 428                       # 終了
-ended "$app_pid" || fail "the installed program did not end"
+# Ended through its menu: Alt+C, then X.
+xdotool windowfocus --sync "$main"
+xdotool key alt+c
+sleep 1
+xdotool key x
+ended "$app_pid" || fail "the installed program did not end by Alt+C X"
 wait "$app_pid" || true
 app_pid=""
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/CalcState.h"
+#include "core/Calculate.h"
+
+namespace orvanta::core {
+
+// What the rate case's relation admits on i > -1 for the stored values.
+enum class RateStatus {
+    One,        // exactly one rate; RateRoots::i is it, rounded to single precision
+    None,       // no rate, or one that rounds to -1 or beyond the single-precision range
+    NotUnique,  // more than one rate, or every rate
+    Undecided,  // the signs could not be proven within the precision bound: claim nothing
+};
+
+struct RateRoots {
+    RateStatus status = RateStatus::None;
+    float i = 0;  // only for One
+};
+
+// The rates i > -1 at which the relation of the case (RCat, RPay, RKnown) holds
+// exactly on the stored P, periodic value of RCat, S, n and h. No starting
+// guess: with y = 1 + i the relation, its denominators cleared, is a sum of at
+// most five terms c * y^e; Descartes' rule of signs bounds its roots, and the
+// one root is rounded by proving the sign change across the two midpoints
+// beside the float it rounds to (an exact zero there rounds to even).
+RateRoots SolveRate(const CalcState& state);
+
+// The relation with its denominators cleared, in double at i: its sign is that
+// of (value of the relation's formula) - (known value) wherever both exist.
+// For tests of the clearing against the formula table.
+double ClearedRelation(const CalcState& state, double i);
+
+// The rate window's 計　算 after its fields are stored: on one rate, stores i
+// and the third value of the case (from the stored i, as Calculate computes
+// it) and writes RateI and the third value's field. Otherwise stores nothing,
+// clears both fields and reports kNoValueMessage (NoValue) or
+// kNotUniqueMessage (NotUnique).
+CalcOutcome CalculateRate(CalcState& state, CalcTarget& target,
+                          std::string_view decimalSeparator = ".");
+
+}  // namespace orvanta::core

@@ -1,0 +1,248 @@
+#include "core/Rate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <bit>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/Formula.h"
+#include "core/FormulaTable.h"
+
+namespace orvanta::core {
+namespace {
+
+struct Inputs {
+    SeriesKind cat = SeriesKind::Equ;
+    PayTiming pay = PayTiming::End;
+    KnownPair known = KnownPair::PM;
+    float P = 0, X = 0, S = 0, n = 0, h = 0;
+};
+
+CalcState StateOf(const Inputs& in)
+{
+    CalcState s;
+    s.RCat = in.cat;
+    s.RPay = in.pay;
+    s.RKnown = in.known;
+    s.P = in.P;
+    s.S = in.S;
+    s.Ref(PeriodicQuantity(in.cat)) = in.X;
+    s.n = in.n;
+    s.h = in.h;
+    return s;
+}
+
+struct Recorder : CalcTarget {
+    std::map<ResultField, std::string> fields;
+    std::vector<std::string> messages;
+    void SetFieldText(ResultField field, std::string_view text) override
+    {
+        fields[field] = std::string(text);
+    }
+    void ReportNoValue(std::string_view message) override { messages.emplace_back(message); }
+};
+
+constexpr auto Equ = SeriesKind::Equ;
+constexpr auto Def = SeriesKind::Def;
+constexpr auto Rat = SeriesKind::Rat;
+constexpr auto End = PayTiming::End;
+constexpr auto Beg = PayTiming::Beg;
+constexpr auto PM = KnownPair::PM;
+constexpr auto PS = KnownPair::PS;
+constexpr auto MS = KnownPair::MS;
+
+// --- Rates with one value ----------------------------------------------------------------------
+
+struct RateRow {
+    const char* name;
+    Inputs in;
+    float rate;  // the root rounded to single precision, computed independently
+};
+
+// The expected rates come from bisection at 80 digits on the closed forms, or
+// from the exact root where there is one.
+const RateRow kRates[] = {
+    // The two spreadsheet examples: one has no answer there, the other a wrong one.
+    {"Spreadsheet200PeriodsNegativeRate", {Equ, End, PM, 200000, 500, 0, 200, 0}, -0.006236652843654156f},
+    {"Spreadsheet360PeriodsHalfPercent", {Equ, End, PM, 93550, 570.3f, 0, 360, 0}, 0.005130049306899309f},
+    {"Invest100Receive15For10", {Equ, End, PM, 100, 15, 0, 10, 0}, 0.08144165575504303f},
+    {"DoubleIn10Periods", {Equ, End, PS, 1000000, 0, 2000000, 10, 0}, 0.071773461997509f},
+    // The root exactly on the midpoint -0.75 + 2^-25: ties to even, -0.75.
+    {"ExactMidpointTiesToEven", {Equ, End, PM, 1, 0.25000003f, 0, 1, 0}, -0.75f},
+    // P = M n: the root is exactly the zero rate of the limit rows.
+    {"RootAtZeroRate", {Equ, End, PM, 10, 1, 0, 10, 0}, 0.0f},
+    {"RootAtZeroRateBeg", {Equ, Beg, MS, 0, 1, 10, 10, 0}, 0.0f},
+    {"RootAtZeroRateDef", {Def, End, MS, 0, 2, 90, 10, 0}, 0.0f},
+    // 等比 with P = A n / (1 + i) at i = h = 0.5: exactly on the h = i row.
+    {"RootAtRateEqualToGrowth", {Rat, End, PM, 2, 1.5f, 0, 2, 0.5f}, 0.5f},
+    // One period compounding: S = P (1 + i), i = 1.5 exactly.
+    {"OnePeriod", {Equ, End, PS, 2, 0, 5, 1, 0}, 1.5f},
+    // A tangent root: 4 (y - 1) / y^2 has its maximum 1 at y = 2.
+    {"TangentRootCountsOnce", {Rat, End, PM, 1, 4, 0, 2, -2}, 1.0f},
+};
+
+class RateRowTest : public ::testing::TestWithParam<RateRow> {};
+
+TEST_P(RateRowTest, FindsTheCorrectlyRoundedRoot)
+{
+    const RateRow& row = GetParam();
+    const RateRoots roots = SolveRate(StateOf(row.in));
+    ASSERT_EQ(roots.status, RateStatus::One);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(roots.i), std::bit_cast<std::uint32_t>(row.rate))
+        << roots.i << " expected " << row.rate;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rate, RateRowTest, ::testing::ValuesIn(kRates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- None and not unique -----------------------------------------------------------------------
+
+struct StatusRow {
+    const char* name;
+    Inputs in;
+    RateStatus status;
+};
+
+const StatusRow kStatuses[] = {
+    {"CompoundNoPeriodsEqual", {Equ, End, PS, 3, 0, 3, 0, 0}, RateStatus::NotUnique},
+    {"CompoundNoPeriodsDiffer", {Rat, Beg, PS, 3, 0, 4, 0, 0}, RateStatus::None},
+    {"BothZeroPM", {Def, Beg, PM, 0, 0, 0, 7, 0}, RateStatus::NotUnique},
+    {"BothZeroMS", {Rat, End, MS, 0, 0, 0, 7, 0.1f}, RateStatus::NotUnique},
+    {"BothZeroPS", {Equ, Beg, PS, 0, 0, 0, 7, 0}, RateStatus::NotUnique},
+    {"GradientOnePeriodZeroP", {Def, End, PM, 0, 5, 0, 1, 0}, RateStatus::NotUnique},
+    {"GradientOnePeriodZeroPBeg", {Def, Beg, PM, 0, 5, 0, 1, 0}, RateStatus::NotUnique},
+    {"GradientOnePeriodZeroS", {Def, End, MS, 0, 5, 0, 1, 0}, RateStatus::NotUnique},
+    {"GradientOnePeriodZeroSBeg", {Def, Beg, MS, 0, 5, 0, 1, 0}, RateStatus::NotUnique},
+    {"GradientOnePeriodP", {Def, End, PM, 2, 5, 0, 1, 0}, RateStatus::None},
+    {"GradientOnePeriodPBeg", {Def, Beg, PM, 2, 5, 0, 1, 0}, RateStatus::None},
+    {"GradientOnePeriodS", {Def, End, MS, 0, 5, 2, 1, 0}, RateStatus::None},
+    {"GradientOnePeriodSBeg", {Def, Beg, MS, 0, 5, 2, 1, 0}, RateStatus::None},
+    {"NegativeBaseFractionalPeriods", {Rat, End, PM, 1, 1, 0, 2.5f, -2}, RateStatus::None},
+    {"NegativeBaseFractionalPeriodsMS", {Rat, Beg, MS, 0, 1, 5, 2.5f, -3}, RateStatus::None},
+    // 4 (y - 1) / y^2 = 1/2 at y = 4 -+ 2 sqrt 2: two rates.
+    {"NegativeBaseTwoRoots", {Rat, End, PM, 0.5f, 4, 0, 2, -2}, RateStatus::NotUnique},
+    {"NegativeBaseAboveTheMaximum", {Rat, End, PM, 2, 4, 0, 2, -2}, RateStatus::None},
+    // Payments that add up to less than nothing, or a sum that cannot grow.
+    {"NegativePaymentsPositiveP", {Equ, End, PM, 100, -1, 0, 10, 0}, RateStatus::None},
+    {"NoPaymentsPositiveP", {Equ, Beg, PM, 100, 0, 0, 10, 0}, RateStatus::None},
+    {"NoPeriodsPositiveS", {Def, End, MS, 0, 1, 5, 0, 0}, RateStatus::None},
+    // S = 2 P needs 2^(1/10) - 1 ~ 7 %; 1E+38 times in 1 period lies beyond the range.
+    {"RootBeyondSingleRange", {Equ, End, PS, 1e-38f, 0, 3e38f, 1, 0}, RateStatus::None},
+    // S just above 0 for P = 1: the rate rounds to -1.
+    {"RootRoundsToMinusOne", {Equ, End, PS, 1, 0, 1e-30f, 1, 0}, RateStatus::None},
+};
+
+class RateStatusTest : public ::testing::TestWithParam<StatusRow> {};
+
+TEST_P(RateStatusTest, ReportsTheCount)
+{
+    const StatusRow& row = GetParam();
+    EXPECT_EQ(SolveRate(StateOf(row.in)).status, row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rate, RateStatusTest, ::testing::ValuesIn(kStatuses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The clearing against the formula table ----------------------------------------------------
+
+// The cleared relation over its divisor is the relation's formula minus the
+// known value: a wrong sign or term in the clearing shows here.
+TEST(RateClearing, AgreesWithTheFormulaRows)
+{
+    std::mt19937 rng(20);
+    std::uniform_real_distribution<float> value(0.1f, 10.0f), rate(-0.5f, 0.5f), n(0.2f, 30.0f);
+    for (const RateCase& rc : RateCases()) {
+        const Formula relation = *Formula::Parse(rc.relation);
+        for (int k = 0; k < 200; ++k) {
+            Inputs in{rc.cat, rc.pay, rc.known, value(rng), value(rng), value(rng), n(rng),
+                      rate(rng)};
+            CalcState s = StateOf(in);
+            s.i = rate(rng);
+            if (std::fabs(s.i) < 1e-3f || std::fabs(s.i - s.h) < 1e-3f) continue;
+            const float known = rc.known == KnownPair::MS ? s.S : rc.known == KnownPair::PM ? s.P : s.S;
+            const double expected = relation.Evaluate(s) - known;
+            const double got = ClearedRelation(s, s.i);
+            EXPECT_NEAR(got, expected, 1e-9 * (std::fabs(expected) + std::fabs(known) + 1))
+                << rc.relation << " i=" << s.i << " n=" << s.n << " h=" << s.h;
+        }
+    }
+}
+
+// --- CalculateRate -----------------------------------------------------------------------------
+
+TEST(CalculateRate, StoresTheRateAndTheThirdValue)
+{
+    CalcState s = StateOf({Equ, End, PM, 100, 15, 0, 10, 0});
+    Recorder r;
+    EXPECT_EQ(CalculateRate(s, r), CalcOutcome::Written);
+    EXPECT_EQ(s.i, 0.08144165575504303f);
+    // S = 15 ((1 + i)^10 - 1) / i at the stored rate, rounded once.
+    EXPECT_EQ(s.S, 218.791748046875f);
+    EXPECT_EQ(r.fields.at(ResultField::RateI), "0.08144166");
+    EXPECT_EQ(r.fields.at(ResultField::RateS), "218.7917");
+    EXPECT_EQ(r.fields.size(), 2u);
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST(CalculateRate, ThirdValueOfEachPair)
+{
+    {
+        // 100 万円 doubles in 10 years: M = P i / (1 - (1 + i)^-n) at the stored i.
+        CalcState s = StateOf({Equ, End, PS, 1000000, 0, 2000000, 10, 0});
+        Recorder r;
+        EXPECT_EQ(CalculateRate(s, r, ","), CalcOutcome::Written);
+        EXPECT_EQ(s.M, 143546.921875f);
+        EXPECT_EQ(r.fields.at(ResultField::RateI), "0,07177346");
+        EXPECT_EQ(r.fields.at(ResultField::RateM), "143546,9");
+    }
+    {
+        // Growth equal to the rate found: P from the h = i row, A n / (1 + i).
+        CalcState s = StateOf({Rat, End, MS, 0, 1, 0, 2, 0.5f});
+        s.S = 3;  // A n (1 + i)^(n - 1) = 3 at i = 0.5
+        Recorder r;
+        EXPECT_EQ(CalculateRate(s, r), CalcOutcome::Written);
+        EXPECT_EQ(s.i, 0.5f);
+        EXPECT_EQ(s.P, 2.0f / 1.5f);
+        EXPECT_EQ(r.fields.count(ResultField::RateP), 1u);
+    }
+}
+
+TEST(CalculateRate, RefusalsClearStoreNothingAndSayWhy)
+{
+    struct Case {
+        Inputs in;
+        CalcOutcome outcome;
+        std::string_view message;
+        ResultField third;
+    };
+    const Case cases[] = {
+        {{Equ, End, PS, 3, 0, 3, 0, 0}, CalcOutcome::NotUnique, kNotUniqueMessage, ResultField::RateM},
+        {{Equ, End, PM, 100, -1, 0, 10, 0}, CalcOutcome::NoValue, kNoValueMessage, ResultField::RateS},
+        {{Rat, End, MS, 0, 0, 0, 7, 0.1f}, CalcOutcome::NotUnique, kNotUniqueMessage, ResultField::RateP},
+        // A rate exists (S = 2 P in one period), but U from P has no value for one period.
+        {{Def, End, PS, 1, 0, 2, 1, 0}, CalcOutcome::NoValue, kNoValueMessage, ResultField::RateM},
+    };
+    for (const Case& c : cases) {
+        CalcState s = StateOf(c.in);
+        const CalcState before = s;
+        Recorder r;
+        r.fields[ResultField::RateI] = "old";
+        r.fields[c.third] = "old";
+        EXPECT_EQ(CalculateRate(s, r), c.outcome);
+        EXPECT_EQ(s, before);
+        EXPECT_EQ(r.fields.at(ResultField::RateI), "");
+        EXPECT_EQ(r.fields.at(c.third), "");
+        EXPECT_EQ(r.fields.size(), 2u);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0], c.message);
+    }
+}
+
+}  // namespace
+}  // namespace orvanta::core

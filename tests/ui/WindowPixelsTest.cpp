@@ -1,0 +1,84 @@
+// The generated pixels of the windows, which scripts click at and the start-up
+// benchmark builds from, against the windows as this build makes them: a click
+// at a control's centre must land on that control.
+#include "GuiTest.h"
+
+namespace {
+
+struct Place {
+    const char* window;
+    int left, top, width, height;
+};
+
+struct Control {
+    const char* window;
+    const char* name;
+    int width, height, windowX, windowY;
+};
+
+// Each table takes its rows of the generated file and drops the others.
+#define ORVANTA_MENU(...)
+#define ORVANTA_COMMAND(...)
+#define ORVANTA_SEPARATOR(...)
+
+#define ORVANTA_WINDOW(window, left, top, width, height, caption) {#window, left, top, width, height},
+#define ORVANTA_CONTROL(...)
+constexpr Place kWindows[] = {
+#include "WindowPixels.h"
+};
+#undef ORVANTA_WINDOW
+#undef ORVANTA_CONTROL
+
+#define ORVANTA_WINDOW(...)
+#define ORVANTA_CONTROL(window, name, kind, container, x, y, width, height, wx, wy, flags, caption) \
+    {#window, #name, width, height, wx, wy},
+constexpr Control kControls[] = {
+#include "WindowPixels.h"
+};
+
+}  // namespace
+
+class WindowPixelsTest : public orvanta::ui::test::GuiTest {
+    Q_OBJECT
+
+private slots:
+    void init() { s = std::make_unique<orvanta::ui::test::GuiSession>(); }
+    void cleanup() { orvanta::ui::test::GuiSession::finish(s); }
+
+    void aClickAtAControlsCentreLandsOnIt_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const Place& place : kWindows) QTest::newRow(place.window) << place.window;
+        QCOMPARE(std::size(kWindows), std::size_t{6});
+    }
+    void aClickAtAControlsCentreLandsOnIt()
+    {
+        QFETCH(QString, window);
+        QWidget* w = ask(window);
+        QVERIFY(w);
+        for (const Place& place : kWindows) {
+            if (window == place.window)
+                QCOMPARE(w->geometry(), QRect(place.left, place.top, place.width, place.height));
+        }
+        int count = 0;
+        for (const Control& c : kControls) {
+            if (window != c.window) continue;
+            ++count;
+            auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.name));
+            QVERIFY2(control, c.name);
+            const QPoint centre(c.windowX + c.width / 2, c.windowY + c.height / 2);
+            QWidget* hit = w->childAt(centre);
+            QVERIFY2(hit == control || control->isAncestorOf(hit),
+                     qPrintable(QStringLiteral("%1 at %2,%3 hits %4")
+                                    .arg(QLatin1String(c.name))
+                                    .arg(centre.x())
+                                    .arg(centre.y())
+                                    .arg(hit ? hit->objectName() : QStringLiteral("nothing"))));
+            QCOMPARE(control->size(), QSize(c.width, c.height));
+        }
+        QVERIFY(count >= 4);
+    }
+};
+
+QTEST_MAIN(WindowPixelsTest)
+#include "WindowPixelsTest.moc"

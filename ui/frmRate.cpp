@@ -1,0 +1,123 @@
+#include "ui/frmRate.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace orvanta::ui {
+namespace {
+
+using core::CalcState;
+using core::KnownPair;
+using Q = core::Quantity;
+
+constexpr Window::Frame kFrame{"frmRate", "利率", true, 2370, 1515, 4590, 5895};
+
+// The two known values take input; the third value and the rate are results.
+bool KnownP(const CalcState& s) { return s.RKnown != KnownPair::MS; }
+bool KnownM(const CalcState& s) { return s.RKnown != KnownPair::PS; }
+bool KnownS(const CalcState& s) { return s.RKnown != KnownPair::PM; }
+bool RateOfChangeR(const CalcState& s) { return s.RCat == core::SeriesKind::Rat; }
+core::SeriesKind SeriesOf(const CalcState& s) { return s.RCat; }
+
+}  // namespace
+
+// Containers come before their contents. Below the three groups the fields and
+// buttons stand as in the value conversion window, 2520 twips lower.
+const ControlRow<frmRate::Ui> frmRate::kRows[] = {
+    {"fraCatR", Kind::Frame, "年価種別", nullptr, 240, 120, 4110, 735, 0, kPlain, &Ui::fraCatR},
+    {"optEquR", Kind::Option, "等価", "fraCatR", 240, 300, 975, 255, 1, kPlain, &Ui::optEquR},
+    {"optDefR", Kind::Option, "等差", "fraCatR", 1560, 300, 975, 255, 2, kPlain, &Ui::optDefR},
+    {"optRatR", Kind::Option, "等比", "fraCatR", 2880, 300, 975, 255, 3, kPlain, &Ui::optRatR},
+    {"fraPayR", Kind::Frame, "支払時期", nullptr, 240, 960, 4110, 735, 4, kPlain, &Ui::fraPayR},
+    {"optEndR", Kind::Option, "期末", "fraPayR", 240, 300, 975, 255, 5, kPlain, &Ui::optEndR},
+    {"optBegR", Kind::Option, "期首", "fraPayR", 1560, 300, 975, 255, 6, kPlain, &Ui::optBegR},
+    {"fraKnown", Kind::Frame, "既知の価値", nullptr, 240, 1800, 4110, 735, 7, kPlain,
+     &Ui::fraKnown},
+    {"optPM", Kind::Option, "現価と年価", "fraKnown", 120, 300, 1290, 255, 8, kPlain, &Ui::optPM},
+    {"optPS", Kind::Option, "現価と終価", "fraKnown", 1410, 300, 1290, 255, 9, kPlain, &Ui::optPS},
+    {"optMS", Kind::Option, "年価と終価", "fraKnown", 2700, 300, 1290, 255, 10, kPlain, &Ui::optMS},
+    {"lblP", Kind::Label, "現価（P）", nullptr, 240, 2760, 1215, 255, 11, kCentred, &Ui::lblP,
+     "txtP"},
+    {"lblM", Kind::Label, "年価（M/U/A）", nullptr, 240, 3120, 1455, 255, 12, kCentred, &Ui::lblM,
+     "txtM"},
+    {"lblS", Kind::Label, "終価（S）", nullptr, 240, 3480, 1215, 255, 13, kCentred, &Ui::lblS,
+     "txtS"},
+    {"txtP", Kind::Edit, nullptr, nullptr, 1800, 2760, 2535, 270, 14, kPlain, &Ui::txtP},
+    {"txtM", Kind::Edit, nullptr, nullptr, 1800, 3120, 2535, 270, 15, kPlain, &Ui::txtM},
+    {"txtS", Kind::Edit, nullptr, nullptr, 1800, 3480, 2535, 270, 16, kPlain, &Ui::txtS},
+    {"lbli", Kind::Label, "利率（i）", nullptr, 240, 3960, 1215, 255, 17, kCentred, &Ui::lbli,
+     "txti"},
+    {"lbln", Kind::Label, "期間（n）", nullptr, 1680, 3960, 1215, 255, 18, kCentred, &Ui::lbln,
+     "txtn"},
+    {"lblh", Kind::Label, "変動率（h）", nullptr, 3120, 3960, 1215, 255, 19, kCentred, &Ui::lblh,
+     "txth"},
+    {"txti", Kind::Edit, nullptr, nullptr, 240, 4200, 1215, 270, 20, kPlain, &Ui::txti},
+    {"txtn", Kind::Edit, nullptr, nullptr, 1680, 4200, 1215, 270, 21, kPlain, &Ui::txtn},
+    {"txth", Kind::Edit, nullptr, nullptr, 3120, 4200, 1215, 270, 22, kPlain, &Ui::txth},
+    {"cmdCalc", Kind::Button, "計　算", nullptr, 360, 4800, 1815, 375, 23, kDefault, &Ui::cmdCalc},
+    {"cmdClear", Kind::Button, "クリア", nullptr, 2400, 4800, 1815, 375, 24, kPlain, &Ui::cmdClear},
+    {"cmdClose", Kind::Button, "閉じる", nullptr, 360, 5280, 1815, 375, 25, kPlain, &Ui::cmdClose},
+    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 5280, 1815, 375, 26, kPlain, &Ui::cmdHelp},
+};
+
+// The window's own selectors decide both columns at once: a click on an
+// option button re-enables the fields, so what is enabled is what is read.
+const frmRate::FieldRow<frmRate::Ui> frmRate::kFields[] = {
+    {&Ui::txtP, &Ui::lblP, Value(Q::P), KnownP, KnownP, true, "現価が不正です。"},
+    {&Ui::txtM, &Ui::lblM, PeriodicOf(SeriesOf), KnownM, KnownM, false, "年価が不正です。"},
+    {&Ui::txtS, &Ui::lblS, Value(Q::S), KnownS, KnownS, true, "終価が不正です。"},
+    {&Ui::txti, &Ui::lbli, Value(Q::i), Never, Never, false, nullptr},
+    {&Ui::txtn, &Ui::lbln, Value(Q::n), Always, Always, true, "期間が不正です。"},
+    {&Ui::txth, &Ui::lblh, Value(Q::h), RateOfChangeR, RateOfChangeR, false, "変動率が不正です。"},
+};
+
+frmRate::frmRate(core::CalcState& state, Messages& messages, Requests& requests)
+    : CalcWindow(kFrame, kRows, state, messages), m_requests(requests), m_ui(Handles(kRows))
+{
+    UseFields(m_ui, kFields);
+    struct OptionCode {
+        QRadioButton* button;
+        void (*write)(CalcState&);
+        bool refillsPeriodic;
+    };
+    const OptionCode options[] = {
+        {m_ui.optEquR, [](CalcState& s) { s.RCat = core::SeriesKind::Equ; }, true},
+        {m_ui.optDefR, [](CalcState& s) { s.RCat = core::SeriesKind::Def; }, true},
+        {m_ui.optRatR, [](CalcState& s) { s.RCat = core::SeriesKind::Rat; }, true},
+        {m_ui.optEndR, [](CalcState& s) { s.RPay = core::PayTiming::End; }, false},
+        {m_ui.optBegR, [](CalcState& s) { s.RPay = core::PayTiming::Beg; }, false},
+        {m_ui.optPM, [](CalcState& s) { s.RKnown = KnownPair::PM; }, false},
+        {m_ui.optPS, [](CalcState& s) { s.RKnown = KnownPair::PS; }, false},
+        {m_ui.optMS, [](CalcState& s) { s.RKnown = KnownPair::MS; }, false},
+    };
+    for (const OptionCode& option : options) {
+        connect(option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
+            if (!checked) return;
+            option.write(m_state);
+            EnableFields();
+            if (option.refillsPeriodic) ShowStoredValue(core::PeriodicQuantity(m_state.RCat));
+        });
+    }
+}
+
+void frmRate::Prepare()
+{
+    QRadioButton* const kinds[] = {m_ui.optEquR, m_ui.optDefR, m_ui.optRatR};
+    QRadioButton* const timings[] = {m_ui.optEndR, m_ui.optBegR};
+    QRadioButton* const pairs[] = {m_ui.optPM, m_ui.optPS, m_ui.optMS};
+    // The buttons follow the state here; they write it only when clicked.
+    auto check = [](QRadioButton* b) {
+        const QSignalBlocker blocker(b);
+        b->setChecked(true);
+    };
+    check(kinds[static_cast<int>(m_state.RCat)]);
+    check(timings[static_cast<int>(m_state.RPay)]);
+    check(pairs[static_cast<int>(m_state.RKnown)]);
+    CalcWindow::Prepare();
+}
+
+}  // namespace orvanta::ui
