@@ -6,7 +6,9 @@
 #     window on Xvfb, driven with keys and clicks: a value conversion read back
 #     through the clipboard, and a refusal; screenshots of both windows;
 #  3. the installer: silent install, the shortcut, a start from the shortcut's
-#     folder, the uninstaller entry, and a silent uninstall that leaves nothing.
+#     folder, the uninstaller entry, and a silent uninstall that leaves nothing;
+#  4. the installer with /D= into a folder with a Japanese name, and both
+#     wizards under the Japanese locale, page by page, with a picture of each.
 # Usage: tools/win/test.sh [build-dir]   (default build/win, made by tools/win/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -266,6 +268,9 @@ echo "win-test: installer and uninstaller ($(took "$t"))"
 # After the silent install above, each of these starts from the same bare
 # prefix and must leave it as bare again. Both run as a Japanese user's would,
 # under the Japanese locale, made here without touching the system's.
+for tool in localedef iconv pamcut pamtopnm pgrep; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/deps.sh test)"
+done
 mkdir -p "$work/locale"
 localedef -i ja_JP -c -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1 ||
   [ -f "$work/locale/ja_JP.UTF-8/LC_CTYPE" ] || fail "no Japanese locale (Debian's locales)"
@@ -285,8 +290,9 @@ entry() {
 }
 
 # /D= is the rest of the command line, unquoted even with a blank in it, as
-# cmd passes it on: wine itself would quote the argument, which NSIS ignores.
-# The shortcut's target is read in the ANSI code page that Wine writes it in.
+# cmd passes it on: wine itself would quote an argument with a blank, and NSIS
+# ignores a quoted /D=. Wine writes the shortcut's target in the ANSI code page
+# only, Japanese's cp932 here.
 installer_other_folder() {
   local dir='C:\計算 ツール' unix=$drive_c/計算\ ツール
   ja wine cmd /c "$(winepath -w "$setup") /S /D=$dir"
