@@ -10,7 +10,7 @@ test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
            python3 python3-pyatspi at-spi2-core dbus-daemon procps
            g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix patch autoconf automake libtool
            nsis unzip xdotool xclip x11-apps netpbm
-           openbox x11-utils wmctrl)
+           openbox x11-utils wmctrl locales)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;

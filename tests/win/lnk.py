@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Prints the target and the working folder of a Windows shortcut (.lnk).
 
-Usage: lnk.py FILE   ->  two lines, "target=..." and "workdir=..."
-Only the parts of the shell link format that name these are read.
+Usage: lnk.py FILE [CODEPAGE]   ->  two lines, "target=..." and "workdir=..."
+Only the parts of the shell link format that name these are read. CODEPAGE is
+the ANSI code page of the system that wrote the link (Python's name, latin-1
+unless given): Wine writes the target only in it.
 """
 import struct
 import sys
@@ -11,7 +13,7 @@ HAS_ID_LIST, HAS_LINK_INFO, HAS_NAME, HAS_RELATIVE_PATH, HAS_WORKING_DIR = 1, 2,
 IS_UNICODE = 0x80
 
 
-def main(path):
+def main(path, codepage):
     data = open(path, "rb").read()
     if len(data) < 0x4C or struct.unpack_from("<I", data, 0)[0] != 0x4C:
         sys.exit(f"{path}: not a shell link")
@@ -29,7 +31,7 @@ def main(path):
             target = data[pos + base_w:end].decode("utf-16-le")
         else:
             end = data.index(b"\0", pos + base)
-            target = data[pos + base:end].decode("mbcs" if sys.platform == "win32" else "latin-1")
+            target = data[pos + base:end].decode(codepage)
         pos += size
     unicode = bool(flags & IS_UNICODE)
     strings = {}
@@ -40,11 +42,13 @@ def main(path):
             pos += 2
             width = 2 if unicode else 1
             raw = data[pos:pos + count * width]
-            strings[name] = raw.decode("utf-16-le" if unicode else "latin-1")
+            # The count may include the terminating NUL, as in the links Wine writes.
+            strings[name] = raw.decode("utf-16-le" if unicode else codepage).rstrip("\0")
             pos += count * width
     print(f"target={target}")
     print(f"workdir={strings.get('workdir', '')}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    default = "mbcs" if sys.platform == "win32" else "latin-1"
+    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else default)

@@ -7,7 +7,9 @@
 #     through the clipboard, a refusal and the menu bar; screenshots of both
 #     windows;
 #  3. the installer: silent install, the shortcut, a start from the shortcut's
-#     folder, the uninstaller entry, and a silent uninstall that leaves nothing.
+#     folder, the uninstaller entry, and a silent uninstall that leaves nothing;
+#  4. the installer with /D= into a folder with a Japanese name, and both
+#     wizards under the Japanese locale, page by page, with a picture of each.
 # Usage: tools/win/test.sh [build-dir]   (default build/win, made by tools/win/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -287,4 +289,132 @@ wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller entry is still th
 snapshot >"$work/after.txt"
 diff -u "$work/before.txt" "$work/after.txt" || fail "the uninstaller left files behind"
 echo "win-test: installer and uninstaller ($(took "$t"))"
+
+# --- 4. The installer: another folder with /D=, and its wizard ---
+# After the silent install above, each of these starts from the same bare
+# prefix and must leave it as bare again. Both run as a Japanese user's would,
+# under the Japanese locale, made here without touching the system's.
+for tool in localedef iconv pamcut pamtopnm pgrep; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/deps.sh test)"
+done
+mkdir -p "$work/locale"
+localedef -i ja_JP -c -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1 ||
+  [ -f "$work/locale/ja_JP.UTF-8/LC_CTYPE" ] || fail "no Japanese locale (Debian's locales)"
+ja() { LOCPATH=$work/locale LANG=ja_JP.UTF-8 LC_ALL='' "$@"; }
+bare() {
+  snapshot >"$work/after.txt"
+  diff -u "$work/before.txt" "$work/after.txt" || fail "$1 left files behind"
+  wine reg query "$key" >/dev/null 2>&1 && fail "$1 left the uninstaller entry"
+  return 0
+}
+# The uninstall entry as text: reg query writes in the console's code page,
+# reg export in UTF-16, which keeps the folder's Japanese name.
+entry() {
+  rm -f "$work/entry.reg"
+  wine reg export "$key" "$(winepath -w "$work/entry.reg")" /y >/dev/null 2>&1 || return 1
+  iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | tr -d '\r'
+}
+
+# /D= is the rest of the command line, unquoted even with a blank in it, as
+# cmd passes it on: wine itself would quote an argument with a blank, and NSIS
+# ignores a quoted /D=. Wine writes the shortcut's target in the ANSI code page
+# only, Japanese's cp932 here.
+installer_other_folder() {
+  local dir='C:\計算 ツール' unix=$drive_c/計算\ ツール
+  ja wine cmd /c "$(winepath -w "$setup") /S /D=$dir"
+  wineserver -w
+  [ -f "$unix/orvanta.exe" ] || fail "/D=$dir installed no orvanta.exe there"
+  [ -e "$inst" ] && fail "/D=$dir installed into $inst too"
+  (cd "$unix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed.txt"
+  diff -u "$work/installed-expected.txt" "$work/installed.txt" || fail "the files installed with /D= differ"
+  lnk=$(find "$drive_c" -iname 'Orvanta.lnk' | head -n 1)
+  [ -n "$lnk" ] || fail "no Start-menu shortcut after /D="
+  python3 "$source_dir/tests/win/lnk.py" "$lnk" cp932 >"$work/lnk.txt"
+  grep -qxF "target=$dir\\orvanta.exe" "$work/lnk.txt" ||
+    { cat "$work/lnk.txt" >&2; fail "the shortcut's target after /D="; }
+  grep -qxF "workdir=$dir" "$work/lnk.txt" ||
+    { cat "$work/lnk.txt" >&2; fail "the shortcut's working folder after /D="; }
+  entry >"$work/entry.txt" || fail "no uninstaller entry after /D="
+  grep -qxF '"InstallLocation"="'"${dir//\\/\\\\}"'"' "$work/entry.txt" &&
+    grep -qxF '"UninstallString"="\"'"${dir//\\/\\\\}"'\\uninstall.exe\""' "$work/entry.txt" ||
+    { cat "$work/entry.txt" >&2; fail "the uninstaller entry does not name $dir"; }
+  wine "$dir\\uninstall.exe" /S
+  wineserver -w
+  for _ in $(seq 50); do [ -e "$unix" ] || break; sleep 0.2; done
+  [ -e "$unix" ] && fail "the folder of /D= is still there: $(ls -A "$unix")"
+  bare "the uninstall from the folder of /D="
+  echo "win-test: /D=$dir: the files, the shortcut and the entry there, and nothing left after the uninstall"
+}
+
+# A pixel of the window, "r g b": the welcome and the finish pages show the
+# same picture on the left, the other pages do not.
+pixel() { image "$1" | pamcut -left "$2" -top "$3" -width 1 -height 1 | pamtopnm -plain | tail -n 1; }
+side() {
+  local want=$2
+  for _ in $(seq 240); do [ "$(pixel "$1" 20 150)" = "$want" ] && return 0; sleep 0.25; done
+  return 1
+}
+# The program started by the finish page, if it runs in this prefix.
+started() {
+  local pid
+  for pid in $(pgrep -f 'orvanta\.exe' || true); do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+# The wizard as a Japanese Windows user meets it: under the Japanese locale,
+# with IPA P Gothic for the ＭＳ Ｐゴシック that NSIS's Japanese texts ask for.
+# Wine has no such font and otherwise falls back to the fixed-pitch IPA Gothic,
+# in which some button captions do not fit. Enter on every page takes the
+# default button: 次へ, インストール, 完了 with "Orvanta を起動する" checked.
+# Modern UI pages but the first add a blank to the window title.
+installer_wizard() {
+  local fonts='HKCU\Software\Wine\Fonts\Replacements' wizard picture before pid cwd
+  wine reg add "$fonts" /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null
+
+  (ja wine "$setup" >"$work/setup.log" 2>&1) &
+  wizard=$(window "Orvanta $version セットアップ ?") || fail "no installer window titled 'Orvanta $version セットアップ'"
+  shot "$wizard" "" "$shots/installer-welcome.png" || fail "the welcome page does not settle"
+  picture=$(pixel "$wizard" 20 150)
+  before=$(pictures "$wizard")
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # 次へ
+  shot "$wizard" "$before" "$shots/installer-folder.png" || fail "次へ showed no folder page"
+  [ "$(pixel "$wizard" 20 150)" != "$picture" ] || fail "次へ stayed on the welcome page"
+  xdotool key Return                         # インストール
+  side "$wizard" "$picture" || fail "the installer reached no finish page"
+  [ -f "$inst/uninstall.exe" ] || fail "the wizard installed nothing into $inst"
+  shot "$wizard" "" "$shots/installer-finish.png" || fail "the finish page does not settle"
+  xdotool key Return                         # 完了
+  main=$(window Orvanta) || fail "the finish page started no program"
+  pid=$(started) || fail "the finish page started no orvanta.exe"
+  cwd=$(readlink "/proc/$pid/cwd")
+  [ "$cwd" = "$inst" ] || fail "the finish page started the program in '$cwd', not in $inst"
+  echo "win-test: the wizard in Japanese installed, and its finish page started the program in the install folder"
+  click "$main" "$at_end"                    # 終了
+  for _ in $(seq 120); do started >/dev/null || break; sleep 0.25; done
+  started >/dev/null && fail "the program started by the finish page did not end"
+
+  (ja wine "$inst/uninstall.exe" >"$work/uninstall.log" 2>&1) &
+  wizard=$(window "Orvanta $version アンインストール ?") ||
+    fail "no uninstaller window titled 'Orvanta $version アンインストール'"
+  shot "$wizard" "" "$shots/uninstaller-confirm.png" || fail "the uninstaller's first page does not settle"
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # アンインストール
+  side "$wizard" "$picture" || fail "the uninstaller reached no finish page"
+  shot "$wizard" "" "$shots/uninstaller-finish.png" || fail "the uninstaller's finish page does not settle"
+  xdotool key Return                         # 完了
+  gone "Orvanta $version アンインストール ?" || fail "完了 left the uninstaller open"
+  wineserver -w
+  for _ in $(seq 50); do [ -e "$inst" ] || break; sleep 0.2; done
+  [ -e "$inst" ] && fail "the install folder is still there after the uninstaller's wizard: $(ls -A "$inst")"
+  bare "the uninstaller's wizard"
+  wine reg delete "$fonts" /f >/dev/null 2>&1 || true
+  echo "win-test: the uninstaller's wizard in Japanese removed everything"
+}
+
+t=$(now)
+installer_other_folder
+installer_wizard
+echo "win-test: /D= and the wizards ($(took "$t"))"
 echo "win-test: screenshots in $shots"
