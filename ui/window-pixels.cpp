@@ -181,6 +181,7 @@ int main(int argc, char* argv[])
     Describe(out, app.MainWindow());
     Describe(out, &app.ValueWindow());
     Describe(out, &app.PeriodWindow());
+    Describe(out, &app.RateWindow());
     Describe(out, &app.HelpWindow());
     Describe(out, &app.Help2Window());
     Describe(out, &app.AboutWindow());

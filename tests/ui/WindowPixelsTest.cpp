@@ -1,6 +1,8 @@
 // The generated pixels of the windows, which scripts click at and the start-up
 // benchmark builds from, against the windows as this build makes them: a click
 // at a control's centre must land on that control.
+#include <algorithm>
+
 #include "GuiTest.h"
 
 namespace {
@@ -47,22 +49,24 @@ private slots:
 
     void aClickAtAControlsCentreLandsOnIt_data()
     {
-        QTest::addColumn<QString>("window");
-        for (const Place& place : kWindows) QTest::newRow(place.window) << place.window;
-        QCOMPARE(std::size(kWindows), std::size_t{6});
+        orvanta::ui::test::AddWindowRows();
+        QCOMPARE(std::size(kWindows), std::size_t{7});
     }
     void aClickAtAControlsCentreLandsOnIt()
     {
-        QFETCH(QString, window);
+        QFETCH(orvanta::ui::test::Win, window);
         QWidget* w = ask(window);
         QVERIFY(w);
+        const QString name = QString::fromLatin1(orvanta::ui::test::NameOf(window));
+        QVERIFY(std::any_of(std::begin(kWindows), std::end(kWindows),
+                            [&](const Place& p) { return name == p.window; }));
         for (const Place& place : kWindows) {
-            if (window == place.window)
+            if (name == place.window)
                 QCOMPARE(w->geometry(), QRect(place.left, place.top, place.width, place.height));
         }
         int count = 0;
         for (const Control& c : kControls) {
-            if (window != c.window) continue;
+            if (name != c.window) continue;
             ++count;
             auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.name));
             QVERIFY2(control, c.name);
