@@ -20,6 +20,12 @@ const QString kValueBlock = QStringLiteral(
 const QString kPeriodBlock = QStringLiteral(
     "投資（C）\t3\r\n報収（R）\t0.3\r\n回収期間（n）\t12.06662\r\n利率（i）\t0.03\r\n");
 
+// The rate window after 計　算 on the start-up values: 10 payments of 0.1 (as
+// stored, a little above 0.1) repay 1 at a rate just above 0.
+const QString kRateBlock = QStringLiteral(
+    "現価（P）\t1\r\n年価（M/U/A）\t0.1\r\n終価（S）\t1\r\n"
+    "利率（i）\t2.709302E-09\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n");
+
 const QString kUntouched = QStringLiteral("<untouched>");
 
 QString Clipboard() { return QGuiApplication::clipboard()->text(); }
@@ -69,6 +75,7 @@ private slots:
         QTest::newRow("value conversion, in a field") << Win::Value << "txtn" << kValueBlock;
         QTest::newRow("value conversion, on a button") << Win::Value << "cmdClear" << kValueBlock;
         QTest::newRow("payback period, in a field") << Win::Period << "txtC" << kPeriodBlock;
+        QTest::newRow("rate, on an option") << Win::Rate << "optPM" << kRateBlock;
     }
     void ctrlCWithoutASelectionCopiesEveryField()
     {
@@ -110,6 +117,8 @@ private slots:
         QTest::newRow("回収期間, コピー") << Win::Period << "txtn" << int(Qt::Key_C) << "12.06662";
         QTest::newRow("回収期間, すべてコピー")
             << Win::Period << "txtn" << int(Qt::Key_A) << kPeriodBlock;
+        QTest::newRow("利率, コピー") << Win::Rate << "txti" << int(Qt::Key_C) << "2.709302E-09";
+        QTest::newRow("利率, すべてコピー") << Win::Rate << "txti" << int(Qt::Key_A) << kRateBlock;
     }
     void aDisabledResultFieldOffersItsTextAndTheBlock()
     {
