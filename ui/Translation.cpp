@@ -1,19 +1,18 @@
 #include "ui/Translation.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include "platform/Files.h"
 
 namespace orvanta::ui {
 
 QStringList ToolkitTranslationFolders()
 {
     QStringList folders;
-#ifdef Q_OS_WIN
-    folders
-        << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
-#endif
+    for (const std::string& folder : platform::PackagedTranslationFolders())
+        folders << QString::fromStdString(folder);
     folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     return folders;
 }
