@@ -68,7 +68,8 @@ QString InFolder(const QString& folder, const char* name)
 DocumentPlaces InstalledDocumentPlaces()
 {
     return {InFolder(QString::fromUtf8(kInstalledDocDir), platform::kReadmeFileName),
-            QString::fromUtf8(kExplanUrl), QString::fromStdString(platform::ProgramFolder())};
+            QString::fromUtf8(kExplanUrl),
+            QDir::fromNativeSeparators(QString::fromStdString(platform::ProgramFolder()))};
 }
 
 HelpDocuments::HelpDocuments(platform::Launcher& launcher, Messages& messages)

@@ -1,6 +1,7 @@
 #include "ui/Translation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -12,7 +13,7 @@ QStringList ToolkitTranslationFolders()
 {
     QStringList folders;
     for (const std::string& folder : platform::PackagedTranslationFolders())
-        folders << QString::fromStdString(folder);
+        folders << QDir::fromNativeSeparators(QString::fromStdString(folder));
     folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     return folders;
 }
