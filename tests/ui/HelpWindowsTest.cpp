@@ -629,6 +629,7 @@ private slots:
                              QUrl::fromLocalFile(installed("orvanta.pdf")).toString(), root("program")});
         tell("0");
         documents.OpenReadme();
+        QTRY_COMPARE(log().size(), 1);  // the two openers would write in either order
         documents.OpenExplanation();
         QTRY_COMPARE(log().size(), 2);
         QCOMPARE(log(), (QStringList{here("orvanta.txt"), "file://" + here("orvanta.pdf")}));
