@@ -24,7 +24,8 @@ public:
     void Post(Call call)
     {
         const std::lock_guard lock(m_mutex);
-        if (m_receiver) QMetaObject::invokeMethod(m_receiver, std::move(call), Qt::QueuedConnection);
+        if (m_receiver)
+            QMetaObject::invokeMethod(m_receiver, std::move(call), Qt::QueuedConnection);
     }
 
     void Cut()

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace orvanta::platform {
 class Launcher;
@@ -46,8 +47,8 @@ public:
 
     // The explanation document in the help viewer: orvanta.pdf of the current
     // folder, else the one beside the program, else the installed one. Where
-    // none is there, a message says so, or on Windows the viewer, which is
-    // given the installed one.
+    // none is there, a message says so, unless the viewer says it itself
+    // (Windows): it is then given the installed one.
     void OpenExplanation();
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <windows.h>
+// shlwapi.h needs windows.h before it.
 #include <shlwapi.h>
 
 #include <optional>
@@ -33,8 +34,9 @@ std::string ProgramFolder()
         if (length < size) {
             buffer.resize(length);
             const std::size_t slash = buffer.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::string()
-                                               : WideToUtf8(std::wstring_view(buffer).substr(0, slash));
+            return slash == std::wstring::npos
+                       ? std::string()
+                       : WideToUtf8(std::wstring_view(buffer).substr(0, slash));
         }
     }
     return {};

@@ -43,10 +43,7 @@ public:
 // "program" when and how it likes.
 class LauncherRecorder : public platform::Launcher {
 public:
-    bool Start(const platform::Command& command) override
-    {
-        return StartWatched(command, nullptr);
-    }
+    bool Start(const platform::Command& command) override { return StartWatched(command, nullptr); }
     bool StartWatched(const platform::Command& command, platform::ExitHandler onExit) override
     {
         started.push_back(command);

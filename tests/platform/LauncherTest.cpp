@@ -192,8 +192,8 @@ TEST_F(LauncherTest, WatchedProgramsReportTheirExitFromAnotherThread)
 TEST_F(LauncherTest, AWatchedStartReturnsWhileTheProgramRuns)
 {
     std::atomic<bool> ended{false};
-    ASSERT_TRUE(SystemLauncher().StartWatched(Sleeper("watched"),
-                                              [&ended](const Exit&) { ended = true; }));
+    ASSERT_TRUE(
+        SystemLauncher().StartWatched(Sleeper("watched"), [&ended](const Exit&) { ended = true; }));
     const pid_t pid = PidFrom("watched");
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(Alive(pid));

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <chrono>
@@ -377,8 +377,9 @@ private slots:
     void theExplanationIsTheInstalledOrvantaDocument()
     {
         const DocumentPlaces places = InstalledDocumentPlaces();
-        QVERIFY2(QFileInfo(places.programFolder) == QFileInfo(QCoreApplication::applicationDirPath()),
-                 qPrintable(places.programFolder));
+        QVERIFY2(
+            QFileInfo(places.programFolder) == QFileInfo(QCoreApplication::applicationDirPath()),
+            qPrintable(places.programFolder));
         QVERIFY2(places.explanAddress.endsWith(QStringLiteral("/orvanta.pdf")),
                  qPrintable(places.explanAddress));
         QCOMPARE(QFileInfo(places.installedReadme).fileName(), QStringLiteral("orvanta.txt"));
@@ -439,10 +440,10 @@ private slots:
     void theExplanationDocumentIsLookedFor_data()
     {
         // Inside the test's folder: here/ is the current folder, installed/ the install's.
-        QTest::addColumn<QStringList>("files");  // made before the click
-        QTest::addColumn<QString>("program");    // the program's folder
+        QTest::addColumn<QStringList>("files");     // made before the click
+        QTest::addColumn<QString>("program");       // the program's folder
         QTest::addColumn<QString>("installedDoc");  // a file, or the address of one on the web
-        QTest::addColumn<QString>("opened");     // a file or that address; empty: none, a message
+        QTest::addColumn<QString>("opened");        // the one opened; empty: none, a message
         const QString program = QStringLiteral("program");
         const QString installedPdf = QStringLiteral("installed/orvanta.pdf");
         QTest::newRow("the current folder's first")
@@ -499,7 +500,8 @@ private slots:
         } else {
             const QUrl address(args[0]);
             QVERIFY2(address.isLocalFile(), qPrintable(args[0]));
-            QVERIFY2(QFileInfo(address.toLocalFile()) == QFileInfo(root(opened)), qPrintable(args[0]));
+            QVERIFY2(QFileInfo(address.toLocalFile()) == QFileInfo(root(opened)),
+                     qPrintable(args[0]));
         }
     }
 
@@ -601,10 +603,11 @@ private slots:
         {
             QFile script(opener);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\n"
-                         "status=$(cat \"$0.status\")\n"
-                         "printf '%s\\n' \"$1\" >>\"$0.log\"\n"
-                         "exit \"$status\"\n");
+            script.write(
+                "#!/bin/sh\n"
+                "status=$(cat \"$0.status\")\n"
+                "printf '%s\\n' \"$1\" >>\"$0.log\"\n"
+                "exit \"$status\"\n");
             script.close();
             QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
@@ -615,8 +618,9 @@ private slots:
         };
         const auto log = [&] {
             QFile file(opener + QStringLiteral(".log"));
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
-                                                  : QStringList{};
+            return file.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                       : QStringList{};
         };
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin) + ':' + path);
@@ -626,7 +630,8 @@ private slots:
 
         HelpDocuments documents(platform::SystemLauncher(), s->messages);
         documents.SetPlaces({installed("orvanta.txt"),
-                             QUrl::fromLocalFile(installed("orvanta.pdf")).toString(), root("program")});
+                             QUrl::fromLocalFile(installed("orvanta.pdf")).toString(),
+                             root("program")});
         tell("0");
         documents.OpenReadme();
         QTRY_COMPARE(log().size(), 1);  // the two openers would write in either order
