@@ -10,7 +10,12 @@ namespace orvanta::ui {
 
 App::App(core::CalcState& state, const help::HelpTables& help, Messages& messages,
          platform::Launcher& launcher, platform::Registry& registry)
-    : m_state(state), m_help(help), m_messages(messages), m_launcher(launcher), m_registry(registry)
+    : m_state(state),
+      m_help(help),
+      m_messages(messages),
+      m_launcher(launcher),
+      m_registry(registry),
+      m_documents(launcher, messages)
 {
 }
 
@@ -134,8 +139,8 @@ void App::ReportNoValue(std::string_view message)
     m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-void App::OpenReadme() { OpenReadmeDocument(m_launcher, m_messages, m_documents); }
-void App::OpenExplanation() { OpenExplanationDocument(m_launcher, m_messages, m_documents); }
+void App::OpenReadme() { m_documents.OpenReadme(); }
+void App::OpenExplanation() { m_documents.OpenExplanation(); }
 
 void App::EndProgram()
 {

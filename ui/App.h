@@ -67,7 +67,7 @@ public:
     core::Mode CurrentMode() const;
 
     // Where the general help finds the readme and the explanation document.
-    void SetDocuments(DocumentPlaces places) { m_documents = std::move(places); }
+    void SetDocuments(DocumentPlaces places) { m_documents.SetPlaces(std::move(places)); }
 
 signals:
     void Ended();
@@ -106,7 +106,7 @@ private:
     platform::Registry& m_registry;
     core::Mode m_lastMode = core::Mode::ValueConversion;
     bool m_ending = false;
-    DocumentPlaces m_documents = InstalledDocumentPlaces();
+    HelpDocuments m_documents;
 
     QPointer<frmForm1> m_main;
     QPointer<frmValue> m_value;

@@ -1,14 +1,44 @@
 #include "ui/HelpDocuments.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
+#include <chrono>
+#include <mutex>
+#include <utility>
+
 #include "BuildInfo.h"
+#include "platform/Files.h"
 #include "platform/Launcher.h"
 #include "ui/Messages.h"
 
 namespace orvanta::ui {
+
+// Carries a call from the launcher's thread to the receiver's, until the
+// receiver's owner cuts it on its way out.
+class ExitRelay {
+public:
+    explicit ExitRelay(QObject* receiver) : m_receiver(receiver) {}
+
+    template <class Call>
+    void Post(Call call)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_receiver)
+            QMetaObject::invokeMethod(m_receiver, std::move(call), Qt::QueuedConnection);
+    }
+
+    void Cut()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_receiver = nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    QObject* m_receiver;
+};
+
 namespace {
 
 // The messages name what the user asked for, not the program behind it.
@@ -16,56 +46,94 @@ constexpr char kReadmeMissing[] = "ヘルプ文書 orvanta.txt が見つかり�
 constexpr char kReadmeNotOpened[] = "ヘルプ文書 orvanta.txt を開けませんでした。";
 constexpr char kExplanMissing[] = "解説文書 orvanta.pdf が見つかりません。";
 constexpr char kExplanNotOpened[] = "解説文書 orvanta.pdf を開けませんでした。";
+constexpr char kExplanFileName[] = "orvanta.pdf";
 
-#ifdef Q_OS_WIN
-constexpr bool kOpenerReportsMissingFiles = true;  // notepad.exe and hh.exe say so themselves
-#else
-constexpr bool kOpenerReportsMissingFiles = false;  // xdg-open tells nobody
-#endif
+// An opener that fails does so at once (xdg-open finds no handler); an editor
+// that xdg-open runs in the foreground may end with any status much later.
+constexpr auto kQuickFailure = std::chrono::seconds(5);
 
 void Warn(Messages& messages, const char* text)
 {
     messages.Show(Messages::Icon::Warning, QString(), QString::fromUtf8(text));
 }
 
-void Start(platform::Launcher& launcher, Messages& messages, const platform::Command& command,
-           const char* failure)
-{
-    if (!launcher.Start(command)) Warn(messages, failure);
-}
+bool IsFile(const QString& path) { return platform::IsFile(path.toStdString()); }
 
-bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+QString InFolder(const QString& folder, const char* name)
+{
+    return QDir(folder).filePath(QString::fromUtf8(name));
+}
 
 }  // namespace
 
 DocumentPlaces InstalledDocumentPlaces()
 {
-    return {QDir(QString::fromUtf8(kInstalledDocDir))
-                .filePath(QString::fromUtf8(platform::kReadmeFileName)),
-            QString::fromUtf8(kExplanUrl)};
+    return {InFolder(QString::fromUtf8(kInstalledDocDir), platform::kReadmeFileName),
+            QString::fromUtf8(kExplanUrl),
+            QDir::fromNativeSeparators(QString::fromStdString(platform::ProgramFolder()))};
 }
 
-void OpenReadmeDocument(platform::Launcher& launcher, Messages& messages,
-                        const DocumentPlaces& places)
+HelpDocuments::HelpDocuments(platform::Launcher& launcher, Messages& messages)
+    : m_launcher(launcher),
+      m_messages(messages),
+      m_places(InstalledDocumentPlaces()),
+      m_relay(std::make_shared<ExitRelay>(&m_receiver))
+{
+}
+
+// An opener that ends after this finds nobody to tell.
+HelpDocuments::~HelpDocuments() { m_relay->Cut(); }
+
+void HelpDocuments::Open(const platform::Command& command, const char* failure)
+{
+    const auto onExit = [relay = m_relay, &messages = m_messages,
+                         failure](const platform::Exit& exit) {
+        if (exit.status == 0 || exit.ranFor >= kQuickFailure) return;
+        relay->Post([&messages, failure] { Warn(messages, failure); });
+    };
+    if (!m_launcher.StartWatched(command, onExit)) Warn(m_messages, failure);
+}
+
+void HelpDocuments::OpenReadme()
 {
     platform::Command command = platform::ReadmeCommand();
-    if (!kOpenerReportsMissingFiles &&
-        !IsFile(QDir::current().filePath(QString::fromUtf8(platform::kReadmeFileName)))) {
-        if (!IsFile(places.installedReadme)) return Warn(messages, kReadmeMissing);
+    if (!platform::OpenerReportsMissingFiles() &&
+        !IsFile(InFolder(QDir::currentPath(), platform::kReadmeFileName))) {
+        if (!IsFile(m_places.installedReadme)) return Warn(m_messages, kReadmeMissing);
         // The readme is the command's one argument.
-        command.args = {places.installedReadme.toStdString()};
+        command.args = {m_places.installedReadme.toStdString()};
     }
-    Start(launcher, messages, command, kReadmeNotOpened);
+    Open(command, kReadmeNotOpened);
 }
 
-void OpenExplanationDocument(platform::Launcher& launcher, Messages& messages,
-                             const DocumentPlaces& places)
+void HelpDocuments::OpenExplanation()
 {
-    const QUrl address(places.explanAddress);
-    if (!kOpenerReportsMissingFiles && address.isLocalFile() && !IsFile(address.toLocalFile()))
-        return Warn(messages, kExplanMissing);
-    Start(launcher, messages, platform::ExplanCommand(places.explanAddress.toStdString()),
-          kExplanNotOpened);
+    const QUrl installed(m_places.explanAddress);
+    QStringList candidates = {InFolder(QDir::currentPath(), kExplanFileName)};
+    if (!m_places.programFolder.isEmpty())
+        candidates << InFolder(m_places.programFolder, kExplanFileName);
+    if (installed.isLocalFile()) candidates << installed.toLocalFile();
+
+    QString found;
+    for (const QString& candidate : candidates) {
+        if (IsFile(candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        // An address on the web is the viewer's to reach.
+        if (!installed.isEmpty() && !installed.isLocalFile())
+            return Open(platform::ExplanCommand(m_places.explanAddress.toStdString()),
+                        kExplanNotOpened);
+        if (!installed.isLocalFile() || !platform::OpenerReportsMissingFiles())
+            return Warn(m_messages, kExplanMissing);
+        found = installed.toLocalFile();  // the viewer says that it is missing
+    }
+    const std::string address =
+        platform::FileAddress(QDir::toNativeSeparators(found).toStdString());
+    if (address.empty()) return Warn(m_messages, kExplanNotOpened);
+    Open(platform::ExplanCommand(address), kExplanNotOpened);
 }
 
 }  // namespace orvanta::ui

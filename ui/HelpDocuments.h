@@ -1,34 +1,64 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <memory>
+#include <utility>
 
 namespace orvanta::platform {
 class Launcher;
+struct Command;
 }
 
 namespace orvanta::ui {
 
 class Messages;
+class ExitRelay;
 
-// Where the general help finds its two documents.
+// Where the general help looks for its two documents.
 struct DocumentPlaces {
     QString installedReadme;  // the readme that the install put down
-    QString explanAddress;    // the explanation document, a build setting
+    QString explanAddress;    // the installed explanation document's address, a build setting
+    QString programFolder = {};  // the folder of the running program
 };
 
-// The places of this build's install.
+// The places of this build's install and of the running program.
 DocumentPlaces InstalledDocumentPlaces();
 
-// The readme in the text editor: orvanta.txt of the current folder first.
-// Where the system's opener keeps quiet about a missing file (all but
-// Windows), the installed readme stands in when the current folder has none,
-// and a message says so when neither exists.
-void OpenReadmeDocument(platform::Launcher& launcher, Messages& messages,
-                        const DocumentPlaces& places);
+// Opens the general help's two documents, and says so when one cannot be
+// opened: when it is nowhere to be found, when the opener cannot be started,
+// or when the opener fails within a few seconds of the click. A later end of
+// the opener (an editor the user closes) is no failure.
+class HelpDocuments {
+public:
+    HelpDocuments(platform::Launcher& launcher, Messages& messages);
+    ~HelpDocuments();
+    HelpDocuments(const HelpDocuments&) = delete;
+    HelpDocuments& operator=(const HelpDocuments&) = delete;
 
-// The explanation document in the help viewer; an address of a local file
-// that does not exist gives a message instead (all but Windows, as above).
-void OpenExplanationDocument(platform::Launcher& launcher, Messages& messages,
-                             const DocumentPlaces& places);
+    void SetPlaces(DocumentPlaces places) { m_places = std::move(places); }
+
+    // The readme in the text editor: orvanta.txt of the current folder first.
+    // Where the system's opener keeps quiet about a missing file (all but
+    // Windows), the installed readme stands in when the current folder has
+    // none, and a message says so when neither exists.
+    void OpenReadme();
+
+    // The explanation document in the help viewer: orvanta.pdf of the current
+    // folder, else the one beside the program, else the installed one. Where
+    // none is there, a message says so, unless the viewer says it itself
+    // (Windows): it is then given the installed one.
+    void OpenExplanation();
+
+private:
+    void Open(const platform::Command& command, const char* failure);
+
+    platform::Launcher& m_launcher;
+    Messages& m_messages;
+    DocumentPlaces m_places;
+    QObject m_receiver;  // where a failed opener is reported, on this thread
+    std::shared_ptr<ExitRelay> m_relay;
+};
 
 }  // namespace orvanta::ui

@@ -5,15 +5,15 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "platform/Files.h"
+
 namespace orvanta::ui {
 
 QStringList ToolkitTranslationFolders()
 {
     QStringList folders;
-#ifdef Q_OS_WIN
-    folders
-        << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
-#endif
+    for (const std::string& folder : platform::PackagedTranslationFolders())
+        folders << QDir::fromNativeSeparators(QString::fromStdString(folder));
     folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     return folders;
 }

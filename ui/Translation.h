@@ -7,8 +7,8 @@ class QTranslator;
 namespace orvanta::ui {
 
 // The folders that may hold the toolkit's own Japanese texts (its menus,
-// its standard buttons): Qt's translations folder, and on Windows first the
-// translations folder beside the program, where its package puts them.
+// its standard buttons): the ones beside the program where its package puts
+// them (on Windows), then Qt's translations folder.
 QStringList ToolkitTranslationFolders();
 
 // Installs qtbase_ja.qm from the first of the folders that has it, for the

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -15,13 +17,20 @@ extern char** environ;
 namespace orvanta::platform {
 namespace {
 
-void ReapLater(pid_t pid)
+void ReapLater(pid_t pid, ExitHandler onExit)
 {
+    const auto started = std::chrono::steady_clock::now();
     try {
-        std::thread([pid] {
+        std::thread([pid, started, onExit = std::move(onExit)] {
             int status = 0;
-            while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+            pid_t reaped = -1;
+            while ((reaped = waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
             }
+            if (reaped != pid || !onExit) return;
+            Exit exit;
+            exit.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            exit.ranFor = std::chrono::steady_clock::now() - started;
+            onExit(exit);
         }).detach();
     } catch (const std::system_error&) {
         // The child runs on all the same; only its exit status is never collected.
@@ -69,7 +78,9 @@ private:
 
 }  // namespace
 
-bool PosixLauncher::Start(const Command& command)
+bool PosixLauncher::Start(const Command& command) { return StartWatched(command, nullptr); }
+
+bool PosixLauncher::StartWatched(const Command& command, ExitHandler onExit)
 {
     if (command.program.empty()) {
         return false;
@@ -91,7 +102,7 @@ bool PosixLauncher::Start(const Command& command)
     if (posix_spawnp(&pid, argv[0], nullptr, attributes.Get(), argv.data(), environ) != 0) {
         return false;
     }
-    ReapLater(pid);
+    ReapLater(pid, std::move(onExit));
     return true;
 }
 

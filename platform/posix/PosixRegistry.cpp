@@ -1,7 +1,6 @@
 #include "platform/posix/PosixRegistry.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/Files.h"
 
 namespace orvanta::platform {
 
@@ -18,10 +17,6 @@ long PosixRegistry::QueryValue(Key, const std::string&, std::uint32_t*, unsigned
 
 void PosixRegistry::CloseKey(Key) {}
 
-bool PosixRegistry::FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
+bool PosixRegistry::FileExists(const std::string& path) { return IsFile(path); }
 
 }  // namespace orvanta::platform

@@ -33,4 +33,7 @@ Command ReadmeCommand()
 
 Command ExplanCommand(const std::string& url) { return Command{"xdg-open", {url}}; }
 
+// xdg-open tells nobody but its exit status.
+bool OpenerReportsMissingFiles() { return false; }
+
 }  // namespace orvanta::platform

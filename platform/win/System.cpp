@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win/WinFiles.h"
 #include "platform/win/WinLauncher.h"
 #include "platform/win/WinRegistry.h"
 #include "platform/win/WinText.h"
@@ -16,12 +17,6 @@ std::wstring Folder(UINT(WINAPI* query)(LPWSTR, UINT))
     wchar_t buffer[MAX_PATH + 1] = {};
     const UINT length = query(buffer, MAX_PATH + 1);
     return length > 0 && length <= MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
-
-bool IsFile(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // The editor and the help viewer by their full path, never by a search that
@@ -61,5 +56,8 @@ Command ReadmeCommand()
 }
 
 Command ExplanCommand(const std::string& url) { return Command{SystemProgram(L"hh.exe"), {url}}; }
+
+// notepad.exe and hh.exe say so themselves.
+bool OpenerReportsMissingFiles() { return true; }
 
 }  // namespace orvanta::platform

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/Files.h"
 #include "platform/win/WinText.h"
 
 namespace orvanta::platform {
@@ -53,15 +54,7 @@ long WinRegistry::QueryValue(Key key, const std::string& valueName, std::uint32_
 
 void WinRegistry::CloseKey(Key key) { RegCloseKey(KeyHandle(key)); }
 
-bool WinRegistry::FileExists(const std::string& path)
-{
-    const std::optional<std::wstring> wide = Utf8ToWide(path);
-    if (!wide) {
-        return false;
-    }
-    const DWORD attributes = GetFileAttributesW(wide->c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+bool WinRegistry::FileExists(const std::string& path) { return IsFile(path); }
 
 std::string WinRegistry::TextToUtf8(const std::string& systemText)
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Launcher.h"
@@ -38,14 +39,19 @@ public:
     std::function<void()> onShow;  // runs while the "box" is open
 };
 
+// Records every start and keeps its exit handler, for a test to end the
+// "program" when and how it likes.
 class LauncherRecorder : public platform::Launcher {
 public:
-    bool Start(const platform::Command& command) override
+    bool Start(const platform::Command& command) override { return StartWatched(command, nullptr); }
+    bool StartWatched(const platform::Command& command, platform::ExitHandler onExit) override
     {
         started.push_back(command);
+        exitHandlers.push_back(std::move(onExit));
         return succeed;
     }
     std::vector<platform::Command> started;
+    std::vector<platform::ExitHandler> exitHandlers;  // one per start, null when unwatched
     bool succeed = true;
 };
 
@@ -54,12 +60,12 @@ class EmptyRegistry : public platform::Registry {
 public:
     long OpenKey(std::uint32_t, const std::string&, std::uint32_t, std::uint32_t, Key*) override
     {
-        return 2;
+        return platform::kErrorFileNotFound;
     }
     long QueryValue(Key, const std::string&, std::uint32_t*, unsigned char*,
                     std::uint32_t*) override
     {
-        return 2;
+        return platform::kErrorFileNotFound;
     }
     void CloseKey(Key) override {}
     bool FileExists(const std::string&) override { return false; }

@@ -6,12 +6,15 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -144,6 +147,60 @@ TEST_F(LauncherTest, EndedProgramIsReapedAndLeavesNoZombie)
     if (Gone(pid)) {
         m_children.clear();
     }
+}
+
+// The exit as the launcher's thread reports it, once the program has ended.
+struct Reported {
+    std::mutex mutex;
+    std::vector<Exit> exits;
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(LauncherTest, WatchedProgramsReportTheirExitFromAnotherThread)
+{
+    const struct {
+        const char* script;
+        int status;
+    } cases[] = {
+        {"exit 0", 0},
+        {"exit 3", 3},  // xdg-open: no method available
+        {"kill -9 $$", 128 + SIGKILL},
+    };
+    auto reported = std::make_shared<Reported>();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SystemLauncher().StartWatched(
+            Command{"/bin/sh", {"-c", c.script}}, [reported](const Exit& exit) {
+                const std::lock_guard lock(reported->mutex);
+                reported->exits.push_back(exit);
+                reported->threads.push_back(std::this_thread::get_id());
+            }));
+        ASSERT_TRUE(Eventually([&] {
+            const std::lock_guard lock(reported->mutex);
+            return !reported->exits.empty();
+        }));
+        const std::lock_guard lock(reported->mutex);
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(reported->exits.size(), 1u);
+        EXPECT_EQ(reported->exits[0].status, c.status);
+        EXPECT_GE(reported->exits[0].ranFor.count(), 0);
+        EXPECT_NE(reported->threads[0], std::this_thread::get_id());
+        reported->exits.clear();
+        reported->threads.clear();
+    }
+}
+
+TEST_F(LauncherTest, AWatchedStartReturnsWhileTheProgramRuns)
+{
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(
+        SystemLauncher().StartWatched(Sleeper("watched"), [&ended](const Exit&) { ended = true; }));
+    const pid_t pid = PidFrom("watched");
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Alive(pid));
+    EXPECT_FALSE(ended);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(Eventually([&] { return ended.load(); }));
+    m_children.clear();
 }
 
 TEST_F(LauncherTest, ProgramThatCannotBeStartedGivesFalse)

@@ -5,11 +5,16 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
+#include <thread>
+
 #include "GuiTest.h"
 #include "platform/Launcher.h"
+#include "platform/System.h"
 #include "ui/HelpDocuments.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
@@ -44,6 +49,17 @@ constexpr bool kOpenersReportMissing = true;
 #else
 constexpr bool kOpenersReportMissing = false;
 #endif
+
+// Ends a recorded "program" as the launcher's reaper thread reports it.
+void EndOnAnotherThread(const platform::ExitHandler& onExit, int status, int ranForMs)
+{
+    std::thread([&] {
+        platform::Exit exit;
+        exit.status = status;
+        exit.ranFor = std::chrono::milliseconds(ranForMs);
+        onExit(exit);
+    }).join();
+}
 
 }  // namespace
 
@@ -359,10 +375,14 @@ private slots:
         QVERIFY(help1()->isVisible());
     }
 
-    // The build's two documents lie side by side in the install's folder.
+    // The build's two documents lie side by side in the install's folder, and
+    // the program's folder is the one the toolkit sees.
     void theExplanationIsTheInstalledOrvantaDocument()
     {
         const DocumentPlaces places = InstalledDocumentPlaces();
+        QVERIFY2(
+            QFileInfo(places.programFolder) == QFileInfo(QCoreApplication::applicationDirPath()),
+            qPrintable(places.programFolder));
         QVERIFY2(places.explanAddress.endsWith(QStringLiteral("/orvanta.pdf")),
                  qPrintable(places.explanAddress));
         QCOMPARE(QFileInfo(places.installedReadme).fileName(), QStringLiteral("orvanta.txt"));
@@ -418,42 +438,73 @@ private slots:
         QVERIFY(help1()->isVisible());
     }
 
-    // A local explanation document that is not there gives a message; a web
-    // address is left to the viewer.
+    // Where the explanation document is looked for: the current folder, the
+    // folder of the running program, the installed copy, in this order.
     void theExplanationDocumentIsLookedFor_data()
     {
-        QTest::addColumn<QString>("file");     // made in the test's folder; empty: none
-        QTest::addColumn<QString>("address");  // {root} stands for the test's folder
-        QTest::addColumn<bool>("started");
-        QTest::newRow("a local file that is there")
-            << "installed/orvanta.pdf"
-            << "file://{root}/installed/orvanta.pdf" << true;
-        QTest::newRow("a local file in a folder with a blank")
-            << "with blank/orvanta.pdf"
-            << "file://{root}/with%20blank/orvanta.pdf" << true;
-        QTest::newRow("a local file that is missing")
-            << QString() << "file://{root}/installed/orvanta.pdf" << false;
-        QTest::newRow("a web address") << QString() << kWebAddress << true;
+        // Inside the test's folder: here/ is the current folder, installed/ the install's.
+        QTest::addColumn<QStringList>("files");     // made before the click
+        QTest::addColumn<QString>("program");       // the program's folder
+        QTest::addColumn<QString>("installedDoc");  // a file, or the address of one on the web
+        QTest::addColumn<QString>("opened");        // the one opened; empty: none, a message
+        const QString program = QStringLiteral("program");
+        const QString installedPdf = QStringLiteral("installed/orvanta.pdf");
+        QTest::newRow("the current folder's first")
+            << QStringList{"here/orvanta.pdf", "program/orvanta.pdf", installedPdf} << program
+            << installedPdf << "here/orvanta.pdf";
+        QTest::newRow("the one beside the program when the current folder has none")
+            << QStringList{"program/orvanta.pdf", installedPdf} << program << installedPdf
+            << "program/orvanta.pdf";
+        QTest::newRow("the installed one last")
+            << QStringList{installedPdf} << program << installedPdf << installedPdf;
+        QTest::newRow("a folder of that name is no document")
+            << QStringList{"here/orvanta.pdf/", "program/orvanta.pdf"} << program << installedPdf
+            << "program/orvanta.pdf";
+        QTest::newRow("beside the program in a folder with blanks and Japanese")
+            << QStringList{"ポータブル 版/計算 ツール/orvanta.pdf"} << "ポータブル 版/計算 ツール"
+            << installedPdf << "ポータブル 版/計算 ツール/orvanta.pdf";
+        QTest::newRow("a file found comes before a web address")
+            << QStringList{"program/orvanta.pdf"} << program << kWebAddress
+            << "program/orvanta.pdf";
+        QTest::newRow("a web address when no file is there")
+            << QStringList{} << program << kWebAddress << kWebAddress;
+        QTest::newRow("none: a message") << QStringList{} << program << installedPdf << QString();
     }
     void theExplanationDocumentIsLookedFor()
     {
-        QFETCH(QString, file);
-        QFETCH(QString, address);
-        QFETCH(bool, started);
-        if (!file.isEmpty()) put(root(file));
-        address.replace(QStringLiteral("{root}"), m_folder->path());
-        s->app->SetDocuments({installed("orvanta.txt"), address});
+        QFETCH(QStringList, files);
+        QFETCH(QString, program);
+        QFETCH(QString, installedDoc);
+        QFETCH(QString, opened);
+        for (const QString& f : files) put(root(f));
+        const bool web = installedDoc.startsWith(QStringLiteral("https:"));
+        const QString installedAddress =
+            web ? installedDoc : QUrl::fromLocalFile(root(installedDoc)).toString();
+        s->app->SetDocuments({installed("orvanta.txt"), installedAddress, root(program)});
+        if (opened.isEmpty() && kOpenersReportMissing) {
+            opened = installedDoc;  // hh.exe is given the installed one and says that it is missing
+        }
         request(QStringLiteral("general"));
         GuiSession::click(help1(), "cmdExplan");
-        if (started || kOpenersReportMissing) {
-            QCOMPARE(s->launcher.started.size(), std::size_t{1});
-            QCOMPARE(Args(s->launcher.started[0]), QStringList{address});
-            QCOMPARE(s->messages.texts(), QStringList{});
-        } else {
+        if (opened.isEmpty()) {
             QCOMPARE(s->launcher.started.size(), std::size_t{0});
             QCOMPARE(s->messages.texts(),
                      QStringList{QStringLiteral("解説文書 orvanta.pdf が見つかりません。")});
+            QCOMPARE(s->messages.shown[0].icon, Messages::Icon::Warning);
             s->messages.shown.clear();
+            return;
+        }
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(s->launcher.started.size(), std::size_t{1});
+        const QStringList args = Args(s->launcher.started[0]);
+        QCOMPARE(args.size(), 1);
+        if (opened == kWebAddress) {
+            QCOMPARE(args[0], kWebAddress);
+        } else {
+            const QUrl address(args[0]);
+            QVERIFY2(address.isLocalFile(), qPrintable(args[0]));
+            QVERIFY2(QFileInfo(address.toLocalFile()) == QFileInfo(root(opened)),
+                     qPrintable(args[0]));
         }
     }
 
@@ -484,6 +535,124 @@ private slots:
         QCOMPARE(s->messages.texts(), (QStringList{message, message}));
         s->messages.shown.clear();
         QVERIFY(help1() && help1()->isVisible());
+    }
+
+    // An opener that fails soon after the click is reported as one that
+    // cannot be started; a good end, or a late one (an editor the user
+    // closes), says nothing. The end is reported from the launcher's thread.
+    void aFailingOpenerIsReported_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("ranForMs");
+        QTest::addColumn<QString>("message");  // empty: none
+        const QString readme = QStringLiteral("ヘルプ文書 orvanta.txt を開けませんでした。");
+        const QString explan = QStringLiteral("解説文書 orvanta.pdf を開けませんでした。");
+        QTest::newRow("Help, no method available") << "cmdReadMe" << 3 << 150 << readme;
+        QTest::newRow("解　説, no method available") << "cmdExplan" << 3 << 150 << explan;
+        QTest::newRow("解　説, killed at once") << "cmdExplan" << 128 + 9 << 40 << explan;
+        QTest::newRow("Help, a good end") << "cmdReadMe" << 0 << 150 << QString();
+        QTest::newRow("Help, an editor that fails a minute later")
+            << "cmdReadMe" << 1 << 60000 << QString();
+        QTest::newRow("解　説, a viewer that fails a minute later")
+            << "cmdExplan" << 4 << 60000 << QString();
+    }
+    void aFailingOpenerIsReported()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, status);
+        QFETCH(int, ranForMs);
+        QFETCH(QString, message);
+        put(here("orvanta.txt"));
+        put(here("orvanta.pdf"));
+        request(QStringLiteral("general"));
+        GuiSession::click(help1(), qPrintable(button));
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(s->launcher.exitHandlers.size(), std::size_t{1});
+        QVERIFY(s->launcher.exitHandlers[0]);
+        EndOnAnotherThread(s->launcher.exitHandlers[0], status, ranForMs);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(s->messages.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty()) QCOMPARE(s->messages.shown[0].icon, Messages::Icon::Warning);
+        s->messages.shown.clear();
+        QVERIFY(help1() && help1()->isVisible());
+    }
+
+    // An opener may outlive the program's windows; its end then finds nobody.
+    void anOpenerThatFailsAfterTheProgramEndedIsNotReported()
+    {
+        put(here("orvanta.txt"));
+        request(QStringLiteral("general"));
+        GuiSession::click(help1(), "cmdReadMe");
+        QCOMPARE(s->launcher.exitHandlers.size(), std::size_t{1});
+        const platform::ExitHandler onExit = s->launcher.exitHandlers[0];
+        s->app.reset();
+        EndOnAnotherThread(onExit, 3, 100);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(s->messages.texts(), QStringList{});
+    }
+
+    // The real launcher, with a stand-in xdg-open on the PATH that records its
+    // argument and ends with the status it is told, from a folder that holds
+    // both documents, as an unpacked build is started.
+    void theRealOpenerFindsTheDocumentsHereAndItsFailureIsReported()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("notepad.exe and hh.exe report their own failures");
+#else
+        const QString bin = root(QStringLiteral("bin"));
+        const QString opener = bin + QStringLiteral("/xdg-open");
+        put(opener);
+        {
+            QFile script(opener);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(
+                "#!/bin/sh\n"
+                "status=$(cat \"$0.status\")\n"
+                "printf '%s\\n' \"$1\" >>\"$0.log\"\n"
+                "exit \"$status\"\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const auto tell = [&](const char* status) {
+            QFile file(opener + QStringLiteral(".status"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(status);
+        };
+        const auto log = [&] {
+            QFile file(opener + QStringLiteral(".log"));
+            return file.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                       : QStringList{};
+        };
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        put(here("orvanta.txt"));
+        put(here("orvanta.pdf"));
+
+        HelpDocuments documents(platform::SystemLauncher(), s->messages);
+        documents.SetPlaces({installed("orvanta.txt"),
+                             QUrl::fromLocalFile(installed("orvanta.pdf")).toString(),
+                             root("program")});
+        tell("0");
+        documents.OpenReadme();
+        QTRY_COMPARE(log().size(), 1);  // the two openers would write in either order
+        documents.OpenExplanation();
+        QTRY_COMPARE(log().size(), 2);
+        QCOMPARE(log(), (QStringList{here("orvanta.txt"), "file://" + here("orvanta.pdf")}));
+
+        tell("3");
+        documents.OpenReadme();
+        QTRY_COMPARE(s->messages.texts(),
+                     QStringList{QStringLiteral("ヘルプ文書 orvanta.txt を開けませんでした。")});
+        documents.OpenExplanation();
+        QTRY_COMPARE(s->messages.texts(),
+                     (QStringList{QStringLiteral("ヘルプ文書 orvanta.txt を開けませんでした。"),
+                                  QStringLiteral("解説文書 orvanta.pdf を開けませんでした。")}));
+        QCOMPARE(log().size(), 4);  // one process per click
+        s->messages.shown.clear();
+#endif
     }
 
     void theFirstTextBoxHasTheFocus_data()

@@ -226,6 +226,60 @@ wait "$app_pid" || true
 app_pid=""
 echo "win-test: the real window ($(took "$t"))"
 
+# --- The explanation document beside a portable program ---
+# The zip unpacked into a folder with blanks and Japanese characters, and the
+# program started from another folder: 解　説 must hand hh.exe the address of
+# the orvanta.pdf beside the program, made by Windows (no UTF-8 escapes, which
+# hh.exe would read in the ANSI code page). A recorder takes hh.exe's place
+# and writes down the command line it gets; the originals come back after.
+explanation_beside_a_portable_program() {
+  local t portable='C:\ポータブル 版\計算 ツール' drive_c=$WINEPREFIX/drive_c folder hh line want pid main help
+  local -a viewers=()
+  t=$(now)
+  folder=$drive_c/ポータブル\ 版/計算\ ツール
+  mkdir -p "$folder"
+  cp -r "$app_dir/." "$folder/"
+  for hh in "$drive_c/windows/system32/hh.exe" "$drive_c/windows/hh.exe"; do
+    [ -f "$hh" ] || continue
+    mv "$hh" "$hh.orig"
+    cp "$build/orvanta_record_command_line.exe" "$hh"
+    viewers+=("$hh")
+  done
+  [ "${#viewers[@]}" -gt 0 ] || fail "the prefix has no hh.exe to stand in for"
+  (cd "$work" && exec wine "$portable\\orvanta.exe" >"$work/portable.log" 2>&1) &
+  pid=$!
+  app_pid=$pid
+  main=$(window Orvanta) || fail "the portable program shows no window"
+  sleep 1
+  click "$main" 212 428                       # ヘルプ
+  help=$(window ヘルプ) || fail "ヘルプ opened no help window"
+  sleep 1
+  click "$help" 256 412                       # 解　説
+  for _ in $(seq 120); do
+    line=$(for hh in "${viewers[@]}"; do [ ! -f "$hh.log" ] || head -n 1 "$hh.log"; done | tr -d '\r')
+    [ -z "$line" ] || break
+    sleep 0.25
+  done
+  want=' file:///C:/ポータブル%20版/計算%20ツール/orvanta.pdf'
+  [[ $line == '"C:\windows\'*'hh.exe"'"$want" ]] ||
+    fail "解　説 from $portable handed hh.exe '$line', not the address of the orvanta.pdf beside the program"
+  echo "win-test: 解　説 from $portable hands hh.exe: ${line#* }"
+  # The help window lies over the main window's 終了: it goes first.
+  click "$help" 424 412                       # 閉じる
+  gone ヘルプ || fail "閉じる left the help window open"
+  click "$main" 472 428                       # 終了
+  ended "$pid" || fail "the portable program did not end"
+  wait "$pid" || true
+  app_pid=""
+  for hh in "${viewers[@]}"; do
+    rm -f "$hh.log"
+    mv "$hh.orig" "$hh"
+  done
+  rm -rf "$drive_c/ポータブル 版"
+  echo "win-test: the explanation document beside a portable program ($(took "$t"))"
+}
+explanation_beside_a_portable_program
+
 # --- 3. The installer ---
 t=$(now)
 drive_c=$WINEPREFIX/drive_c
