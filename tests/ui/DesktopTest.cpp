@@ -4,7 +4,9 @@
 // offscreen platform, and once more under X with a window manager, where
 // minimizing, activating and closing go through the window manager and the
 // checks that need one run too.
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -250,6 +252,29 @@ private slots:
             QString::fromUtf8(xclip.readAllStandardOutput()),
             QStringLiteral("現価（P）\t1\r\n年価（M/U/A）\t0.1172305\r\n終価（S）\t1.343916\r\n"
                            "利率（i）\t0.03\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n"));
+    }
+
+    // A real right click from the X server on a disabled result field, which
+    // gets no event of its own: the window's menu copies that field.
+    void aRightClickOnAResultFieldCopiesIt()
+    {
+        if (!UnderX()) QSKIP("needs X events");
+        QWidget* w = ask(Win::Value);
+        QVERIFY(w && waitActive(w));
+        GuiSession::click(w, "cmdCalc");
+        QWidget* field = GuiSession::find(w, "txtS");
+        QVERIFY(!field->isEnabled());
+        const QPoint at = field->mapTo(w, field->rect().center());
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"), XId(w),
+                       QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                       QStringLiteral("3")});
+        if (!xdotool.waitForStarted(10000)) QSKIP("xdotool is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 10000);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1.343916"));
     }
 };
 
