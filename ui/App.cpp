@@ -1,5 +1,6 @@
 #include "ui/App.h"
 
+#include "ui/BoldTextStyle.h"
 #include "ui/FieldInput.h"
 #include "ui/Messages.h"
 #include "ui/frmAbout.h"
@@ -11,6 +12,7 @@ App::App(core::CalcState& state, const help::HelpTables& help, Messages& message
          platform::Launcher& launcher, platform::Registry& registry)
     : m_state(state), m_help(help), m_messages(messages), m_launcher(launcher), m_registry(registry)
 {
+    UseBoldTextStyle();
 }
 
 App::~App()
