@@ -36,6 +36,10 @@ void BoldTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flags
 
 void UseBoldTextStyle()
 {
+    // Windows' own platform draws with the system's font engine, which scales glyphs
+    // itself: there the style changes nothing at 96 dpi and made bold fainter at 192
+    // (measured under Wine).
+    if (QGuiApplication::platformName() == QLatin1String("windows")) return;
     if (qobject_cast<BoldTextStyle*>(QApplication::style())) return;
     // The application takes the style; the style takes the one it wraps.
     QApplication::setStyle(new BoldTextStyle(QApplication::style()->name()));

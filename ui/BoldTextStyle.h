@@ -23,8 +23,8 @@ public:
                       QPalette::ColorRole textRole = QPalette::NoRole) const override;
 };
 
-// Makes BoldTextStyle the application's style, once. Needs the application
-// object and no window yet.
+// Makes BoldTextStyle the application's style, once, where Qt's FreeType engine
+// draws the text. Needs the application object and no window yet.
 void UseBoldTextStyle();
 
 }  // namespace orvanta::ui
