@@ -4,10 +4,10 @@
 #include <QAbstractButton>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 
 #include <algorithm>
-#include <QImage>
 
 #include "GuiTest.h"
 

@@ -82,13 +82,17 @@ t=$(now)
 # Qt's Japanese texts beside the test programs, where the program finds them.
 rm -rf "$build/translations"
 cp -r "$app_dir/translations" "$build/translations"
-(
+# The environment of a test program on the offscreen platform, for a subshell.
+offscreen_env() {
   export WINEPATH="$(winepath -w "$app_dir");$(winepath -w "$qt/bin")"
   export WINEQT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
   export WINEQT_QPA_PLATFORM=offscreen
   export WINEQT_QPA_FONTDIR=$(winepath -w /usr/share/fonts/opentype/ipafont-gothic)
   export WINEQT_FORCE_STDERR_LOGGING=1
   cd "$work"
+}
+(
+  offscreen_env
   for test in orvanta_core_tests orvanta_help_tests orvanta_platform_tests CalculationWindowsTest \
     LayoutTest PicturesTest ConceptPictureTest AccessibilityTest HelpWindowsTest AboutWindowTest \
     SoakTest TranslationTest DesktopTest LifetimeTest; do
@@ -106,16 +110,11 @@ echo "win-test: test programs under Wine ($(took "$t"))"
 # --- Bold at 96 and 192 dpi ---
 # The bold captions against the same captions in regular, drawn by Qt's FreeType
 # engine (the offscreen platform's, as on Linux) with the process at the scale of a
-# 96 and of a 192 dpi screen; each run draws the captions at 1, 1.25, 1.5 and 2
-# device pixels to the pixel as well.
+# 96 and of a 192 dpi screen; each run also draws the captions at device pixel
+# ratios of 1, 1.25, 1.5 and 2.
 t=$(now)
 (
-  export WINEPATH="$(winepath -w "$app_dir");$(winepath -w "$qt/bin")"
-  export WINEQT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
-  export WINEQT_QPA_PLATFORM=offscreen
-  export WINEQT_QPA_FONTDIR=$(winepath -w /usr/share/fonts/opentype/ipafont-gothic)
-  export WINEQT_FORCE_STDERR_LOGGING=1
-  cd "$work"
+  offscreen_env
   for dpi in 96 192; do
     if WINEQT_SCALE_FACTOR=$((dpi / 96)) timeout 900 wine "$build/BoldTextTest.exe" \
       >"$work/BoldTextTest-$dpi.log" 2>&1; then
