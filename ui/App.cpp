@@ -1,6 +1,7 @@
 #include "ui/App.h"
 
 #include "core/Rate.h"
+#include "ui/BoldTextStyle.h"
 #include "ui/CalcWindow.h"
 #include "ui/Messages.h"
 #include "ui/frmAbout.h"
@@ -17,6 +18,7 @@ App::App(core::CalcState& state, const help::HelpTables& help, Messages& message
       m_registry(registry),
       m_documents(launcher, messages)
 {
+    UseBoldTextStyle();
 }
 
 App::~App()

@@ -50,8 +50,6 @@ class MenuBarTest : public test::GuiTest {
     static QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
 private slots:
-    void init() { s = std::make_unique<GuiSession>(); }
-    void cleanup() { GuiSession::finish(s); }
 
     void theBarOffersTheWindowsMenus()
     {

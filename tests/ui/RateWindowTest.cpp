@@ -52,8 +52,6 @@ class RateWindowTest : public test::GuiTest {
     }
 
 private slots:
-    void init() { s = std::make_unique<GuiSession>(); }
-    void cleanup() { GuiSession::finish(s); }
 
     void opensFromTheMenuWithEveryFieldFromTheState()
     {

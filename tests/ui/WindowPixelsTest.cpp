@@ -44,8 +44,6 @@ class WindowPixelsTest : public orvanta::ui::test::GuiTest {
     Q_OBJECT
 
 private slots:
-    void init() { s = std::make_unique<orvanta::ui::test::GuiSession>(); }
-    void cleanup() { orvanta::ui::test::GuiSession::finish(s); }
 
     void aClickAtAControlsCentreLandsOnIt_data()
     {

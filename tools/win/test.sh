@@ -85,13 +85,17 @@ t=$(now)
 # Qt's Japanese texts beside the test programs, where the program finds them.
 rm -rf "$build/translations"
 cp -r "$app_dir/translations" "$build/translations"
-(
+# The environment of a test program on the offscreen platform, for a subshell.
+offscreen_env() {
   export WINEPATH="$(winepath -w "$app_dir");$(winepath -w "$qt/bin")"
   export WINEQT_PLUGIN_PATH=$(winepath -w "$qt/plugins")
   export WINEQT_QPA_PLATFORM=offscreen
   export WINEQT_QPA_FONTDIR=$(winepath -w /usr/share/fonts/opentype/ipafont-gothic)
   export WINEQT_FORCE_STDERR_LOGGING=1
   cd "$work"
+}
+(
+  offscreen_env
   for test in orvanta_core_tests orvanta_help_tests orvanta_platform_tests CalculationWindowsTest \
     LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest \
     KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest \
@@ -106,6 +110,26 @@ cp -r "$app_dir/translations" "$build/translations"
   done
 )
 echo "win-test: test programs under Wine ($(took "$t"))"
+
+# --- Bold at 96 and 192 dpi ---
+# The bold captions against the same captions in regular, drawn by Qt's FreeType
+# engine (the offscreen platform's, as on Linux) with the process at the scale of a
+# 96 and of a 192 dpi screen; each run also draws the captions at device pixel
+# ratios of 1, 1.25, 1.5 and 2.
+t=$(now)
+(
+  offscreen_env
+  for dpi in 96 192; do
+    if WINEQT_SCALE_FACTOR=$((dpi / 96)) timeout 900 wine "$build/BoldTextTest.exe" \
+      >"$work/BoldTextTest-$dpi.log" 2>&1; then
+      echo "win-test: BoldTextTest at $dpi dpi passed"
+    else
+      tail -n 60 "$work/BoldTextTest-$dpi.log" >&2
+      fail "BoldTextTest at $dpi dpi under Wine"
+    fi
+  done
+)
+echo "win-test: bold at 96 and 192 dpi ($(took "$t"))"
 
 # --- 2. The real program in a real window ---
 # Positions come from the build's WindowPixels.h, written from the layout
