@@ -39,7 +39,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_WERROR=ON \
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/ui/lsan.supp" \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE no-sanitizer
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 stage "fuzzing the number texts and the calculation"
 tools/fuzz.sh 25
