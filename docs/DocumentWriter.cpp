@@ -182,8 +182,8 @@ Writer::Writer(const Units& units, const help::HelpTables& tables, const QString
     m_body = Section(text, QStringLiteral("body")).replace(kBreak, QString());
     for (auto it = ChapterTag().globalMatch(m_body); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        m_chapters.push_back({QStringLiteral("ch%1").arg(m_chapters.size() + 1), m.captured(2),
-                              m.hasCaptured(1)});
+        m_chapters.push_back(
+            {QStringLiteral("ch%1").arg(m_chapters.size() + 1), m.captured(2), m.hasCaptured(1)});
     }
     MakeValues();
 }
@@ -263,8 +263,7 @@ QString Writer::TableOpen(bool border, qreal padPt, const QString& extra) const
 
 QString Writer::Spacer(qreal pt) const
 {
-    return QStringLiteral(
-               "<p style=\"margin: 0px; font-size: 1pt; line-height: %1px;\">&nbsp;</p>")
+    return QStringLiteral("<p style=\"margin: 0px; font-size: 1pt; line-height: %1px;\">&nbsp;</p>")
         .arg(m_u.Px(pt));
 }
 
@@ -280,8 +279,7 @@ QString Writer::ChapterHeading(std::size_t k) const
                "</td><td valign=\"middle\" bgcolor=\"%4\"><a name=\"%5\"></a>"
                "<span style=\"color: %2; font-size: 14pt; font-weight: bold;\">%6</span></td>"
                "</tr></table>")
-               .arg(m_u.Px(30), kAccent, QString::number(k + 1), kAccentLight, c.anchor,
-                    c.title) +
+               .arg(m_u.Px(30), kAccent, QString::number(k + 1), kAccentLight, c.anchor, c.title) +
            Spacer(8);
 }
 
@@ -299,8 +297,7 @@ QString Writer::Contents(const std::vector<int>& pages) const
 {
     QString rows;
     for (std::size_t k = 0; k < m_chapters.size(); ++k) {
-        const QString page =
-            k < pages.size() ? QString::number(pages[k]) : QStringLiteral("00");
+        const QString page = k < pages.size() ? QString::number(pages[k]) : QStringLiteral("00");
         rows += QStringLiteral(
                     "<tr><td width=\"%1\" align=\"right\"><p class=\"cell\"><b>%2</b></p></td>"
                     "<td><p class=\"cell\">%3</p></td>"
@@ -350,10 +347,10 @@ QString Writer::ExampleRows(const std::vector<Example>& examples, bool byCase) c
         const core::CalcState& s = e.input.state;
         const bool payback = e.input.mode == core::Mode::PaybackPeriod;
         const QString timing = TimingName(payback ? s.PayP : s.PayV);
-        const QString what =
-            !byCase   ? timing
-            : payback ? QStringLiteral("回収期間、") + timing
-                      : kKinds[static_cast<int>(s.Cat)] + QStringLiteral("、") + timing;
+        const QString what = !byCase ? timing
+                             : payback
+                                 ? QStringLiteral("回収期間、") + timing
+                                 : kKinds[static_cast<int>(s.Cat)] + QStringLiteral("、") + timing;
         rows += QStringLiteral(
                     "<tr><td width=\"%1\"><p class=\"cell\">%2</p></td>"
                     "<td><p class=\"cell\">%3</p></td><td><p "
@@ -416,8 +413,7 @@ void Writer::MakeValues()
                 cards);
         }
     }
-    Set(QStringLiteral("cases.payback"),
-        PaybackCard(PayTiming::End) + PaybackCard(PayTiming::Beg));
+    Set(QStringLiteral("cases.payback"), PaybackCard(PayTiming::End) + PaybackCard(PayTiming::Beg));
 
     SetExamples(QStringLiteral("equ"), ExampleTopic::Equ);
     SetExamples(QStringLiteral("def"), ExampleTopic::Def);

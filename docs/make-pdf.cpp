@@ -72,7 +72,6 @@ private:
     qreal m_border;
 };
 
-
 // --- Pagination --------------------------------------------------------------------------------
 
 // One element of the top level of the document: a paragraph or a table.

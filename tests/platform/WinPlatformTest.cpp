@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cwctype>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -169,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyValueCase{"BinaryGivesNoText", kTestKey, "Binary", kRead, std::nullopt},
         KeyValueCase{"ExpandableTextGivesNoText", kTestKey, "Expand", kRead, std::nullopt},
         KeyValueCase{"TextOf1023CharactersFits", kTestKey, "Fits", kRead, std::string(1023, 'y')},
-        KeyValueCase{"TextOf1100CharactersIsTooLong", kTestKey, "TooLong", kNotRead,
-                     std::nullopt},
+        KeyValueCase{"TextOf1100CharactersIsTooLong", kTestKey, "TooLong", kNotRead, std::nullopt},
         KeyValueCase{"MissingValue", kTestKey, "Nothing", kNotRead, std::nullopt},
         KeyValueCase{"MissingKey", "SOFTWARE\\Orvanta Missing", "Text", kNotRead, std::nullopt},
         KeyValueCase{"MsinfoPath", kMsinfoKey, kMsinfoPathValue, kRead, kTool},
