@@ -24,18 +24,6 @@ namespace {
 
 QString Name(Quantity q) { return Str(core::QuantityName(q)); }
 
-// The quantity a result field holds in the example's case.
-Quantity QuantityOf(ResultField f, SeriesKind cat)
-{
-    switch (f) {
-        case ResultField::ValueP: return Quantity::P;
-        case ResultField::ValueM: return core::PeriodicQuantity(cat);
-        case ResultField::ValueS: return Quantity::S;
-        case ResultField::PeriodN: return Quantity::n;
-    }
-    return Quantity::P;
-}
-
 QString Num(float value) { return Str(core::SingleToText(value)); }
 
 QString Assign(Quantity q, float value) { return Name(q) + QStringLiteral(" = ") + Num(value); }
@@ -66,16 +54,10 @@ QString InputsText(const WorkedExample& e)
     return parts.join(QStringLiteral(", "));
 }
 
-// The results in the order Calculate computes them.
-std::vector<ResultField> ResultOrder(const WorkedExample& e)
+// What the example computes, in the order Calculate computes it.
+std::vector<core::CaseResult> ResultsOf(const WorkedExample& e)
 {
-    if (e.mode == core::Mode::PaybackPeriod) return {ResultField::PeriodN};
-    switch (e.state.Val) {
-        case BaseValue::P: return {ResultField::ValueM, ResultField::ValueS};
-        case BaseValue::M: return {ResultField::ValueP, ResultField::ValueS};
-        case BaseValue::S: return {ResultField::ValueM, ResultField::ValueP};
-    }
-    return {};
+    return core::CaseResults(e.state, e.mode);
 }
 
 QString TimingName(PayTiming pay)
@@ -93,8 +75,8 @@ struct Example {
     QString ResultsText() const
     {
         QStringList parts;
-        for (ResultField f : ResultOrder(input)) {
-            parts << Name(QuantityOf(f, input.state.Cat)) + QStringLiteral(" = ") + Field(f);
+        for (const core::CaseResult& r : ResultsOf(input)) {
+            parts << Name(r.quantity) + QStringLiteral(" = ") + Field(r.field);
         }
         return parts.join(QStringLiteral(", "));
     }
@@ -374,9 +356,8 @@ void Writer::SetExamples(const QString& topic, ExampleTopic which)
     const char* const kWhen[] = {".end.", ".beg."};
     for (int k = 0; k < 2; ++k) {
         const Example& e = examples.at(k);
-        for (const auto& [field, text] : e.result.texts) {
-            Set(topic + QLatin1String(kWhen[k]) + Name(QuantityOf(field, e.input.state.Cat)),
-                Str(text));
+        for (const core::CaseResult& r : ResultsOf(e.input)) {
+            Set(topic + QLatin1String(kWhen[k]) + Name(r.quantity), e.Field(r.field));
         }
     }
     Set(topic + QStringLiteral(".rows"), ExampleRows(examples, false));
