@@ -54,12 +54,6 @@ QString InputsText(const WorkedExample& e)
     return parts.join(QStringLiteral(", "));
 }
 
-// What the example computes, in the order Calculate computes it.
-std::vector<core::CaseResult> ResultsOf(const WorkedExample& e)
-{
-    return core::CaseResults(e.state, e.mode);
-}
-
 QString TimingName(PayTiming pay)
 {
     return pay == PayTiming::End ? QStringLiteral("期末払い") : QStringLiteral("期首払い");
@@ -75,7 +69,7 @@ struct Example {
     QString ResultsText() const
     {
         QStringList parts;
-        for (const core::CaseResult& r : ResultsOf(input)) {
+        for (const core::CaseResult& r : core::CaseResults(input.state, input.mode)) {
             parts << Name(r.quantity) + QStringLiteral(" = ") + Field(r.field);
         }
         return parts.join(QStringLiteral(", "));
@@ -356,7 +350,7 @@ void Writer::SetExamples(const QString& topic, ExampleTopic which)
     const char* const kWhen[] = {".end.", ".beg."};
     for (int k = 0; k < 2; ++k) {
         const Example& e = examples.at(k);
-        for (const core::CaseResult& r : ResultsOf(e.input)) {
+        for (const core::CaseResult& r : core::CaseResults(e.input.state, e.input.mode)) {
             Set(topic + QLatin1String(kWhen[k]) + Name(r.quantity), e.Field(r.field));
         }
     }
