@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Cross-builds the whole program and its tests for 64-bit Windows, with the
-# portable zip and the installer. A first stage builds what needs no Qt (the
-# core, the help texts, the platform code and their tests), so that they can
-# be tested before Qt for Windows is built.
+# portable zip and the installer.
 # Usage: tools/win/build.sh [--no-gui] [build-dir [native-build-dir]]
-#   (defaults build/win and build/win-host). --no-gui stops after the first
-#   stage. The native build provides the generators that the cross build runs;
-#   an existing one is reused.
+#   (defaults build/win and build/win-host). --no-gui builds only what needs no
+#   Qt (the core, the help texts, the platform code and their tests), so that
+#   they can be tested before Qt for Windows is built; a later full build
+#   carries on in the same folder. The native build provides the generators
+#   that the cross build runs; an existing one is reused.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 gui=true
@@ -27,10 +27,12 @@ configure() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-posix.cmake" "$@" >/dev/null
 }
-configure -DORVANTA_BUILD_GUI=OFF -DCMAKE_PREFIX_PATH="$mpfr" -DCMAKE_FIND_ROOT_PATH="$mpfr"
-cmake --build "$build" -j "$jobs"
-took "cross build without the GUI"
-$gui || exit 0
+if ! $gui; then
+  configure -DORVANTA_BUILD_GUI=OFF -DCMAKE_PREFIX_PATH="$mpfr" -DCMAKE_FIND_ROOT_PATH="$mpfr"
+  cmake --build "$build" -j "$jobs"
+  took "cross build without the GUI"
+  exit 0
+fi
 
 if [ ! -f "$host/OrvantaHostTools.cmake" ]; then
   cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
