@@ -44,16 +44,6 @@ std::optional<float> SingleResult(const Formula& formula, const CalcState& state
     return ExactSingle(formula, state);
 }
 
-ResultField FieldOf(Quantity q)
-{
-    switch (q) {
-        case Quantity::P: return ResultField::ValueP;
-        case Quantity::S: return ResultField::ValueS;
-        case Quantity::n: return ResultField::PeriodN;
-        default: return ResultField::ValueM;  // M, U or A: the one periodic field
-    }
-}
-
 struct Step {
     Quantity target;
     float value;
@@ -107,6 +97,25 @@ CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view
 }
 
 }  // namespace
+
+ResultField FieldOf(Quantity q)
+{
+    switch (q) {
+        case Quantity::P: return ResultField::ValueP;
+        case Quantity::S: return ResultField::ValueS;
+        case Quantity::n: return ResultField::PeriodN;
+        default: return ResultField::ValueM;  // M, U or A: the one periodic field
+    }
+}
+
+std::vector<CaseResult> CaseResults(const CalcState& state, Mode mode)
+{
+    std::vector<CaseResult> results;
+    for (const Formula& f : CaseFormulas(state, mode)) {
+        results.push_back({f.Target(), FieldOf(f.Target())});
+    }
+    return results;
+}
 
 std::span<const Formula> CaseFormulas(const CalcState& state, Mode mode)
 {

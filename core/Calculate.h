@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/CalcState.h"
 #include "core/Formula.h"
@@ -35,6 +36,20 @@ enum class CalcOutcome { Nothing, Written, NoValue, NotUnique };
 // case's closed forms, or the limits of the series where a divisor is exactly
 // zero (a zero rate; for 等比, h equal to i). None without a mode.
 std::span<const Formula> CaseFormulas(const CalcState& state, Mode mode);
+
+// The field that shows a quantity: M, U and A share the one periodic field.
+ResultField FieldOf(Quantity q);
+
+// One value that a case computes, and the field that shows it.
+struct CaseResult {
+    Quantity quantity;
+    ResultField field;
+    bool operator==(const CaseResult&) const = default;
+};
+
+// What the current case computes, in the order of its steps: the targets of
+// CaseFormulas. Calculate writes exactly these fields, in this order.
+std::vector<CaseResult> CaseResults(const CalcState& state, Mode mode);
 
 // Computes the missing values of the current case. Each step's result is the
 // exact value of its formula over the stored single-precision values, rounded

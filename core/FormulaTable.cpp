@@ -83,6 +83,7 @@ constexpr std::array<ValueCase, kValueCaseCount> kValueCases{{
      {"A = S / (n * (1 + i) ^ n)", "P = A * n"}},
 }};
 // clang-format on
+static_assert(InCaseOrder(kValueCases), "a row of kValueCases is out of the case order");
 
 constexpr std::string_view kCompound = "S = P * (1 + i) ^ n";
 
@@ -148,15 +149,6 @@ const Compiled& All()
 }
 
 }  // namespace
-
-std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val)
-{
-    const auto c = static_cast<std::size_t>(cat);
-    const auto p = static_cast<std::size_t>(pay);
-    const auto v = static_cast<std::size_t>(val);
-    if (c > 2 || p > 1 || v > 2) std::abort();  // selectors only ever hold their codes
-    return (c * 2 + p) * 3 + v;
-}
 
 std::span<const ValueCase> ValueCases() { return kValueCases; }
 

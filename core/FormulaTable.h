@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 
@@ -24,8 +25,27 @@ struct ValueCase {
 inline constexpr std::size_t kValueCaseCount = 18;
 
 // The one index of the value conversion cases: Cat outermost, then PayV, then
-// Val. Aborts on a selector that holds no code of its type.
-std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val);
+// Val. Aborts on a selector that holds no code of its type. Tables by case
+// check their rows against it when they are compiled.
+constexpr std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val)
+{
+    const auto c = static_cast<std::size_t>(cat);
+    const auto p = static_cast<std::size_t>(pay);
+    const auto v = static_cast<std::size_t>(val);
+    if (c > 2 || p > 1 || v > 2) std::abort();  // selectors only ever hold their codes
+    return (c * 2 + p) * 3 + v;
+}
+
+// Whether each row of a table by case sits at the index of the case it names.
+template <typename Rows>
+constexpr bool InCaseOrder(const Rows& rows)
+{
+    std::size_t k = 0;
+    for (const auto& row : rows) {
+        if (CaseIndex(row.cat, row.pay, row.val) != k++) return false;
+    }
+    return k == kValueCaseCount;
+}
 
 std::span<const ValueCase> ValueCases();
 const ValueCase& FindValueCase(SeriesKind cat, PayTiming pay, BaseValue val);

@@ -137,6 +137,107 @@ struct DecimalNumber {
     std::int64_t leadExponent = 0;
 };
 
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Steps over a sign at s[i], if there is one; true for a minus.
+bool ReadSign(std::string_view s, std::size_t& i)
+{
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        return s[i++] == '-';
+    }
+    return false;
+}
+
+// Reads the digits from s[i], with at most one separator among them, and writes the
+// significant ones to out as "d.ddd". Leading zeros are dropped as they come; the place of the
+// first significant digit relative to the separator (0 for the units) is returned, as it gives
+// the exponent. Nothing when no digit came; zero stays true when no digit but 0 did.
+std::optional<std::int64_t> ReadMantissa(std::string_view s, std::size_t& i, std::string_view sep,
+                                         char*& out, bool& zero)
+{
+    bool anyDigit = false;
+    bool afterSeparator = false;
+    std::int64_t intDigits = 0;     // significant digits before the separator
+    std::int64_t leadingZeros = 0;  // zeros after the separator before the first significant one
+    while (i < s.size()) {
+        const char c = s[i];
+        if (IsDigit(c)) {
+            anyDigit = true;
+            if (!zero || c != '0') {
+                *out++ = c;
+                if (zero) {
+                    *out++ = '.';
+                    zero = false;
+                }
+                if (!afterSeparator) {
+                    ++intDigits;
+                }
+            } else if (afterSeparator) {
+                ++leadingZeros;
+            }
+            ++i;
+        } else if (!afterSeparator && s.substr(i, sep.size()) == sep) {
+            afterSeparator = true;
+            i += sep.size();
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) {
+        return std::nullopt;
+    }
+    return intDigits > 0 ? intDigits - 1 : -leadingZeros - 1;
+}
+
+// Reads "e[+-]ddd" from s[i]; 0 when the text has no exponent there, nothing for an E
+// without digits.
+std::optional<std::int64_t> ReadExponent(std::string_view s, std::size_t& i)
+{
+    if (i == s.size() || (s[i] != 'e' && s[i] != 'E')) {
+        return 0;
+    }
+    ++i;
+    const bool negative = ReadSign(s, i);
+    if (i == s.size() || !IsDigit(s[i])) {
+        return std::nullopt;
+    }
+    std::int64_t exponent = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+        if (exponent < kExponentCap) {
+            exponent = exponent * 10 + (s[i] - '0');
+        }
+    }
+    return negative ? -exponent : exponent;
+}
+
+// Ends the digits that ReadMantissa wrote, which hold a significant one, at out with
+// "e<exponent>".
+char* WriteExponent(char* out, std::int64_t exponent)
+{
+    // Trailing zeros tell nothing, and thousands of them would only slow the conversion.
+    while (out[-1] == '0') {
+        --out;
+    }
+    if (out[-1] == '.') {
+        --out;
+    }
+    *out++ = 'e';
+    // Within ParseSingle's range the exponent takes at most three characters.
+    if (exponent >= -99 && exponent <= 99) {
+        out = std::to_chars(out, out + 4, exponent).ptr;
+    }
+    return out;
+}
+
 std::optional<DecimalNumber> ParseDecimal(std::string_view text, std::string_view separator)
 {
     std::string textStorage;
@@ -150,20 +251,11 @@ std::optional<DecimalNumber> ParseDecimal(std::string_view text, std::string_vie
     if (!folded) {
         return std::nullopt;
     }
-    std::string_view s = *folded;
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
+    const std::string_view s = TrimBlanks(*folded);
 
     DecimalNumber number;
     std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        number.negative = s[i] == '-';
-        ++i;
-    }
+    number.negative = ReadSign(s, i);
     // Written through a pointer: no text here is longer than s plus the exponent.
     number.ascii.resize(s.size() + 24);
     char* const first = number.ascii.data();
@@ -171,81 +263,19 @@ std::optional<DecimalNumber> ParseDecimal(std::string_view text, std::string_vie
     if (number.negative) {
         *out++ = '-';
     }
-
-    // Leading zeros are dropped as they come; the place of the first significant digit
-    // relative to the separator gives the exponent.
-    bool anyDigit = false;
-    bool afterSeparator = false;
-    std::int64_t intDigits = 0;     // significant digits before the separator
-    std::int64_t leadingZeros = 0;  // zeros after the separator before the first significant one
-    while (i < s.size()) {
-        const char c = s[i];
-        if (IsDigit(c)) {
-            anyDigit = true;
-            if (!number.zero || c != '0') {
-                *out++ = c;
-                if (number.zero) {
-                    *out++ = '.';
-                    number.zero = false;
-                }
-                if (!afterSeparator) {
-                    ++intDigits;
-                }
-            } else if (afterSeparator) {
-                ++leadingZeros;
-            }
-            ++i;
-        } else if (!afterSeparator && s.substr(i, sep->size()) == *sep) {
-            afterSeparator = true;
-            i += sep->size();
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit) {
+    const std::optional<std::int64_t> leadPlace = ReadMantissa(s, i, *sep, out, number.zero);
+    if (!leadPlace) {
         return std::nullopt;
     }
-
-    std::int64_t exponent = 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-            negativeExponent = s[i] == '-';
-            ++i;
-        }
-        if (i == s.size() || !IsDigit(s[i])) {
-            return std::nullopt;
-        }
-        for (; i < s.size() && IsDigit(s[i]); ++i) {
-            if (exponent < kExponentCap) {
-                exponent = exponent * 10 + (s[i] - '0');
-            }
-        }
-        if (negativeExponent) {
-            exponent = -exponent;
-        }
-    }
-    if (i != s.size()) {
+    const std::optional<std::int64_t> exponent = ReadExponent(s, i);
+    if (!exponent || i != s.size()) {
         return std::nullopt;
     }
     if (number.zero) {
         return number;
     }
-
-    // Trailing zeros tell nothing, and thousands of them would only slow the conversion.
-    while (out[-1] == '0') {
-        --out;
-    }
-    if (out[-1] == '.') {
-        --out;
-    }
-    number.leadExponent = (intDigits > 0 ? intDigits - 1 : -leadingZeros - 1) + exponent;
-    *out++ = 'e';
-    // Within ParseSingle's range the exponent takes at most three characters.
-    if (number.leadExponent >= -99 && number.leadExponent <= 99) {
-        out = std::to_chars(out, out + 4, number.leadExponent).ptr;
-    }
+    number.leadExponent = *leadPlace + *exponent;
+    out = WriteExponent(out, number.leadExponent);
     number.ascii.resize(static_cast<std::size_t>(out - first));
     return number;
 }

@@ -718,7 +718,7 @@ double ClearedRelation(const CalcState& state, double i)
 
 namespace {
 
-ResultField FieldOf(Quantity q)
+ResultField RateFieldOf(Quantity q)
 {
     switch (q) {
         case Quantity::P: return ResultField::RateP;
@@ -743,7 +743,7 @@ CalcOutcome CalculateRate(CalcState& state, CalcTarget& target, std::string_view
 
     auto refuse = [&](std::string_view message, CalcOutcome outcome) {
         target.SetFieldText(ResultField::RateI, {});
-        target.SetFieldText(FieldOf(third), {});
+        target.SetFieldText(RateFieldOf(third), {});
         target.ReportNoValue(message);
         return outcome;
     };
@@ -764,7 +764,7 @@ CalcOutcome CalculateRate(CalcState& state, CalcTarget& target, std::string_view
     state.i = roots.i;
     state.Ref(third) = *value;
     target.SetFieldText(ResultField::RateI, SingleToText(roots.i, decimalSeparator));
-    target.SetFieldText(FieldOf(third), SingleToText(*value, decimalSeparator));
+    target.SetFieldText(RateFieldOf(third), SingleToText(*value, decimalSeparator));
     return CalcOutcome::Written;
 }
 

@@ -106,33 +106,6 @@ struct Recorder final : CalcTarget {
     void ReportNoValue(std::string_view message) override { messages.emplace_back(message); }
 };
 
-// The fields of the case in the order of its steps.
-std::vector<ResultField> CaseFields(const CalcState& state, Mode mode)
-{
-    if (mode == Mode::PaybackPeriod) return {ResultField::PeriodN};
-    switch (state.Val) {
-        case BaseValue::P: return {ResultField::ValueM, ResultField::ValueS};
-        case BaseValue::M: return {ResultField::ValueP, ResultField::ValueS};
-        case BaseValue::S: return {ResultField::ValueM, ResultField::ValueP};
-    }
-    return {};
-}
-
-Quantity QuantityOf(ResultField field, SeriesKind cat)
-{
-    switch (field) {
-        case ResultField::ValueP:
-        case ResultField::RateP: return Quantity::P;
-        case ResultField::ValueS:
-        case ResultField::RateS: return Quantity::S;
-        case ResultField::PeriodN: return Quantity::n;
-        case ResultField::RateI: return Quantity::i;
-        case ResultField::ValueM:
-        case ResultField::RateM: break;
-    }
-    return PeriodicQuantity(cat);
-}
-
 [[noreturn]] void Fail(const Input& in, const std::string& what)
 {
     constexpr const char* kModeNames[] = {"none", "value conversion", "payback period"};
@@ -153,15 +126,16 @@ Quantity QuantityOf(ResultField field, SeriesKind cat)
 void CheckWritten(const Input& in, const CalcState& after, const Recorder& rec)
 {
     if (!rec.messages.empty()) Fail(in, "written, yet the no-value message was raised");
-    const std::vector<ResultField> fields = CaseFields(in.state, in.mode);
-    if (rec.texts.size() != fields.size())
+    const std::vector<CaseResult> results = CaseResults(in.state, in.mode);
+    if (rec.texts.size() != results.size())
         Fail(in, "wrote " + std::to_string(rec.texts.size()) + " texts");
 
     std::array<bool, kQuantities.size()> written{};
-    for (std::size_t k = 0; k < fields.size(); ++k) {
+    for (std::size_t k = 0; k < results.size(); ++k) {
         const auto& [field, text] = rec.texts[k];
-        if (field != fields[k]) Fail(in, "text " + std::to_string(k) + " went to another field");
-        const Quantity q = QuantityOf(field, in.state.Cat);
+        if (field != results[k].field)
+            Fail(in, "text " + std::to_string(k) + " went to another field");
+        const Quantity q = results[k].quantity;
         written[static_cast<std::size_t>(q)] = true;
         const float stored = after.Value(q);
         if (!std::isfinite(stored))
@@ -322,10 +296,10 @@ void CheckCall(const Input& in)
             Fail(in, "acted without a mode");
         }
     } else if (outcome == CalcOutcome::NoValue) {
-        const std::vector<ResultField> fields = CaseFields(in.state, in.mode);
-        if (rec.texts.size() != fields.size()) Fail(in, "no value, yet not every result cleared");
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            if (rec.texts[k].field != fields[k] || !rec.texts[k].text.empty())
+        const std::vector<CaseResult> results = CaseResults(in.state, in.mode);
+        if (rec.texts.size() != results.size()) Fail(in, "no value, yet not every result cleared");
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            if (rec.texts[k].field != results[k].field || !rec.texts[k].text.empty())
                 Fail(in, "no value, yet wrote a text");
         }
         if (rec.messages.size() != 1 || rec.messages[0] != kNoValueMessage) {

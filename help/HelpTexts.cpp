@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "core/Calculate.h"
 #include "core/FormulaTable.h"
 
 namespace orvanta::help {
@@ -18,49 +20,72 @@ constexpr std::string_view kCrLf = "\r\n";
 
 constexpr std::size_t kCats = 3;
 constexpr std::size_t kPays = 2;
-constexpr std::size_t kVals = 3;
 constexpr std::size_t kSteps = 2;
 
 template <std::size_t N>
 using Texts = std::array<std::string_view, N>;
 
-// [Cat][PayV][Val], the order in which the tables are filled.
-constexpr std::array<std::array<Texts<kVals>, kPays>, kCats> kFunc{{
-    {{
-        {"現価(P)から、毎期末払いの等価年価(M)と終価(S)を求める。",
-         "毎期末払いの等価年価(M)から、現価(P)と終価(S)を求める。",
-         "終価(S)から、毎期末払いの等価年価(M)と現価(P)を求める。"},
-        {"現価(P)から、毎期首払いの等価年価(M)と終価(S)を求める。",
-         "毎期首払いの等価年価(M)から、現価(P)と終価(S)を求める。",
-         "終価(S)から、毎期首払いの等価年価(M)と現価(P)を求める。"},
-    }},
-    {{
-        {"現価(P)から、毎期末払いの等差年価(U)と終価(S)を求める。",
-         "毎期末払いの等差年価(U)から、現価(P)と終価(S)を求める。",
-         "終価(S)から、毎期末払いの等差年価(U)と現価(P)を求める。"},
-        {"現価(P)から、毎期首払いの等差年価(U)と終価(S)を求める。",
-         "毎期首払いの等差年価(U)から、現価(P)と終価(S)を求める。",
-         "終価(S)から、毎期首払いの等差年価(U)と現価(P)を求める。"},
-    }},
-    {{
-        {"現価(P)から、毎期末払いの等比年価(A)と終価(S)を求める。",
-         "毎期末払いの等比年価(A)から、現価(P)と終価(S)を求める。",
-         "終価(S)から、毎期末払いの等比年価(A)と現価(P)を求める。"},
-        {"現価(P)から、毎期首払いの等比年価(A)と終価(S)を求める。",
-         "毎期首払いの等比年価(A)から、現価(P)と終価(S)を求める。",
-         "終価(S)から、毎期首払いの等比年価(A)と現価(P)を求める。"},
-    }},
+struct FuncRow {
+    SeriesKind cat;
+    PayTiming pay;
+    BaseValue val;
+    std::string_view text;
+};
+
+// By case, in the core's case order.
+constexpr std::array<FuncRow, core::kValueCaseCount> kFunc{{
+    {SeriesKind::Equ, PayTiming::End, BaseValue::P,
+     "現価(P)から、毎期末払いの等価年価(M)と終価(S)を求める。"},
+    {SeriesKind::Equ, PayTiming::End, BaseValue::M,
+     "毎期末払いの等価年価(M)から、現価(P)と終価(S)を求める。"},
+    {SeriesKind::Equ, PayTiming::End, BaseValue::S,
+     "終価(S)から、毎期末払いの等価年価(M)と現価(P)を求める。"},
+    {SeriesKind::Equ, PayTiming::Beg, BaseValue::P,
+     "現価(P)から、毎期首払いの等価年価(M)と終価(S)を求める。"},
+    {SeriesKind::Equ, PayTiming::Beg, BaseValue::M,
+     "毎期首払いの等価年価(M)から、現価(P)と終価(S)を求める。"},
+    {SeriesKind::Equ, PayTiming::Beg, BaseValue::S,
+     "終価(S)から、毎期首払いの等価年価(M)と現価(P)を求める。"},
+    {SeriesKind::Def, PayTiming::End, BaseValue::P,
+     "現価(P)から、毎期末払いの等差年価(U)と終価(S)を求める。"},
+    {SeriesKind::Def, PayTiming::End, BaseValue::M,
+     "毎期末払いの等差年価(U)から、現価(P)と終価(S)を求める。"},
+    {SeriesKind::Def, PayTiming::End, BaseValue::S,
+     "終価(S)から、毎期末払いの等差年価(U)と現価(P)を求める。"},
+    {SeriesKind::Def, PayTiming::Beg, BaseValue::P,
+     "現価(P)から、毎期首払いの等差年価(U)と終価(S)を求める。"},
+    {SeriesKind::Def, PayTiming::Beg, BaseValue::M,
+     "毎期首払いの等差年価(U)から、現価(P)と終価(S)を求める。"},
+    {SeriesKind::Def, PayTiming::Beg, BaseValue::S,
+     "終価(S)から、毎期首払いの等差年価(U)と現価(P)を求める。"},
+    {SeriesKind::Rat, PayTiming::End, BaseValue::P,
+     "現価(P)から、毎期末払いの等比年価(A)と終価(S)を求める。"},
+    {SeriesKind::Rat, PayTiming::End, BaseValue::M,
+     "毎期末払いの等比年価(A)から、現価(P)と終価(S)を求める。"},
+    {SeriesKind::Rat, PayTiming::End, BaseValue::S,
+     "終価(S)から、毎期末払いの等比年価(A)と現価(P)を求める。"},
+    {SeriesKind::Rat, PayTiming::Beg, BaseValue::P,
+     "現価(P)から、毎期首払いの等比年価(A)と終価(S)を求める。"},
+    {SeriesKind::Rat, PayTiming::Beg, BaseValue::M,
+     "毎期首払いの等比年価(A)から、現価(P)と終価(S)を求める。"},
+    {SeriesKind::Rat, PayTiming::Beg, BaseValue::S,
+     "終価(S)から、毎期首払いの等比年価(A)と現価(P)を求める。"},
 }};
+static_assert(core::InCaseOrder(kFunc), "a row of kFunc is out of the case order");
 
 // The two values a formula joins; its legend names the target first.
 enum Join : std::size_t { kPeriodicFromP, kSFromPeriodic, kPFromPeriodic, kPeriodicFromS, kJoins };
 
-// [Val][step], in the order Calculate applies the two formulas.
-constexpr std::array<std::array<Join, kSteps>, kVals> kJoinOf{{
-    {kPeriodicFromP, kSFromPeriodic},
-    {kPFromPeriodic, kSFromPeriodic},
-    {kPeriodicFromS, kPFromPeriodic},
-}};
+// The join of a step that computes target: the periodic value comes from the given P or S,
+// and P and S come from the periodic value.
+Join JoinOf(core::Quantity target, BaseValue given)
+{
+    switch (target) {
+        case core::Quantity::P: return kPFromPeriodic;
+        case core::Quantity::S: return kSFromPeriodic;
+        default: return given == BaseValue::S ? kPeriodicFromS : kPeriodicFromP;
+    }
+}
 
 // [Cat][Join]; End and Beg share a legend unless kLegendExceptions says otherwise.
 constexpr std::array<Texts<kJoins>, kCats> kLegend{{
@@ -184,22 +209,22 @@ std::string_view Legend(SeriesKind cat, PayTiming pay, Join join)
 
 HelpTables::HelpTables()
 {
-    for (std::size_t c = 0; c < kCats; ++c) {
-        const auto cat = static_cast<SeriesKind>(c);
-        for (std::size_t p = 0; p < kPays; ++p) {
-            const auto pay = static_cast<PayTiming>(p);
-            for (std::size_t v = 0; v < kVals; ++v) {
-                const auto val = static_cast<BaseValue>(v);
-                m_func[core::CaseIndex(cat, pay, val)] = kFunc[c][p][v];
-                // The formula lines are the ones Calculate evaluates, so the help cannot drift.
-                const auto& formulas = core::FindValueCase(cat, pay, val);
-                for (int s = 0; s < static_cast<int>(kSteps); ++s) {
-                    std::string& text = m_form[FormIndex(s, val, pay, cat)];
-                    text = formulas.step[s];
-                    text += kCrLf;
-                    text += Legend(cat, pay, kJoinOf[v][static_cast<std::size_t>(s)]);
-                }
-            }
+    for (const core::ValueCase& c : core::ValueCases()) {
+        const std::size_t k = core::CaseIndex(c.cat, c.pay, c.val);
+        m_func[k] = kFunc[k].text;
+        core::CalcState selectors;
+        selectors.Cat = c.cat;
+        selectors.PayV = c.pay;
+        selectors.Val = c.val;
+        const std::vector<core::CaseResult> results =
+            core::CaseResults(selectors, core::Mode::ValueConversion);
+        // The formula lines are the ones Calculate evaluates, so the help cannot drift.
+        for (int s = 0; s < static_cast<int>(kSteps); ++s) {
+            std::string& text = m_form[FormIndex(s, c.val, c.pay, c.cat)];
+            text = c.step[s];
+            text += kCrLf;
+            text += Legend(c.cat, c.pay,
+                           JoinOf(results.at(static_cast<std::size_t>(s)).quantity, c.val));
         }
     }
     for (std::size_t p = 0; p < kPays; ++p) {

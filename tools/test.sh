@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the build
 # with warnings as errors and all its tests, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded
-# time, the Windows code under Wine, the whole program cross-built for Windows
-# with its zip and installer and tested under Wine, and the package and
+# time, the whole program cross-built for Windows with its zip and installer
+# and tested under Wine (the platform code first, before Qt), and the package and
 # install checks. Each stage prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,15 +39,14 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_WERROR=ON \
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/ui/lsan.supp" \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE no-sanitizer
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 stage "fuzzing the number texts and the calculation"
 tools/fuzz.sh 25
 
-stage "the Windows registry and process code under Wine"
-tools/wine-test.sh build/wine
-
-stage "Windows: Qt, GMP and MPFR (cached), the cross build, the zip and the installer"
+stage "Windows: the platform tests under Wine before Qt; Qt, GMP and MPFR (cached), the cross build, the zip and the installer"
+tools/win/build.sh --no-gui build/win build/ci
+tools/win/test.sh --platform build/win
 tools/win/build.sh build/win build/ci
 
 stage "Windows: the test programs, the real window, the zip and the installer under Wine"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedResults.h"
 #include "core/NumberText.h"
 
 namespace orvanta::core {
@@ -36,6 +37,13 @@ struct Recorder : CalcTarget {
 };
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::vector<ResultField> Fields(const std::vector<CaseResult>& results)
+{
+    std::vector<ResultField> fields;
+    for (const CaseResult& r : results) fields.push_back(r.field);
+    return fields;
+}
 
 float Read(const std::string& text)
 {
@@ -190,7 +198,7 @@ TEST(Calculate, DefaultsGiveTheDocumentedResults)
     Calculate(state, Mode::ValueConversion, rec);
     EXPECT_EQ(rec.texts[ResultField::ValueM], "0.1172305");
     EXPECT_EQ(rec.texts[ResultField::ValueS], "1.343916");
-    EXPECT_EQ(rec.order, (std::vector{ResultField::ValueM, ResultField::ValueS}));
+    EXPECT_EQ(rec.order, Fields(test::ExpectedResults(SeriesKind::Equ, BaseValue::P)));
     EXPECT_EQ(state.P, 1.0f);
 
     CalcState payback;
@@ -233,7 +241,7 @@ TEST(Calculate, TypicalRequestDefBegFromS)
     Calculate(state, Mode::ValueConversion, rec);
     EXPECT_EQ(rec.texts[ResultField::ValueM], "1.847208");
     EXPECT_EQ(rec.texts[ResultField::ValueP], "61.39132");
-    EXPECT_EQ(rec.order, (std::vector{ResultField::ValueM, ResultField::ValueP}));
+    EXPECT_EQ(rec.order, Fields(test::ExpectedResults(SeriesKind::Def, BaseValue::S)));
     EXPECT_EQ(state.S, 100.0f);
     EXPECT_EQ(state.M, CalcState{}.M);
     EXPECT_EQ(state.A, CalcState{}.A);
@@ -256,6 +264,66 @@ TEST(Calculate, ZeroPeriodsWithAGivenPeriodicValueGiveZero)
             EXPECT_EQ(rec.texts[ResultField::ValueP], "0");
             EXPECT_EQ(rec.texts[ResultField::ValueS], "0");
         }
+    }
+}
+
+// Every case, with its closed forms and with its limits, and the payback period: what
+// CaseResults names is what Calculate stores and writes, field by field in step order, and
+// what it clears when there is no value.
+TEST(Calculate, WritesTheResultsOfEachCaseInStepOrder)
+{
+    struct Run {
+        CalcState state;
+        Mode mode;
+        std::vector<CaseResult> expected;
+    };
+    std::vector<Run> runs;
+    for (auto cat : {SeriesKind::Equ, SeriesKind::Def, SeriesKind::Rat}) {
+        for (auto pay : {PayTiming::End, PayTiming::Beg}) {
+            for (auto val : {BaseValue::P, BaseValue::M, BaseValue::S}) {
+                CalcState state;
+                state.Cat = cat;
+                state.PayV = pay;
+                state.Val = val;
+                runs.push_back({state, Mode::ValueConversion, test::ExpectedResults(cat, val)});
+                state.i = cat == SeriesKind::Rat ? state.h : 0.0f;  // the limits
+                runs.push_back({state, Mode::ValueConversion, test::ExpectedResults(cat, val)});
+            }
+        }
+    }
+    for (auto pay : {PayTiming::End, PayTiming::Beg}) {
+        CalcState state;
+        state.PayP = pay;
+        runs.push_back({state, Mode::PaybackPeriod, test::ExpectedPaybackResults()});
+        state.i = 0.0f;
+        runs.push_back({state, Mode::PaybackPeriod, test::ExpectedPaybackResults()});
+    }
+    for (const Run& run : runs) {
+        SCOPED_TRACE(testing::Message()
+                     << "Cat " << int(run.state.Cat) << " PayV " << int(run.state.PayV) << " Val "
+                     << int(run.state.Val) << " PayP " << int(run.state.PayP) << " i "
+                     << run.state.i << " mode " << int(run.mode));
+        EXPECT_EQ(CaseResults(run.state, run.mode), run.expected);
+
+        CalcState state = run.state;
+        Recorder rec;
+        ASSERT_EQ(Calculate(state, run.mode, rec), CalcOutcome::Written);
+        EXPECT_EQ(rec.order, Fields(run.expected));
+        for (const CaseResult& r : run.expected) {
+            EXPECT_EQ(rec.texts[r.field], SingleToText(state.Value(r.quantity)))
+                << QuantityName(r.quantity);
+        }
+
+        // No periods leave a value conversion from P or S without a value, and no return
+        // the payback period; the fields of the case are cleared.
+        if (run.mode == Mode::ValueConversion && run.state.Val == BaseValue::M) continue;
+        CalcState none = run.state;
+        none.n = 0.0f;
+        none.R = 0.0f;
+        Recorder cleared;
+        ASSERT_EQ(Calculate(none, run.mode, cleared), CalcOutcome::NoValue);
+        EXPECT_EQ(cleared.order, Fields(run.expected));
+        for (const auto& [field, text] : cleared.texts) EXPECT_EQ(text, "") << int(field);
     }
 }
 

@@ -14,7 +14,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "ExpectedResults.h"
 #include "core/Calculate.h"
 #include "fuzz/NumberTextCheck.h"
 
@@ -187,19 +189,20 @@ void CheckConversion(CalcState state, const Factors& ref)
     Sink sink;
     const CalcState before = state;
     const CalcOutcome outcome = Calculate(state, Mode::ValueConversion, sink);
+    // Where the two results are stored, in step order.
+    const std::vector<CaseResult> results = test::ExpectedResults(before.Cat, before.Val);
+    const float firstStored = state.Value(results.at(0).quantity);
+    const float secondStored = state.Value(results.at(1).quantity);
     std::optional<float> first, second;
-    float firstStored = 0;
     switch (before.Val) {
         case BaseValue::M:
             first = Times(before.Periodic(), ref.P);
             second = Times(before.Periodic(), ref.S);
-            firstStored = state.P;
             break;
         case BaseValue::P:
         case BaseValue::S: {
             const bool fromP = before.Val == BaseValue::P;
             first = Divided(fromP ? before.P : before.S, fromP ? ref.P : ref.S);
-            firstStored = state.Periodic();
             if (!first) break;
             const float periodic = outcome == CalcOutcome::Written ? firstStored : *first;
             second = Times(periodic, fromP ? ref.S : ref.P);
@@ -211,7 +214,6 @@ void CheckConversion(CalcState state, const Factors& ref)
         << (exists ? "no value where one exists" : "a value where none exists");
     if (!exists) return;
     g_tally.Note(firstStored, *first);
-    const float secondStored = before.Val == BaseValue::S ? state.P : state.S;
     g_tally.Note(secondStored, *second);
 }
 

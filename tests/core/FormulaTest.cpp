@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
+#include "ExpectedResults.h"
 #include "core/FormulaTable.h"
 
 namespace orvanta::core {
@@ -61,13 +63,6 @@ TEST(Formula, RefusesMalformedTexts)
     }
 }
 
-Quantity PeriodicOf(SeriesKind cat)
-{
-    return cat == SeriesKind::Equ   ? Quantity::M
-           : cat == SeriesKind::Def ? Quantity::U
-                                    : Quantity::A;
-}
-
 TEST(FormulaTable, EveryCaseComputesTheMissingValuesInOrder)
 {
     std::set<std::tuple<int, int, int>> seen;
@@ -75,14 +70,12 @@ TEST(FormulaTable, EveryCaseComputesTheMissingValuesInOrder)
         SCOPED_TRACE(c.step[0]);
         EXPECT_EQ(&FindValueCase(c.cat, c.pay, c.val), &c);
         seen.insert({int(c.cat), int(c.pay), int(c.val)});
-        const Quantity periodic = PeriodicOf(c.cat);
-        const Quantity expected[3][2] = {
-            {periodic, Quantity::S}, {Quantity::P, Quantity::S}, {periodic, Quantity::P}};
+        const std::vector<CaseResult> expected = test::ExpectedResults(c.cat, c.val);
         for (int s = 0; s < 2; ++s) {
             const auto closed = Formula::Parse(c.step[s]);
             const auto limit = Formula::Parse(c.limit[s]);
             ASSERT_TRUE(closed && limit);
-            EXPECT_EQ(closed->Target(), expected[int(c.val)][s]);
+            EXPECT_EQ(closed->Target(), expected.at(s).quantity);
             EXPECT_EQ(limit->Target(), closed->Target());
         }
     }

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Cross-builds the whole program and its tests for 64-bit Windows, with the
 # portable zip and the installer.
-# Usage: tools/win/build.sh [build-dir [native-build-dir]]
-#   (defaults build/win and build/win-host). The native build provides the
-#   generators that the cross build runs; an existing one is reused.
+# Usage: tools/win/build.sh [--no-gui] [build-dir [native-build-dir]]
+#   (defaults build/win and build/win-host). --no-gui builds only what needs no
+#   Qt (the core, the help texts, the platform code and their tests), so that
+#   they can be tested before Qt for Windows is built; a later full build
+#   carries on in the same folder. The native build provides the generators
+#   that the cross build runs; an existing one is reused.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+gui=true
+if [ "${1:-}" = --no-gui ]; then gui=false; shift; fi
 build=${1:-build/win}
 host=${2:-build/win-host}
 jobs=$(nproc)
@@ -16,22 +21,30 @@ for tool in cmake ninja x86_64-w64-mingw32-g++-posix makensis; do
   command -v "$tool" >/dev/null || { echo "win-build: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
 done
 
+mpfr=$(tools/win/mpfr.sh)
+took "GMP and MPFR for Windows"
+configure() {
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-posix.cmake" "$@" >/dev/null
+}
+if ! $gui; then
+  configure -DORVANTA_BUILD_GUI=OFF -DCMAKE_PREFIX_PATH="$mpfr" -DCMAKE_FIND_ROOT_PATH="$mpfr"
+  cmake --build "$build" -j "$jobs"
+  took "cross build without the GUI"
+  exit 0
+fi
+
 if [ ! -f "$host/OrvantaHostTools.cmake" ]; then
   cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$host" -j "$jobs" --target orvanta_render_icons orvanta_make_pdf orvanta_window_pixels
 took "native generators"
-
 qt=$(tools/win/qt.sh)
 took "Qt for Windows"
-mpfr=$(tools/win/mpfr.sh)
-took "GMP and MPFR for Windows"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-posix.cmake" \
-  -DCMAKE_PREFIX_PATH="$qt;$mpfr" -DCMAKE_FIND_ROOT_PATH="$qt;$mpfr" \
+configure -DORVANTA_BUILD_GUI=ON -DCMAKE_PREFIX_PATH="$qt;$mpfr" -DCMAKE_FIND_ROOT_PATH="$qt;$mpfr" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DORVANTA_HOST_TOOLS="$(cd "$host" && pwd)/OrvantaHostTools.cmake" >/dev/null
+  -DORVANTA_HOST_TOOLS="$(cd "$host" && pwd)/OrvantaHostTools.cmake"
 cmake --build "$build" -j "$jobs"
 took "cross build"
 cmake --build "$build" --target orvanta_packages

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests the Windows build under Wine, in a fresh prefix inside this run's own
 # folder, which is always removed with its wineserver and X server:
-#  1. the core, UI and platform test programs on the offscreen platform;
+#  0. the platform tests, against registry values and programs put into the prefix;
+#  1. the core and UI test programs on the offscreen platform;
 #  2. the portable zip: exactly the listed files, and its orvanta.exe in a real
 #     window on Xvfb, driven with keys and clicks: a value conversion read back
 #     through the clipboard, a refusal and the menu bar; screenshots of both
@@ -10,10 +11,14 @@
 #     folder, the uninstaller entry, and a silent uninstall that leaves nothing;
 #  4. the installer with /D= into a folder with a Japanese name, and both
 #     wizards under the Japanese locale, page by page, with a picture of each.
-# Usage: tools/win/test.sh [build-dir]   (default build/win, made by tools/win/build.sh)
+# Usage: tools/win/test.sh [--platform] [build-dir]   (default build/win, made by
+#   tools/win/build.sh). --platform runs step 0 only, which needs no more than
+#   tools/win/build.sh --no-gui has built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
+platform_only=false
+if [ "${1:-}" = --platform ]; then platform_only=true; shift; fi
 build=$(cd "${1:-build/win}" && pwd)
 
 for tool in wine wineserver winepath Xvfb xdotool xclip xwd xwdtopnm pnmtopng python3 unzip; do
@@ -22,8 +27,12 @@ done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 zip=$build/orvanta-$version-win64.zip
 setup=$build/orvanta-$version-setup.exe
-[ -f "$zip" ] && [ -f "$setup" ] || { echo "win-test: build $build first (tools/win/build.sh)" >&2; exit 1; }
-qt=$(tools/win/qt.sh)
+platform_tests=$build/orvanta_platform_tests.exe
+[ -f "$platform_tests" ] || { echo "win-test: build $build first (tools/win/build.sh)" >&2; exit 1; }
+if ! $platform_only; then
+  [ -f "$zip" ] && [ -f "$setup" ] || { echo "win-test: build $build first (tools/win/build.sh)" >&2; exit 1; }
+  qt=$(tools/win/qt.sh)
+fi
 
 work=$(mktemp -d "$build/wine-run.XXXXXX")
 shots=$build/screenshots
@@ -68,6 +77,45 @@ wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v D
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
 echo "win-test: fresh prefix ($(took "$t"))"
 
+# --- 0. The platform tests ---
+# The programs that they start are copies of one marker program. The paths
+# must match tests/platform/WinPlatformTest.cpp.
+t=$(now)
+drive_c=$WINEPREFIX/drive_c
+tools="$drive_c/Program Files/Orvanta Test"
+mkdir -p "$tools/MSInfo Dir" "$work/cwd"
+marker=$build/orvanta_marker.exe
+cp "$marker" "$tools/tool.exe"
+cp "$marker" "$tools/args dump.exe"
+cp "$marker" "$tools/MSInfo Dir/MSINFO32.EXE"
+# Run by anything that splits "C:\Program Files\..." at its first blank.
+cp "$marker" "$drive_c/Program.exe"
+# Run by anything that looks for the editor or the viewer in the current folder.
+cp "$marker" "$work/cwd/notepad.exe"
+cp "$marker" "$work/cwd/hh.exe"
+repeat() { local text=""; for ((i = 0; i < $2; i++)); do text+=$1; done; printf '%s' "$text"; }
+reg_add() { wine reg add "$@" /f >/dev/null; }
+reg_add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /t REG_SZ \
+  /d 'C:\Program Files\Orvanta Test\tool.exe'
+reg_add 'HKLM\SOFTWARE\Microsoft\Shared Tools Location' /v MSINFO /t REG_SZ \
+  /d 'C:\Program Files\Orvanta Test\MSInfo Dir'
+test_key='HKLM\SOFTWARE\Orvanta Test'
+reg_add "$test_key" /v Text /t REG_SZ /d 'text with blanks'
+reg_add "$test_key" /v Dword261 /t REG_DWORD /d 0x105
+reg_add "$test_key" /v DwordMinusOne /t REG_DWORD /d 0xffffffff
+reg_add "$test_key" /v Binary /t REG_BINARY /d 0102
+reg_add "$test_key" /v Expand /t REG_EXPAND_SZ /d '%SystemRoot%\notepad.exe'
+reg_add "$test_key" /v Fits /t REG_SZ /d "$(repeat y 1023)"
+reg_add "$test_key" /v TooLong /t REG_SZ /d "$(repeat x 1100)"
+reg_add "$test_key" /v FullBinary /t REG_BINARY /d "$(repeat ff 1024)"
+if (cd "$work/cwd" && timeout 300 wine "$platform_tests" >"$work/platform.log" 2>&1); then
+  echo "win-test: orvanta_platform_tests: $(grep -a "PASSED" "$work/platform.log" | tr -d "\r") ($(took "$t"))"
+else
+  tail -n 60 "$work/platform.log" >&2
+  fail "orvanta_platform_tests under Wine"
+fi
+$platform_only && exit 0
+
 # --- The zip: exactly the listed files ---
 unzip -q "$zip" -d "$work/zip"
 app_dir=$work/zip/orvanta-$version-win64
@@ -96,7 +144,7 @@ offscreen_env() {
 }
 (
   offscreen_env
-  for test in orvanta_core_tests orvanta_help_tests orvanta_platform_tests CalculationWindowsTest \
+  for test in orvanta_core_tests orvanta_help_tests CalculationWindowsTest \
     LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest \
     KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest \
     SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest; do

@@ -1,11 +1,13 @@
 // The Windows registry, file test and process start of platform/ against a real
-// Windows API (Wine). tools/wine-test.sh puts the values and programs named
+// Windows API (Wine). tools/win/test.sh puts the values and programs named
 // below into a fresh prefix before it runs this.
 #include <windows.h>
 
-#include <cstdio>
+#include <gtest/gtest.h>
+
 #include <cwctype>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,28 +20,13 @@
 namespace orvanta::platform {
 namespace {
 
-// Must match tools/wine-test.sh.
+// Must match tools/win/test.sh.
 const std::string kToolFolder = "C:\\Program Files\\Orvanta Test";
 const std::string kTool = kToolFolder + "\\tool.exe";
 const std::string kMsinfoTool = kToolFolder + "\\MSInfo Dir\\MSINFO32.EXE";
 const std::string kArgsDump = kToolFolder + "\\args dump.exe";
 const std::string kPlanted = "C:\\Program.exe";
 const std::string kTestKey = "SOFTWARE\\Orvanta Test";
-
-int g_passed = 0;
-int g_failed = 0;
-
-void Check(bool ok, const std::string& name, const std::string& detail = {})
-{
-    if (ok) {
-        ++g_passed;
-        std::printf("ok   %s\n", name.c_str());
-    } else {
-        ++g_failed;
-        std::printf("FAIL %s%s%s\n", name.c_str(), detail.empty() ? "" : ": ", detail.c_str());
-    }
-    std::fflush(stdout);
-}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -151,46 +138,53 @@ std::string Describe(const KeyValue& read)
            (read.text ? Quoted(read.text->substr(0, 60)) : std::string("no text"));
 }
 
-void TestGetKeyValue()
+struct KeyValueCase {
+    const char* name;
+    std::string key;
+    std::string value;
+    KeyValueStatus expectedStatus;
+    std::optional<std::string> expectedText;
+};
+
+void PrintTo(const KeyValueCase& c, std::ostream* out) { *out << c.name; }
+
+class WinGetKeyValueTest : public testing::TestWithParam<KeyValueCase> {};
+
+TEST_P(WinGetKeyValueTest, ReadsTheValueAsTheScriptWroteIt)
 {
-    struct Case {
-        const char* name;
-        std::string key;
-        std::string value;
-        KeyValueStatus expectedStatus;
-        std::optional<std::string> expectedText;
-    };
-    const KeyValueStatus read = KeyValueStatus::Read;
-    const KeyValueStatus notRead = KeyValueStatus::NotRead;
-    const std::vector<Case> cases = {
-        {"text", kTestKey, "Text", read, "text with blanks"},
-        {"dword 0x105", kTestKey, "Dword261", read, "261"},
-        {"dword 0xFFFFFFFF", kTestKey, "DwordMinusOne", read, "-1"},
-        {"binary gives no text", kTestKey, "Binary", read, std::nullopt},
-        {"expandable text gives no text", kTestKey, "Expand", read, std::nullopt},
-        {"text of 1023 characters fits", kTestKey, "Fits", read, std::string(1023, 'y')},
-        {"text of 1100 characters is too long", kTestKey, "TooLong", notRead, std::nullopt},
-        {"missing value", kTestKey, "Nothing", notRead, std::nullopt},
-        {"missing key", "SOFTWARE\\Orvanta Missing", "Text", notRead, std::nullopt},
-        {"msinfo path", kMsinfoKey, kMsinfoPathValue, read, kTool},
-        {"1024 bytes without NUL is an error", kTestKey, "FullBinary", KeyValueStatus::Unterminated,
-         std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const KeyValue got = GetKeyValue(SystemRegistry(), kHkeyLocalMachine, c.key, c.value);
-        Check(got.status == c.expectedStatus && got.text == c.expectedText,
-              std::string("GetKeyValue ") + c.name, Describe(got));
-    }
+    const KeyValueCase& c = GetParam();
+    const KeyValue got = GetKeyValue(SystemRegistry(), kHkeyLocalMachine, c.key, c.value);
+    EXPECT_TRUE(got.status == c.expectedStatus && got.text == c.expectedText) << Describe(got);
 }
 
-void TestFileExists()
+const KeyValueStatus kRead = KeyValueStatus::Read;
+const KeyValueStatus kNotRead = KeyValueStatus::NotRead;
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WinGetKeyValueTest,
+    testing::Values(
+        KeyValueCase{"Text", kTestKey, "Text", kRead, "text with blanks"},
+        KeyValueCase{"Dword0x105", kTestKey, "Dword261", kRead, "261"},
+        KeyValueCase{"Dword0xFFFFFFFF", kTestKey, "DwordMinusOne", kRead, "-1"},
+        KeyValueCase{"BinaryGivesNoText", kTestKey, "Binary", kRead, std::nullopt},
+        KeyValueCase{"ExpandableTextGivesNoText", kTestKey, "Expand", kRead, std::nullopt},
+        KeyValueCase{"TextOf1023CharactersFits", kTestKey, "Fits", kRead, std::string(1023, 'y')},
+        KeyValueCase{"TextOf1100CharactersIsTooLong", kTestKey, "TooLong", kNotRead, std::nullopt},
+        KeyValueCase{"MissingValue", kTestKey, "Nothing", kNotRead, std::nullopt},
+        KeyValueCase{"MissingKey", "SOFTWARE\\Orvanta Missing", "Text", kNotRead, std::nullopt},
+        KeyValueCase{"MsinfoPath", kMsinfoKey, kMsinfoPathValue, kRead, kTool},
+        KeyValueCase{"Bytes1024WithoutNulAreAnError", kTestKey, "FullBinary",
+                     KeyValueStatus::Unterminated, std::nullopt}),
+    [](const testing::TestParamInfo<KeyValueCase>& info) { return std::string(info.param.name); });
+
+TEST(WinFileExistsTest, TellsFilesFromFoldersAndMissingOnes)
 {
-    Check(SystemRegistry().FileExists(kTool), "FileExists ordinary file");
-    Check(!SystemRegistry().FileExists(kToolFolder), "FileExists refuses a folder");
-    Check(!SystemRegistry().FileExists(kToolFolder + "\\missing.exe"), "FileExists missing file");
+    EXPECT_TRUE(SystemRegistry().FileExists(kTool));
+    EXPECT_FALSE(SystemRegistry().FileExists(kToolFolder)) << "a folder";
+    EXPECT_FALSE(SystemRegistry().FileExists(kToolFolder + "\\missing.exe"));
 }
 
-void TestLauncher()
+TEST(WinLauncherTest, ArgumentsArriveIntactAtAProgramWithABlankInItsPath)
 {
     const std::vector<std::string> args = {
         "plain",
@@ -207,79 +201,77 @@ void TestLauncher()
         expected += arg + "\n";
     }
     ForgetMarker(kArgsDump);
-    const bool started = SystemLauncher().Start(Command{kArgsDump, args});
-    Check(started, "Start a program with a blank in its path");
-    if (started) {
-        const std::optional<std::string> text = WaitForMarker(kArgsDump);
-        Check(text == expected, "arguments arrive intact",
-              text ? "got " + Quoted(*text) : "the program never ran");
+    ASSERT_TRUE(SystemLauncher().Start(Command{kArgsDump, args}));
+    const std::optional<std::string> text = WaitForMarker(kArgsDump);
+    ASSERT_TRUE(text.has_value()) << "the program never ran";
+    EXPECT_EQ(*text, expected);
+}
+
+TEST(WinLauncherTest, FailsForWhatIsNoProgram)
+{
+    EXPECT_FALSE(SystemLauncher().Start(Command{kToolFolder + "\\missing.exe", {}}));
+    EXPECT_FALSE(SystemLauncher().Start(Command{"", {}}));
+    EXPECT_FALSE(SystemLauncher().Start(Command{kToolFolder, {}})) << "a folder";
+}
+
+class WinSystemCommandsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SystemRegistry().FileExists(m_planted))
+            << "the script plants a notepad.exe and an hh.exe in the current folder";
     }
 
-    Check(!SystemLauncher().Start(Command{kToolFolder + "\\missing.exe", {}}),
-          "Start a missing program fails");
-    Check(!SystemLauncher().Start(Command{"", {}}), "Start an empty program fails");
-    Check(!SystemLauncher().Start(Command{kToolFolder, {}}), "Start a folder fails");
+    // Whether the program is the system's own copy of the named one.
+    bool InSystemFolder(const std::string& program, const std::string& name) const
+    {
+        const std::string lower = Lower(program);
+        return lower == m_systemFolder + "\\" + name || lower == m_windowsFolder + "\\" + name;
+    }
+
+    const std::string m_systemFolder = Lower(Folder(&GetSystemDirectoryW));
+    const std::string m_windowsFolder = Lower(Folder(&GetSystemWindowsDirectoryW));
+    const std::string m_planted = Lower(CurrentFolder() + "\\notepad.exe");
+};
+
+TEST_F(WinSystemCommandsTest, ReadmeOpensTheRelativeReadmeInTheSystemEditor)
+{
+    const Command readme = ReadmeCommand();
+    EXPECT_TRUE(InSystemFolder(readme.program, "notepad.exe")) << readme.program;
+    EXPECT_NE(Lower(FullPath(readme.program)), m_planted) << "the current folder's copy";
+    EXPECT_TRUE(SystemRegistry().FileExists(readme.program)) << readme.program;
+    EXPECT_EQ(readme.args, std::vector<std::string>{"orvanta.txt"});
 }
 
-void TestSystemCommands()
+TEST_F(WinSystemCommandsTest, ExplanationOpensTheAddressInTheSystemViewer)
 {
-    const std::string systemFolder = Lower(Folder(&GetSystemDirectoryW));
-    const std::string windowsFolder = Lower(Folder(&GetSystemWindowsDirectoryW));
-    const std::string planted = Lower(CurrentFolder() + "\\notepad.exe");
-    Check(SystemRegistry().FileExists(planted), "a notepad.exe is planted in the current folder");
-
-    const Command readme = ReadmeCommand();
-    const std::string program = Lower(readme.program);
-    Check(program == systemFolder + "\\notepad.exe" || program == windowsFolder + "\\notepad.exe",
-          "ReadmeCommand names the system folder's notepad.exe", readme.program);
-    Check(Lower(FullPath(readme.program)) != planted,
-          "ReadmeCommand ignores the current folder's notepad.exe");
-    Check(SystemRegistry().FileExists(readme.program), "ReadmeCommand's editor exists");
-    Check(readme.args == std::vector<std::string>{"orvanta.txt"},
-          "ReadmeCommand passes the relative orvanta.txt");
-
     const std::string url = "https://www.example.com/docs/orvanta.pdf";
     const Command explan = ExplanCommand(url);
-    const std::string viewer = Lower(explan.program);
-    Check(viewer == systemFolder + "\\hh.exe" || viewer == windowsFolder + "\\hh.exe",
-          "ExplanCommand names the system's hh.exe", explan.program);
-    Check(SystemRegistry().FileExists(explan.program), "ExplanCommand's viewer exists");
-    Check(explan.args == std::vector<std::string>{url}, "ExplanCommand passes the address");
+    EXPECT_TRUE(InSystemFolder(explan.program, "hh.exe")) << explan.program;
+    EXPECT_TRUE(SystemRegistry().FileExists(explan.program)) << explan.program;
+    EXPECT_EQ(explan.args, std::vector<std::string>{url});
 }
 
-void TestStartSysInfo()
+TEST(WinSysInfoTest, StartsThePathValueThenTheFolderAndNeverASplitPath)
 {
     ForgetMarker(kTool);
     ForgetMarker(kMsinfoTool);
     ForgetMarker(kPlanted);
 
-    Check(StartSysInfo(SystemRegistry(), SystemLauncher()), "StartSysInfo starts the PATH value");
+    ASSERT_TRUE(StartSysInfo(SystemRegistry(), SystemLauncher()));
     const std::optional<std::string> tool = WaitForMarker(kTool);
-    Check(tool == std::string(), "the tool behind PATH ran, without arguments",
-          tool ? "got " + Quoted(*tool) : "it never ran");
+    ASSERT_TRUE(tool.has_value()) << "the tool behind PATH never ran";
+    EXPECT_EQ(*tool, std::string()) << "it runs without arguments";
 
     HidingRegistry withoutPath(SystemRegistry(), {kMsinfoKey});
-    Check(StartSysInfo(withoutPath, SystemLauncher()), "StartSysInfo falls back to the folder");
-    const std::optional<std::string> msinfo = WaitForMarker(kMsinfoTool);
-    Check(msinfo.has_value(), "the folder's MSINFO32.EXE ran");
+    ASSERT_TRUE(StartSysInfo(withoutPath, SystemLauncher()));
+    EXPECT_TRUE(WaitForMarker(kMsinfoTool).has_value()) << "the folder's MSINFO32.EXE never ran";
 
     HidingRegistry withoutBoth(SystemRegistry(), {kMsinfoKey, kSharedToolsLocationKey});
-    Check(!StartSysInfo(withoutBoth, SystemLauncher()), "StartSysInfo without either value fails");
+    EXPECT_FALSE(StartSysInfo(withoutBoth, SystemLauncher()));
 
-    Check(!ReadMarker(kPlanted).has_value(), "C:\\Program.exe never ran");
+    EXPECT_FALSE(ReadMarker(kPlanted).has_value()) << "C:\\Program.exe ran";
 }
 
 }  // namespace
 }  // namespace orvanta::platform
-
-int main()
-{
-    using namespace orvanta::platform;
-    TestGetKeyValue();
-    TestFileExists();
-    TestLauncher();
-    TestSystemCommands();
-    TestStartSysInfo();
-    std::printf("%d passed, %d failed\n", g_passed, g_failed);
-    return g_failed == 0 ? 0 : 1;
-}
