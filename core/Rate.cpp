@@ -556,6 +556,31 @@ RateRoots RoundRoot(const Relation& r, int above)
     std::int64_t lo = kLowKey - 1;  // below: the relation's sign is -above
     std::int64_t hi = kHighKey;
     int hiSign = top;
+    // Most floats lie near 0, where the cleared relation vanishes with the
+    // added roots and only the exact evaluation tells its sign: bracket the
+    // root among ordinary rates first, so that bisection goes there only for
+    // a root that lies there.
+    static const std::array<std::int64_t, 12> kProbes = [] {
+        constexpr float at[] = {-0.5f, -0x1p-4f, -0x1p-8f, -0x1p-16f, 0x1p-16f, 0x1p-8f,
+                                0x1p-4f, 0.5f,    4.0f,     256.0f,    0x1p32f,  0x1p96f};
+        std::array<std::int64_t, 12> keys{};
+        for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = Key(at[k]);
+        return keys;
+    }();
+    std::size_t first = 0, last = kProbes.size();  // probes [first, last) lie in (lo, hi)
+    while (first < last) {
+        const std::size_t mid = first + (last - first) / 2;
+        const int sign = RelationSign(r, Midpoint(kProbes[mid]));
+        if (sign == 2) return {RateStatus::Undecided};
+        if (sign == -above) {
+            lo = kProbes[mid];
+            first = mid + 1;
+        } else {
+            hi = kProbes[mid];
+            hiSign = sign;
+            last = mid;
+        }
+    }
     while (hi - lo > 1) {
         const std::int64_t mid = lo + (hi - lo) / 2;
         const int sign = RelationSign(r, Midpoint(mid));
