@@ -681,6 +681,101 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
     return {RateStatus::Undecided};
 }
 
+// 等差 期首 現価と年価 with 0 < n < 1: the relation is X G(y) - K with
+// G = y N(y) / ((y - 1)^2 y^n) <= 0, and G' = E / (y - 1)^3 with
+//   E(y) = (1 - n)^2 y^-n - 1 + (1 + 2n - 2n^2) y^(1-n) - y + n^2 y^(2-n).
+// E has signs + - + - + and a triple root at y = 1, so one more root c at most:
+// G falls from 0 to its minimum at c and rises back to 0. The relation's sign
+// at c against its sign -K at both ends decides none or two.
+int SignOfGradientSlope(double n, double y)
+{
+    WideRange();
+    for (const mpfr_prec_t p : kPrecisions) {
+        Iv yi(p), t(p), q(p), c(p), one(p);
+        Set(yi, y);
+        mpfr_t e, tmp;
+        mpfr_inits2(p, e, tmp, nullptr);
+        mpfr_set_d(e, -n, MPFR_RNDN);  // a float: exact
+        PowPositive(t, yi, e);
+        Iv nn(p), m(p);
+        Set(nn, n);
+        Set(one, 1);
+        // (1 - n)^2, 1 + 2n - 2n^2 and n^2, each enclosed
+        Copy(m, nn);
+        ScaleIv(m, -1);
+        AddIv(m, m, one);  // 1 - n
+        Iv m2(p), n2(p);
+        MulIv(m2, m, m, tmp);
+        MulIv(n2, nn, nn, tmp);
+        Copy(c, n2);
+        ScaleIv(c, -2);
+        Iv twoN(p);
+        Copy(twoN, nn);
+        ScaleIv(twoN, 2);
+        AddIv(c, c, twoN);
+        AddIv(c, c, one);
+        // t (m2 + c y + n2 y^2) - (1 + y)
+        Copy(q, n2);
+        MulIv(q, q, yi, tmp);
+        AddIv(q, q, c);
+        MulIv(q, q, yi, tmp);
+        AddIv(q, q, m2);
+        MulIv(q, q, t, tmp);
+        AddIv(yi, yi, one);
+        ScaleIv(yi, -1);
+        AddIv(q, q, yi);
+        mpfr_clears(e, tmp, nullptr);
+        const int sign = SignOf(q);
+        if (sign != 2) return sign;
+    }
+    return 2;
+}
+
+RateRoots GradientBeginning(const Relation& r)
+{
+    const int ends = r.K > 0 ? -1 : 1;  // the relation's sign at y -> 0 and y -> infinity
+    // G'(1) = n (1 - n) (2n - 1) / 6: for n = 1/2 the minimum is at y = 1 itself,
+    // where the relation is its limit X n (n - 1) / 2 - K = -X / 8 - K, exact in double.
+    if (r.n == 0.5) {
+        const double at1 = -r.X / 8 - r.K;
+        if (at1 == 0) return {RateStatus::One, 0.0f};  // a tangent at i = 0
+        return {(at1 > 0 ? 1 : -1) == ends ? RateStatus::None : RateStatus::NotUnique};
+    }
+    // G' > 0: beyond the minimum c.
+    auto beyond = [&](double y, bool& ok) {
+        const int e = SignOfGradientSlope(r.n, y);
+        ok = e == 1 || e == -1;
+        return e * (y > 1 ? 1 : -1) > 0;
+    };
+    bool ok = true;
+    double lo = 0.5, hi = 2;
+    for (int k = 0; k < 60 && beyond(lo, ok) && ok; ++k) lo /= 16;
+    if (!ok || beyond(lo, ok)) return {RateStatus::Undecided};
+    for (int k = 0; k < 60 && !beyond(hi, ok) && ok; ++k) hi *= 16;
+    if (!ok || !beyond(hi, ok)) return {RateStatus::Undecided};
+    for (int step = 0; step < 1100; ++step) {
+        if (hi - lo < 0x1p-16 * hi && !(lo <= 1 && 1 <= hi)) {
+            // The relation over all of [lo, hi], which holds c.
+            for (const mpfr_prec_t p : kPrecisions) {
+                const ExactCoefficients c(r, p);
+                Iv y(p);
+                mpfr_set_d(y.lo, lo, MPFR_RNDD);
+                mpfr_set_d(y.hi, hi, MPFR_RNDU);
+                const int sign = ExactSignAt(r, c, y, p);
+                if (sign == ends) return {RateStatus::None};
+                if (sign == -ends) return {RateStatus::NotUnique};
+                if (p >= 640) break;  // narrow the bracket first
+            }
+        }
+        double mid = lo + (hi - lo) / 2;
+        if (mid == 1) mid = std::nextafter(1.0, 2.0);
+        if (mid <= lo || mid >= hi) break;
+        if (beyond(mid, ok)) hi = mid; else lo = mid;
+        if (!ok) break;
+    }
+    return {RateStatus::Undecided};  // a tangent, or c too close to 1 to tell
+}
+
 }  // namespace
 
 RateRoots SolveRate(const CalcState& state)
@@ -720,6 +815,9 @@ RateRoots SolveRate(const CalcState& state)
         return RoundRoot(r, terms->back().sign * dInf);
     }
     if (bound == 2 && added == 0 && terms->size() == 3) return CriticalPoint(r, *terms);
+    if (bound == 2 && r.divisor == 1 && state.RPay == PayTiming::Beg &&
+        state.RKnown == KnownPair::PM && r.n > 0 && r.n < 1)
+        return GradientBeginning(r);
     return {RateStatus::Undecided};
 }
 

@@ -345,7 +345,6 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(0, 1);
     Tally tally;
-    int undecidedExpected = 0;
     auto check = [&](const Inputs& in) {
         const RateRoots got = SolveRate(StateOf(in));
         tally.Count(got.status);
@@ -395,18 +394,14 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
                                                  : unit(rng) * 0.5 - 0.2;
                     const float v = KnownFor(in, i0);
                     if (std::isfinite(v) && v != 0) (known == KnownPair::PM ? in.P : in.S) = v;
-                    // 等差 期首 現価と年価 below one period can have two rates, which
-                    // Descartes' bound leaves open.
-                    // So can 等比 with a^n beyond MPFR's exponent range (smaller on Windows).
-                    const bool open = (cat == SeriesKind::Def && pay == PayTiming::Beg &&
-                                       known == KnownPair::PM && n < 1) ||
-                                      (cat == SeriesKind::Rat && known != KnownPair::PS &&
-                                       n * std::fabs(std::log2(1.0 + in.h)) > 0x1p29);
+                    // Only 等比 with a^n beyond MPFR's exponent range (smaller on
+                    // Windows) may be left undecided.
+                    const bool open = cat == SeriesKind::Rat && known != KnownPair::PS &&
+                                      n * std::fabs(std::log2(1.0 + in.h)) > 0x1p29;
                     const int before = tally.undecided;
                     check(in);
                     if (tally.undecided > before) {
                         EXPECT_TRUE(open) << Describe(in);
-                        ++undecidedExpected;
                     }
                 }
             }

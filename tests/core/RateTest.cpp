@@ -128,6 +128,14 @@ const StatusRow kStatuses[] = {
     // 4 (y - 1) / y^2 = 1/2 at y = 4 -+ 2 sqrt 2: two rates.
     {"NegativeBaseTwoRoots", {Rat, End, PM, 0.5f, 4, 0, 2, -2}, RateStatus::NotUnique},
     {"NegativeBaseAboveTheMaximum", {Rat, End, PM, 2, 4, 0, 2, -2}, RateStatus::None},
+    // 等差 期首 below one period: the series falls to a minimum and rises back
+    // to 0, so a known P between the minimum and 0 (times U) has two rates.
+    {"GradientBeginningFractionalTwoRoots", {Def, Beg, PM, 0.05f, -1, 0, 0.5f, 0}, RateStatus::NotUnique},
+    {"GradientBeginningFractionalTwoRootsQuarter", {Def, Beg, PM, 0.1f, -2, 0, 0.25f, 0}, RateStatus::NotUnique},
+    {"GradientBeginningFractionalBelowMinimum", {Def, Beg, PM, 0.2f, -1, 0, 0.5f, 0}, RateStatus::None},
+    // One float above 1/2 the minimum lies a hair from y = 1, where the cleared relation vanishes.
+    {"GradientBeginningMinimumNextToZeroRate", {Def, Beg, PM, 0.05f, -1, 0, 0.50000006f, 0}, RateStatus::NotUnique},
+    {"GradientBeginningMinimumNextToZeroRateNone", {Def, Beg, PM, 0.2f, -1, 0, 0.49999997f, 0}, RateStatus::None},
     // Payments that add up to less than nothing, or a sum that cannot grow.
     {"NegativePaymentsPositiveP", {Equ, End, PM, 100, -1, 0, 10, 0}, RateStatus::None},
     {"NoPaymentsPositiveP", {Equ, Beg, PM, 100, 0, 0, 10, 0}, RateStatus::None},
