@@ -71,23 +71,24 @@ struct ExampleResult {
     std::map<core::ResultField, std::string> texts;
 };
 
+// Keeps the texts a calculation writes, by field.
+class ExampleRecorder : public core::CalcTarget {
+public:
+    explicit ExampleRecorder(ExampleResult& result) : m_result(result) {}
+    void SetFieldText(core::ResultField field, std::string_view text) override
+    {
+        m_result.texts[field] = std::string(text);
+    }
+    void ReportNoValue(std::string_view) override {}
+
+private:
+    ExampleResult& m_result;
+};
+
 inline ExampleResult RunExample(const WorkedExample& example)
 {
-    class Recorder : public core::CalcTarget {
-    public:
-        explicit Recorder(ExampleResult& result) : m_result(result) {}
-        void SetFieldText(core::ResultField field, std::string_view text) override
-        {
-            m_result.texts[field] = std::string(text);
-        }
-        void ReportNoValue(std::string_view) override {}
-
-    private:
-        ExampleResult& m_result;
-    };
-
     ExampleResult result;
-    Recorder recorder(result);
+    ExampleRecorder recorder(result);
     core::CalcState state = example.state;
     result.outcome = core::Calculate(state, example.mode, recorder);
     return result;
@@ -115,21 +116,8 @@ inline core::CalcState RateExample(int k)
 
 inline ExampleResult RunRateExample(int k)
 {
-    class Recorder : public core::CalcTarget {
-    public:
-        explicit Recorder(ExampleResult& result) : m_result(result) {}
-        void SetFieldText(core::ResultField field, std::string_view text) override
-        {
-            m_result.texts[field] = std::string(text);
-        }
-        void ReportNoValue(std::string_view) override {}
-
-    private:
-        ExampleResult& m_result;
-    };
-
     ExampleResult result;
-    Recorder recorder(result);
+    ExampleRecorder recorder(result);
     core::CalcState state = RateExample(k);
     result.outcome = core::CalculateRate(state, recorder);
     return result;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/Rate.h"
+#include "tests/core/RateInputs.h"
 #include "fuzz/RateCheck.h"
 
 namespace orvanta::core {
@@ -128,12 +129,8 @@ int SturmCount(const Poly& p)
     return variations(false) - variations(true);
 }
 
-struct Inputs {
-    SeriesKind cat;
-    PayTiming pay;
-    KnownPair known;
-    float P, X, S, n, h;
-};
+using Inputs = test::RateInputs;
+using test::StateOf;
 
 // The relation times a positive power of y, from the payments: X, (t - 1) X
 // or X a^(t-1) at the end of period t (期首: one period earlier).
@@ -220,19 +217,6 @@ std::string Describe(const Inputs& in)
     return buf;
 }
 
-CalcState StateOf(const Inputs& in)
-{
-    CalcState s;
-    s.RCat = in.cat;
-    s.RPay = in.pay;
-    s.RKnown = in.known;
-    s.P = in.P;
-    s.S = in.S;
-    s.Ref(PeriodicQuantity(in.cat)) = in.X;
-    s.n = in.n;
-    s.h = in.h;
-    return s;
-}
 
 // A known value that puts a rate near i0: the relation's other side in double.
 float KnownFor(const Inputs& in, double i0)

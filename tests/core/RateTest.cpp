@@ -1,4 +1,5 @@
 #include "core/Rate.h"
+#include "tests/core/RateInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,9 @@
 namespace orvanta::core {
 namespace {
 
-struct Inputs {
-    SeriesKind cat = SeriesKind::Equ;
-    PayTiming pay = PayTiming::End;
-    KnownPair known = KnownPair::PM;
-    float P = 0, X = 0, S = 0, n = 0, h = 0;
-};
+using Inputs = test::RateInputs;
+using test::StateOf;
 
-CalcState StateOf(const Inputs& in)
-{
-    CalcState s;
-    s.RCat = in.cat;
-    s.RPay = in.pay;
-    s.RKnown = in.known;
-    s.P = in.P;
-    s.S = in.S;
-    s.Ref(PeriodicQuantity(in.cat)) = in.X;
-    s.n = in.n;
-    s.h = in.h;
-    return s;
-}
 
 struct Recorder : CalcTarget {
     std::map<ResultField, std::string> fields;
