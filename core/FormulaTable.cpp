@@ -1,7 +1,6 @@
 #include "core/FormulaTable.h"
 
 #include <array>
-#include <cstdint>
 #include <cstdlib>
 
 namespace orvanta::core {
@@ -150,31 +149,21 @@ const Compiled& All()
 
 }  // namespace
 
-namespace {
-
-// Cat outermost, then the timing, then the third selector. Aborts on a code
-// that no selector holds.
-std::size_t Index(SeriesKind cat, PayTiming pay, std::int16_t third)
+std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val)
 {
     const auto c = static_cast<std::size_t>(cat);
     const auto p = static_cast<std::size_t>(pay);
-    const auto v = static_cast<std::size_t>(third);
+    const auto v = static_cast<std::size_t>(val);
     if (c > 2 || p > 1 || v > 2) std::abort();  // selectors only ever hold their codes
     return (c * 2 + p) * 3 + v;
-}
-
-}  // namespace
-
-std::size_t CaseIndex(SeriesKind cat, PayTiming pay, BaseValue val)
-{
-    return Index(cat, pay, static_cast<std::int16_t>(val));
 }
 
 std::span<const ValueCase> ValueCases() { return kValueCases; }
 
 std::size_t RateCaseIndex(SeriesKind cat, PayTiming pay, KnownPair known)
 {
-    return Index(cat, pay, static_cast<std::int16_t>(known));
+    // The same numbering as the value conversion cases, the known pair in place of Val.
+    return CaseIndex(cat, pay, static_cast<BaseValue>(known));
 }
 
 std::span<const RateCase> RateCases() { return kRateCases; }
