@@ -454,8 +454,8 @@ int RelationSign(const Relation& r, double m)
 
 // --- Descartes' rule ---------------------------------------------------------------------------
 
+// A term of g: its exponent withN * n + d, its coefficient the sum of its slots.
 struct Power {
-    double exponent;  // for ordering; equal exponents are merged symbolically
     bool withN;
     int d;
     std::array<int, 2> slots;
@@ -502,7 +502,7 @@ std::optional<std::vector<Power>> Terms(const Relation& r)
             }
         }
         if (!merged)
-            powers.push_back({(slot.withN ? r.n : 0) + slot.d, slot.withN, slot.d, {k, 0}, 1, 0});
+            powers.push_back({slot.withN, slot.d, {k, 0}, 1, 0});
     }
     std::vector<Power> nonzero;
     for (Power& p : powers) {
