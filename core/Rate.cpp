@@ -267,7 +267,7 @@ struct Relation {
     const Shape* shape;
     double X, K, P, S, n, h;
     bool rat;
-    int divisor;  // 0: y - 1 (等価), 1: (y - 1)^2 (等差), 2: a - y (等比), 3: none
+    int divisor;             // 0: y - 1 (等価), 1: (y - 1)^2 (等差), 2: a - y (等比), 3: none
     std::array<Bd, 6> coef;  // by slot index, in bounded double
     std::array<bool, 6> used;
 };
@@ -358,8 +358,14 @@ public:
             Iv& c = m_c[SlotIndex(slot)];
             for (int t = 0; t < slot.count; ++t) {
                 const Product& q = slot.sum[t];
-                if (q.a == F::An) Copy(m_t, an); else Set(m_t, Factor(r, q.a));
-                if (q.b == F::An) Copy(m_u, an); else Set(m_u, Factor(r, q.b));
+                if (q.a == F::An)
+                    Copy(m_t, an);
+                else
+                    Set(m_t, Factor(r, q.a));
+                if (q.b == F::An)
+                    Copy(m_u, an);
+                else
+                    Set(m_u, Factor(r, q.b));
                 MulIv(m_t, m_t, m_u, m_tmp);
                 ScaleIv(m_t, q.k);
                 AddIv(c, c, m_t);
@@ -492,21 +498,21 @@ std::optional<std::vector<Power>> Terms(const Relation& r)
         const int k = SlotIndex(slot);
         bool merged = false;
         for (Power& p : powers) {
-            const bool same = p.withN == slot.withN
-                                  ? p.d == slot.d
-                                  : r.n == static_cast<double>(slot.withN ? p.d - slot.d
-                                                                          : slot.d - p.d);
+            const bool same =
+                p.withN == slot.withN
+                    ? p.d == slot.d
+                    : r.n == static_cast<double>(slot.withN ? p.d - slot.d : slot.d - p.d);
             if (same) {
                 p.slots[static_cast<std::size_t>(p.count++)] = k;
                 merged = true;
             }
         }
-        if (!merged)
-            powers.push_back({slot.withN, slot.d, {k, 0}, 1, 0});
+        if (!merged) powers.push_back({slot.withN, slot.d, {k, 0}, 1, 0});
     }
     std::vector<Power> nonzero;
     for (Power& p : powers) {
-        p.sign = CoefficientSign(r, std::span<const int>(p.slots.data(), static_cast<std::size_t>(p.count)));
+        p.sign = CoefficientSign(
+            r, std::span<const int>(p.slots.data(), static_cast<std::size_t>(p.count)));
         if (p.sign == 2) return std::nullopt;
         if (p.sign != 0) nonzero.push_back(p);
     }
@@ -553,7 +559,7 @@ RateRoots RoundRoot(const Relation& r, int above)
     const int top = RelationSign(r, Midpoint(kHighKey));
     if (top == 2) return {RateStatus::Undecided};
     if (top == -above) return {RateStatus::None};  // beyond the single-precision range
-    std::int64_t lo = kLowKey - 1;  // below: the relation's sign is -above
+    std::int64_t lo = kLowKey - 1;                 // below: the relation's sign is -above
     std::int64_t hi = kHighKey;
     int hiSign = top;
     // Most floats lie near 0, where the cleared relation vanishes with the
@@ -561,8 +567,8 @@ RateRoots RoundRoot(const Relation& r, int above)
     // root among ordinary rates first, so that bisection goes there only for
     // a root that lies there.
     static const std::array<std::int64_t, 12> kProbes = [] {
-        constexpr float at[] = {-0.5f, -0x1p-4f, -0x1p-8f, -0x1p-16f, 0x1p-16f, 0x1p-8f,
-                                0x1p-4f, 0.5f,    4.0f,     256.0f,    0x1p32f,  0x1p96f};
+        constexpr float at[] = {-0.5f,   -0x1p-4f, -0x1p-8f, -0x1p-16f, 0x1p-16f, 0x1p-8f,
+                                0x1p-4f, 0.5f,     4.0f,     256.0f,    0x1p32f,  0x1p96f};
         std::array<std::int64_t, 12> keys{};
         for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = Key(at[k]);
         return keys;
@@ -619,7 +625,8 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
         const ExactCoefficients c(r, p);
         auto coef = [&](const Power& pw, Iv& out) {
             Set(out, 0);
-            for (int j = 0; j < pw.count; ++j) AddIv(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])]);
+            for (int j = 0; j < pw.count; ++j)
+                AddIv(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])]);
         };
         mpfr_t u, w, tmp;
         mpfr_inits2(p, u, w, tmp, nullptr);
@@ -770,7 +777,10 @@ RateRoots GradientBeginning(const Relation& r)
         double mid = lo + (hi - lo) / 2;
         if (mid == 1) mid = std::nextafter(1.0, 2.0);
         if (mid <= lo || mid >= hi) break;
-        if (beyond(mid, ok)) hi = mid; else lo = mid;
+        if (beyond(mid, ok))
+            hi = mid;
+        else
+            lo = mid;
         if (!ok) break;
     }
     return {RateStatus::Undecided};  // a tangent, or c too close to 1 to tell
