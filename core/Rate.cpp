@@ -670,9 +670,12 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
         }
         if (sign == 0 && mpfr_equal_p(y.lo, y.hi)) {
             // A tangent root at an exactly known point: one rate.
+            // y - 1 exactly, then rounded once
             mpfr_t big;
-            mpfr_init2(big, p + 64);
-            mpfr_sub_ui(big, y.lo, 1, MPFR_RNDN);  // exact
+            const long spread =
+                std::min(std::labs(mpfr_get_exp(y.lo)), 1L << 20);  // beyond: no float
+            mpfr_init2(big, p + static_cast<mpfr_prec_t>(spread) + 2);
+            mpfr_sub_ui(big, y.lo, 1, MPFR_RNDN);
             const float i = mpfr_get_flt(big, MPFR_RNDN);
             mpfr_clear(big);
             mpfr_clears(u, w, tmp, nullptr);
