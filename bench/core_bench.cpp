@@ -1,14 +1,23 @@
 // The calculation core's speed: Calculate for each of the 20 cases with the
-// texts it writes, and the three number-text conversions.
+// texts it writes, the three number-text conversions, and the rate: each of
+// its 18 cases on ordinary inputs, the slowest of a fixed-seed random search,
+// and a plain Newton iteration on the same inputs for comparison.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <cmath>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Calculate.h"
 #include "core/NumberText.h"
+#include "core/Rate.h"
 
 namespace {
 
@@ -16,7 +25,7 @@ using namespace orvanta::core;
 
 // Keeps the texts as a window's fields would, so the copies are paid for.
 struct FieldTexts : CalcTarget {
-    std::array<std::string, 4> fields;
+    std::array<std::string, 8> fields;
     long noValue = 0;
     void SetFieldText(ResultField field, std::string_view text) override
     {
@@ -154,6 +163,193 @@ void TextToSingleAll(benchmark::State& st)
     PerCall(st, numbers.size());
 }
 
+// --- The rate -----------------------------------------------------------------------------------
+
+CalcState RateState(int c, int p, int k, float P, float X, float S, float n, float h)
+{
+    CalcState s;
+    s.RCat = static_cast<SeriesKind>(c);
+    s.RPay = static_cast<PayTiming>(p);
+    s.RKnown = static_cast<KnownPair>(k);
+    s.P = P;
+    s.S = S;
+    s.Ref(PeriodicQuantity(s.RCat)) = X;
+    s.n = n;
+    s.h = h;
+    return s;
+}
+
+// Ordinary inputs: 100 against 15 a period for 10 periods, or against 300 at the end.
+std::vector<Case> RateCases()
+{
+    static constexpr const char* kCat[] = {"Equ", "Def", "Rat"};
+    static constexpr const char* kPay[] = {"End", "Beg"};
+    static constexpr const char* kKnown[] = {"PM", "PS", "MS"};
+    std::vector<Case> cases;
+    for (int c = 0; c < 3; ++c)
+        for (int p = 0; p < 2; ++p)
+            for (int k = 0; k < 3; ++k)
+                cases.push_back({std::string(kCat[c]) + "_" + kPay[p] + "_" + kKnown[k],
+                                 Mode::None, RateState(c, p, k, 100, c == 1 ? 3 : 15, 300, 10, 0.02f)});
+    return cases;
+}
+
+// The random inputs of the search and of the Newton comparison: all 18 cases,
+// whole and fractional n, rates from -50 % to 300 %.
+std::vector<CalcState> RandomRateInputs(std::size_t count)
+{
+    std::mt19937 rng(20261225);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<CalcState> inputs;
+    while (inputs.size() < count) {
+        const int c = static_cast<int>(unit(rng) * 3), p = static_cast<int>(unit(rng) * 2),
+                  k = static_cast<int>(unit(rng) * 3);
+        float n = static_cast<float>(1 + unit(rng) * 400);
+        if (unit(rng) < 0.5) n = std::round(n);
+        const float X = static_cast<float>(unit(rng) * 1000);
+        const float h = static_cast<float>(unit(rng) * 0.2 - 0.1);
+        CalcState s = RateState(c, p, k, static_cast<float>(unit(rng) * 1e5), X,
+                                static_cast<float>(unit(rng) * 1e6), n, h);
+        inputs.push_back(s);
+    }
+    return inputs;
+}
+
+void RateOne(benchmark::State& st, const CalcState& input)
+{
+    FieldTexts target;
+    for (auto _ : st) {
+        CalcState state = input;
+        benchmark::DoNotOptimize(CalculateRate(state, target, "."));
+        benchmark::DoNotOptimize(target.fields);
+    }
+}
+
+void RateAll(benchmark::State& st, const std::vector<Case>& cases)
+{
+    FieldTexts target;
+    for (auto _ : st) {
+        for (const Case& c : cases) {
+            CalcState state = c.state;
+            benchmark::DoNotOptimize(CalculateRate(state, target, "."));
+        }
+        benchmark::DoNotOptimize(target.fields);
+    }
+    PerCall(st, cases.size());
+}
+
+// The relation in double, as an iteration evaluates it.
+double RelationDouble(const CalcState& s, double i)
+{
+    const double y = 1 + i, yn = std::pow(y, s.n);
+    if (s.RKnown == KnownPair::PS) return s.P * yn - s.S;
+    double f = 0;
+    switch (s.RCat) {
+        case SeriesKind::Equ: f = (yn - 1) / i; break;
+        case SeriesKind::Def: f = ((yn - 1) / i - s.n) / i; break;
+        case SeriesKind::Rat: {
+            const double a = 1 + static_cast<double>(s.h);
+            f = (std::pow(a, s.n) - yn) / (a - y);
+            break;
+        }
+    }
+    if (s.RPay == PayTiming::Beg) f *= y;
+    if (s.RKnown == KnownPair::PM) f /= yn;
+    return s.Value(PeriodicQuantity(s.RCat)) * f - (s.RKnown == KnownPair::PM ? s.P : s.S);
+}
+
+// The peers' way: Newton from the guess 0.1, at most 20 steps, a step below
+// 1E-7 ends it; the derivative by central differences.
+std::optional<double> Newton(const CalcState& s)
+{
+    double i = 0.1;
+    for (int k = 0; k < 20; ++k) {
+        const double d = 1e-6 * std::max(std::fabs(i), 1e-3);
+        const double f = RelationDouble(s, i);
+        const double df = (RelationDouble(s, i + d) - RelationDouble(s, i - d)) / (2 * d);
+        const double next = i - f / df;
+        if (!std::isfinite(next) || next <= -1) return std::nullopt;
+        if (std::fabs(next - i) < 1e-7) return next;
+        i = next;
+    }
+    return std::nullopt;
+}
+
+void NewtonAll(benchmark::State& st, const std::vector<CalcState>& inputs)
+{
+    for (auto _ : st) {
+        for (const CalcState& s : inputs) benchmark::DoNotOptimize(Newton(s));
+    }
+    PerCall(st, inputs.size());
+    // How Newton fares against the proven answer on the same inputs.
+    long failed = 0, wrong = 0, right = 0, none = 0;
+    for (const CalcState& s : inputs) {
+        const RateRoots exact = SolveRate(s);
+        const auto guess = Newton(s);
+        if (exact.status != RateStatus::One) {
+            ++none;
+            if (guess) ++wrong;  // a number where there is none or no single one
+            continue;
+        }
+        if (!guess) {
+            ++failed;
+        } else if (std::fabs(*guess - exact.i) > 1e-4 * std::max(std::fabs(double{exact.i}), 1e-6)) {
+            ++wrong;
+        } else {
+            ++right;
+        }
+    }
+    st.counters["newton_failed"] = static_cast<double>(failed);
+    st.counters["newton_wrong"] = static_cast<double>(wrong);
+    st.counters["newton_right"] = static_cast<double>(right);
+    st.counters["no_single_rate"] = static_cast<double>(none);
+}
+
+void SolveAll(benchmark::State& st, const std::vector<CalcState>& inputs)
+{
+    for (auto _ : st) {
+        for (const CalcState& s : inputs) benchmark::DoNotOptimize(SolveRate(s));
+    }
+    PerCall(st, inputs.size());
+}
+
+// The slowest of the random inputs: each timed as the fastest of 5 calls, so
+// that a stray interruption does not pick the input.
+CalcState SlowestRate(const std::vector<CalcState>& inputs)
+{
+    CalcState worst = inputs.front();
+    double longest = 0;
+    for (const CalcState& s : inputs) {
+        double t = HUGE_VAL;
+        for (int k = 0; k < 5; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(SolveRate(s));
+            t = std::min(t, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (t > longest) {
+            longest = t;
+            worst = s;
+        }
+    }
+    return worst;
+}
+
+std::string Describe(const CalcState& s)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "kind %d timing %d pair %d P=%.7g X=%.7g S=%.7g n=%.7g h=%.7g",
+                  static_cast<int>(s.RCat), static_cast<int>(s.RPay), static_cast<int>(s.RKnown),
+                  static_cast<double>(s.P), static_cast<double>(s.Value(PeriodicQuantity(s.RCat))),
+                  static_cast<double>(s.S), static_cast<double>(s.n), static_cast<double>(s.h));
+    return buf;
+}
+
+void RateWorst(benchmark::State& st, const CalcState& input)
+{
+    RateOne(st, input);
+    st.SetLabel(Describe(input));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +364,26 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("CalculateIllConditioned/" + c.name).c_str(), CalculateOne,
                                      c);
     }
+    static const auto rates = RateCases();
+    for (const Case& c : rates)
+        benchmark::RegisterBenchmark(("CalculateRate/" + c.name).c_str(), RateOne, c.state);
+    benchmark::RegisterBenchmark("CalculateRate/all_18", RateAll, rates);
+    static const auto random = RandomRateInputs(2000);
+    static const CalcState worst = SlowestRate(random);
+    benchmark::RegisterBenchmark("CalculateRate/slowest_of_2000_random", RateWorst, worst);
+    benchmark::RegisterBenchmark("SolveRate/random_2000", SolveAll, random);
+    benchmark::RegisterBenchmark("NewtonRate/random_2000", NewtonAll, random);
+    static const std::vector<CalcState> ordinary = [] {
+        std::vector<CalcState> states;
+        for (const Case& c : rates) states.push_back(c.state);
+        return states;
+    }();
+    benchmark::RegisterBenchmark("NewtonRate/all_18", NewtonAll, ordinary);
+    // The two examples on which spreadsheets fail: no answer, and a wrong one.
+    static const std::vector<CalcState> spreadsheet{RateState(0, 0, 0, 200000, 500, 0, 200, 0),
+                                                    RateState(0, 0, 0, 93550, 570.3f, 0, 360, 0)};
+    benchmark::RegisterBenchmark("NewtonRate/spreadsheet_examples", NewtonAll, spreadsheet);
+    benchmark::RegisterBenchmark("CalculateRate/spreadsheet_examples", SolveAll, spreadsheet);
     benchmark::RegisterBenchmark("SingleToText", SingleToTextAll);
     benchmark::RegisterBenchmark("IsNumericText", IsNumericTextAll);
     benchmark::RegisterBenchmark("TextToSingle", TextToSingleAll);

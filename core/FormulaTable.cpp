@@ -154,11 +154,8 @@ std::span<const ValueCase> ValueCases() { return kValueCases; }
 
 std::size_t RateCaseIndex(SeriesKind cat, PayTiming pay, KnownPair known)
 {
-    const auto c = static_cast<std::size_t>(cat);
-    const auto p = static_cast<std::size_t>(pay);
-    const auto k = static_cast<std::size_t>(known);
-    if (c > 2 || p > 1 || k > 2) std::abort();  // selectors only ever hold their codes
-    return (c * 2 + p) * 3 + k;
+    // The same numbering as the value conversion cases, the known pair in place of Val.
+    return CaseIndex(cat, pay, static_cast<BaseValue>(known));
 }
 
 std::span<const RateCase> RateCases() { return kRateCases; }

@@ -267,7 +267,7 @@ struct Relation {
     const Shape* shape;
     double X, K, P, S, n, h;
     bool rat;
-    int divisor;  // 0: y - 1 (等価), 1: (y - 1)^2 (等差), 2: a - y (等比), 3: none
+    int divisor;             // 0: y - 1 (等価), 1: (y - 1)^2 (等差), 2: a - y (等比), 3: none
     std::array<Bd, 6> coef;  // by slot index, in bounded double
     std::array<bool, 6> used;
 };
@@ -358,8 +358,14 @@ public:
             Iv& c = m_c[SlotIndex(slot)];
             for (int t = 0; t < slot.count; ++t) {
                 const Product& q = slot.sum[t];
-                if (q.a == F::An) Copy(m_t, an); else Set(m_t, Factor(r, q.a));
-                if (q.b == F::An) Copy(m_u, an); else Set(m_u, Factor(r, q.b));
+                if (q.a == F::An)
+                    Copy(m_t, an);
+                else
+                    Set(m_t, Factor(r, q.a));
+                if (q.b == F::An)
+                    Copy(m_u, an);
+                else
+                    Set(m_u, Factor(r, q.b));
                 MulIv(m_t, m_t, m_u, m_tmp);
                 ScaleIv(m_t, q.k);
                 AddIv(c, c, m_t);
@@ -454,8 +460,8 @@ int RelationSign(const Relation& r, double m)
 
 // --- Descartes' rule ---------------------------------------------------------------------------
 
+// A term of g: its exponent withN * n + d, its coefficient the sum of its slots.
 struct Power {
-    double exponent;  // for ordering; equal exponents are merged symbolically
     bool withN;
     int d;
     std::array<int, 2> slots;
@@ -492,21 +498,21 @@ std::optional<std::vector<Power>> Terms(const Relation& r)
         const int k = SlotIndex(slot);
         bool merged = false;
         for (Power& p : powers) {
-            const bool same = p.withN == slot.withN
-                                  ? p.d == slot.d
-                                  : r.n == static_cast<double>(slot.withN ? p.d - slot.d
-                                                                          : slot.d - p.d);
+            const bool same =
+                p.withN == slot.withN
+                    ? p.d == slot.d
+                    : r.n == static_cast<double>(slot.withN ? p.d - slot.d : slot.d - p.d);
             if (same) {
                 p.slots[static_cast<std::size_t>(p.count++)] = k;
                 merged = true;
             }
         }
-        if (!merged)
-            powers.push_back({(slot.withN ? r.n : 0) + slot.d, slot.withN, slot.d, {k, 0}, 1, 0});
+        if (!merged) powers.push_back({slot.withN, slot.d, {k, 0}, 1, 0});
     }
     std::vector<Power> nonzero;
     for (Power& p : powers) {
-        p.sign = CoefficientSign(r, std::span<const int>(p.slots.data(), static_cast<std::size_t>(p.count)));
+        p.sign = CoefficientSign(
+            r, std::span<const int>(p.slots.data(), static_cast<std::size_t>(p.count)));
         if (p.sign == 2) return std::nullopt;
         if (p.sign != 0) nonzero.push_back(p);
     }
@@ -553,9 +559,34 @@ RateRoots RoundRoot(const Relation& r, int above)
     const int top = RelationSign(r, Midpoint(kHighKey));
     if (top == 2) return {RateStatus::Undecided};
     if (top == -above) return {RateStatus::None};  // beyond the single-precision range
-    std::int64_t lo = kLowKey - 1;  // below: the relation's sign is -above
+    std::int64_t lo = kLowKey - 1;                 // below: the relation's sign is -above
     std::int64_t hi = kHighKey;
     int hiSign = top;
+    // Most floats lie near 0, where the cleared relation vanishes with the
+    // added roots and only the exact evaluation tells its sign: bracket the
+    // root among ordinary rates first, so that bisection goes there only for
+    // a root that lies there.
+    static const std::array<std::int64_t, 12> kProbes = [] {
+        constexpr float at[] = {-0.5f,   -0x1p-4f, -0x1p-8f, -0x1p-16f, 0x1p-16f, 0x1p-8f,
+                                0x1p-4f, 0.5f,     4.0f,     256.0f,    0x1p32f,  0x1p96f};
+        std::array<std::int64_t, 12> keys{};
+        for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = Key(at[k]);
+        return keys;
+    }();
+    std::size_t first = 0, last = kProbes.size();  // probes [first, last) lie in (lo, hi)
+    while (first < last) {
+        const std::size_t mid = first + (last - first) / 2;
+        const int sign = RelationSign(r, Midpoint(kProbes[mid]));
+        if (sign == 2) return {RateStatus::Undecided};
+        if (sign == -above) {
+            lo = kProbes[mid];
+            first = mid + 1;
+        } else {
+            hi = kProbes[mid];
+            hiSign = sign;
+            last = mid;
+        }
+    }
     while (hi - lo > 1) {
         const std::int64_t mid = lo + (hi - lo) / 2;
         const int sign = RelationSign(r, Midpoint(mid));
@@ -594,7 +625,8 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
         const ExactCoefficients c(r, p);
         auto coef = [&](const Power& pw, Iv& out) {
             Set(out, 0);
-            for (int j = 0; j < pw.count; ++j) AddIv(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])]);
+            for (int j = 0; j < pw.count; ++j)
+                AddIv(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])]);
         };
         mpfr_t u, w, tmp;
         mpfr_inits2(p, u, w, tmp, nullptr);
@@ -638,9 +670,12 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
         }
         if (sign == 0 && mpfr_equal_p(y.lo, y.hi)) {
             // A tangent root at an exactly known point: one rate.
+            // y - 1 exactly, then rounded once
             mpfr_t big;
-            mpfr_init2(big, p + 64);
-            mpfr_sub_ui(big, y.lo, 1, MPFR_RNDN);  // exact
+            const long spread =
+                std::min(std::labs(mpfr_get_exp(y.lo)), 1L << 20);  // beyond: no float
+            mpfr_init2(big, p + static_cast<mpfr_prec_t>(spread) + 2);
+            mpfr_sub_ui(big, y.lo, 1, MPFR_RNDN);
             const float i = mpfr_get_flt(big, MPFR_RNDN);
             mpfr_clear(big);
             mpfr_clears(u, w, tmp, nullptr);
@@ -654,6 +689,104 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
         }
     }
     return {RateStatus::Undecided};
+}
+
+// 等差 期首 現価と年価 with 0 < n < 1: the relation is X G(y) - K with
+// G = y N(y) / ((y - 1)^2 y^n) <= 0, and G' = E / (y - 1)^3 with
+//   E(y) = (1 - n)^2 y^-n - 1 + (1 + 2n - 2n^2) y^(1-n) - y + n^2 y^(2-n).
+// E has signs + - + - + and a triple root at y = 1, so one more root c at most:
+// G falls from 0 to its minimum at c and rises back to 0. The relation's sign
+// at c against its sign -K at both ends decides none or two.
+int SignOfGradientSlope(double n, double y)
+{
+    WideRange();
+    for (const mpfr_prec_t p : kPrecisions) {
+        Iv yi(p), t(p), q(p), c(p), one(p);
+        Set(yi, y);
+        mpfr_t e, tmp;
+        mpfr_inits2(p, e, tmp, nullptr);
+        mpfr_set_d(e, -n, MPFR_RNDN);  // a float: exact
+        PowPositive(t, yi, e);
+        Iv nn(p), m(p);
+        Set(nn, n);
+        Set(one, 1);
+        // (1 - n)^2, 1 + 2n - 2n^2 and n^2, each enclosed
+        Copy(m, nn);
+        ScaleIv(m, -1);
+        AddIv(m, m, one);  // 1 - n
+        Iv m2(p), n2(p);
+        MulIv(m2, m, m, tmp);
+        MulIv(n2, nn, nn, tmp);
+        Copy(c, n2);
+        ScaleIv(c, -2);
+        Iv twoN(p);
+        Copy(twoN, nn);
+        ScaleIv(twoN, 2);
+        AddIv(c, c, twoN);
+        AddIv(c, c, one);
+        // t (m2 + c y + n2 y^2) - (1 + y)
+        Copy(q, n2);
+        MulIv(q, q, yi, tmp);
+        AddIv(q, q, c);
+        MulIv(q, q, yi, tmp);
+        AddIv(q, q, m2);
+        MulIv(q, q, t, tmp);
+        AddIv(yi, yi, one);
+        ScaleIv(yi, -1);
+        AddIv(q, q, yi);
+        mpfr_clears(e, tmp, nullptr);
+        const int sign = SignOf(q);
+        if (sign != 2) return sign;
+    }
+    return 2;
+}
+
+RateRoots GradientBeginning(const Relation& r)
+{
+    const int ends = r.K > 0 ? -1 : 1;  // the relation's sign at y -> 0 and y -> infinity
+    // G'(1) = n (1 - n) (2n - 1) / 6: for n = 1/2 the minimum is at y = 1 itself,
+    // where the relation is its limit X n (n - 1) / 2 - K = -X / 8 - K, exact in double.
+    if (r.n == 0.5) {
+        const double at1 = -r.X / 8 - r.K;
+        if (at1 == 0) return {RateStatus::One, 0.0f};  // a tangent at i = 0
+        return {(at1 > 0 ? 1 : -1) == ends ? RateStatus::None : RateStatus::NotUnique};
+    }
+    // G' > 0: beyond the minimum c.
+    auto beyond = [&](double y, bool& ok) {
+        const int e = SignOfGradientSlope(r.n, y);
+        ok = e == 1 || e == -1;
+        return e * (y > 1 ? 1 : -1) > 0;
+    };
+    bool ok = true;
+    double lo = 0.5, hi = 2;
+    for (int k = 0; k < 60 && beyond(lo, ok) && ok; ++k) lo /= 16;
+    if (!ok || beyond(lo, ok)) return {RateStatus::Undecided};
+    for (int k = 0; k < 60 && !beyond(hi, ok) && ok; ++k) hi *= 16;
+    if (!ok || !beyond(hi, ok)) return {RateStatus::Undecided};
+    for (int step = 0; step < 1100; ++step) {
+        if (hi - lo < 0x1p-16 * hi && !(lo <= 1 && 1 <= hi)) {
+            // The relation over all of [lo, hi], which holds c.
+            for (const mpfr_prec_t p : kPrecisions) {
+                const ExactCoefficients c(r, p);
+                Iv y(p);
+                mpfr_set_d(y.lo, lo, MPFR_RNDD);
+                mpfr_set_d(y.hi, hi, MPFR_RNDU);
+                const int sign = ExactSignAt(r, c, y, p);
+                if (sign == ends) return {RateStatus::None};
+                if (sign == -ends) return {RateStatus::NotUnique};
+                if (p >= 640) break;  // narrow the bracket first
+            }
+        }
+        double mid = lo + (hi - lo) / 2;
+        if (mid == 1) mid = std::nextafter(1.0, 2.0);
+        if (mid <= lo || mid >= hi) break;
+        if (beyond(mid, ok))
+            hi = mid;
+        else
+            lo = mid;
+        if (!ok) break;
+    }
+    return {RateStatus::Undecided};  // a tangent, or c too close to 1 to tell
 }
 
 }  // namespace
@@ -695,6 +828,9 @@ RateRoots SolveRate(const CalcState& state)
         return RoundRoot(r, terms->back().sign * dInf);
     }
     if (bound == 2 && added == 0 && terms->size() == 3) return CriticalPoint(r, *terms);
+    if (bound == 2 && r.divisor == 1 && state.RPay == PayTiming::Beg &&
+        state.RKnown == KnownPair::PM && r.n > 0 && r.n < 1)
+        return GradientBeginning(r);
     return {RateStatus::Undecided};
 }
 

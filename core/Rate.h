@@ -28,9 +28,10 @@ struct RateRoots {
 // beside the float it rounds to (an exact zero there rounds to even).
 RateRoots SolveRate(const CalcState& state);
 
-// The relation with its denominators cleared, in double at i: its sign is that
-// of (value of the relation's formula) - (known value) wherever both exist.
-// For tests of the clearing against the formula table.
+// The relation's value at i in double, computed through its cleared form and
+// divided by what clearing multiplied it with: the relation's formula minus
+// the known value, wherever both exist. For tests of the clearing against the
+// formula table.
 double ClearedRelation(const CalcState& state, double i);
 
 // The rate window's 計　算 after its fields are stored: on one rate, stores i

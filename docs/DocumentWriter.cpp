@@ -9,6 +9,7 @@
 #include "BuildInfo.h"
 #include "core/Calculate.h"
 #include "core/NumberText.h"
+#include "core/Rate.h"
 
 namespace orvanta::doc {
 
@@ -30,6 +31,17 @@ QString Assign(Quantity q, float value) { return Name(q) + QStringLiteral(" = ")
 
 // A rate as the percentage a reader would say.
 QString Pct(float rate) { return Num(rate * 100.0f); }
+
+// The quantity a field of the rate window holds.
+Quantity RateQuantityOf(core::ResultField f, SeriesKind cat)
+{
+    switch (f) {
+        case core::ResultField::RateP: return Quantity::P;
+        case core::ResultField::RateS: return Quantity::S;
+        case core::ResultField::RateI: return Quantity::i;
+        default: return core::PeriodicQuantity(cat);
+    }
+}
 
 // The quantities an example gives, in the order a reader would write them.
 std::vector<Quantity> GivenOf(const WorkedExample& e)
@@ -287,8 +299,20 @@ QString Writer::Contents(const std::vector<int>& pages) const
 
 QString Writer::CaseCard(SeriesKind cat, PayTiming pay, BaseValue val) const
 {
-    const auto formulaCell = [&](int step) {
-        const QStringList lines = Lines(m_tables.FormText(step, val, pay, cat));
+    return Card(m_tables.FuncText(val, pay, cat), m_tables.FormText(0, val, pay, cat),
+                m_tables.FormText(1, val, pay, cat));
+}
+
+QString Writer::RateCard(SeriesKind cat, PayTiming pay, core::KnownPair known) const
+{
+    return Card(m_tables.FuncTextR(known, pay, cat), m_tables.FormTextR(0, known, pay, cat),
+                m_tables.FormTextR(1, known, pay, cat));
+}
+
+QString Writer::Card(std::string_view func, std::string_view form0, std::string_view form1) const
+{
+    const auto formulaCell = [&](int step, std::string_view form) {
+        const QStringList lines = Lines(form);
         return QStringLiteral(
                    "<tr><td width=\"%1\" align=\"center\" valign=\"top\"><p class=\"formula\" "
                    "style=\"color: %2;\"><b>%3</b></p></td><td><p class=\"formula\">%4</p>"
@@ -300,8 +324,8 @@ QString Writer::CaseCard(SeriesKind cat, PayTiming pay, BaseValue val) const
     return TableOpen(true, 4.5) +
            QStringLiteral(
                "<tr><td colspan=\"2\" bgcolor=\"%1\"><p class=\"cell\"><b>%2</b></p></td></tr>")
-               .arg(kAccentLight, Esc(m_tables.FuncText(val, pay, cat))) +
-           formulaCell(0) + formulaCell(1) + QStringLiteral("</table>") + Spacer(7);
+               .arg(kAccentLight, Esc(func)) +
+           formulaCell(0, form0) + formulaCell(1, form1) + QStringLiteral("</table>") + Spacer(7);
 }
 
 QString Writer::PaybackCard(PayTiming pay) const
@@ -398,6 +422,30 @@ void Writer::MakeValues()
     const core::CalcState& in = payback.at(0).input.state;
     Set(QStringLiteral("payback.C/R"), Num(in.C / in.R));
     Set(QStringLiteral("limit.rows"), ExampleRows(ExamplesOf(ExampleTopic::Limit), true));
+    SetRateValues();
+}
+
+void Writer::SetRateValues()
+{
+    Set(QStringLiteral("not-unique"), Str(core::kNotUniqueMessage));
+    Set(QStringLiteral("comm.rate"), QuoteLines(m_tables.CommTextR()));
+    QString cards;
+    for (const auto known : {core::KnownPair::PM, core::KnownPair::PS, core::KnownPair::MS})
+        cards += RateCard(SeriesKind::Equ, PayTiming::End, known);
+    Set(QStringLiteral("cases.rate"), cards);
+    for (int k = 0; k < 2; ++k) {
+        const QString topic = k == 0 ? QStringLiteral("rate") : QStringLiteral("rate2");
+        const core::CalcState in = RateExample(k);
+        const ExampleResult result = RunRateExample(k);
+        if (result.outcome != core::CalcOutcome::Written)
+            Fail(QStringLiteral("a rate example has no result"));
+        for (const Quantity q : {Quantity::P, Quantity::M, Quantity::S, Quantity::n})
+            Set(topic + QLatin1Char('.') + Name(q), Num(in.Value(q)));
+        for (const auto& [field, text] : result.texts)
+            Set(topic + QStringLiteral(".result.") + Name(RateQuantityOf(field, in.RCat)), Str(text));
+        core::CalcState solved = in;
+        Set(topic + QStringLiteral(".i-pct"), Pct(core::SolveRate(solved).i));
+    }
 }
 
 }  // namespace orvanta::doc

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "core/CalcState.h"
@@ -56,6 +57,10 @@ private:
     // One case: what it computes and its two formulas with their legends, as the help shows them.
     QString CaseCard(SeriesKind cat, PayTiming pay, BaseValue val) const;
 
+    // A rate case: the relation solved for i, then the third value's formula.
+    QString RateCard(SeriesKind cat, PayTiming pay, core::KnownPair known) const;
+    QString Card(std::string_view func, std::string_view form0, std::string_view form1) const;
+
     QString PaybackCard(PayTiming pay) const;
 
     // The rows of an example table: what the example is, what it gives, what comes out.
@@ -68,6 +73,8 @@ private:
     void SetExamples(const QString& topic, ExampleTopic which);
 
     void MakeValues();
+    // The rate chapter: the 等価 期末 cards, the notes, and the two examples as the core solves them.
+    void SetRateValues();
 
     const Units& m_u;
     const help::HelpTables& m_tables;

@@ -7,6 +7,7 @@
 
 #include "core/CalcState.h"
 #include "core/Calculate.h"
+#include "core/Rate.h"
 
 namespace orvanta::doc {
 
@@ -70,25 +71,55 @@ struct ExampleResult {
     std::map<core::ResultField, std::string> texts;
 };
 
+// Keeps the texts a calculation writes, by field.
+class ExampleRecorder : public core::CalcTarget {
+public:
+    explicit ExampleRecorder(ExampleResult& result) : m_result(result) {}
+    void SetFieldText(core::ResultField field, std::string_view text) override
+    {
+        m_result.texts[field] = std::string(text);
+    }
+    void ReportNoValue(std::string_view) override {}
+
+private:
+    ExampleResult& m_result;
+};
+
 inline ExampleResult RunExample(const WorkedExample& example)
 {
-    class Recorder : public core::CalcTarget {
-    public:
-        explicit Recorder(ExampleResult& result) : m_result(result) {}
-        void SetFieldText(core::ResultField field, std::string_view text) override
-        {
-            m_result.texts[field] = std::string(text);
-        }
-        void ReportNoValue(std::string_view) override {}
-
-    private:
-        ExampleResult& m_result;
-    };
-
     ExampleResult result;
-    Recorder recorder(result);
+    ExampleRecorder recorder(result);
     core::CalcState state = example.state;
     result.outcome = core::Calculate(state, example.mode, recorder);
+    return result;
+}
+
+// The rate examples: 100 万円 that grows to 200 万円 in 10 years, and 100 万円
+// invested for 15 万円 at the end of each of 10 years (in 万円).
+inline core::CalcState RateExample(int k)
+{
+    core::CalcState s;
+    s.RCat = SeriesKind::Equ;
+    s.RPay = PayTiming::End;
+    s.n = 10.0f;
+    if (k == 0) {
+        s.RKnown = core::KnownPair::PS;
+        s.P = 1000000.0f;
+        s.S = 2000000.0f;
+    } else {
+        s.RKnown = core::KnownPair::PM;
+        s.P = 100.0f;
+        s.M = 15.0f;
+    }
+    return s;
+}
+
+inline ExampleResult RunRateExample(int k)
+{
+    ExampleResult result;
+    ExampleRecorder recorder(result);
+    core::CalcState state = RateExample(k);
+    result.outcome = core::CalculateRate(state, recorder);
     return result;
 }
 

@@ -28,7 +28,9 @@ int RelationSignAt(const CalcState& state, double m)
 {
     mpfr_set_emin(mpfr_get_emin_min());
     mpfr_set_emax(mpfr_get_emax_max());
-    const Inputs in{state.RCat, state.RPay, state.RKnown, state.P, state.Value(PeriodicQuantity(state.RCat)), state.S, state.n, state.h};
+    const Inputs in{
+        state.RCat, state.RPay, state.RKnown, state.P, state.Value(PeriodicQuantity(state.RCat)),
+        state.S,    state.n,    state.h};
     Big y, yn, a, an, f, t, n;
     mpfr_set_d(y.v, m, MPFR_RNDN);
     mpfr_add_ui(y.v, y.v, 1, MPFR_RNDN);
@@ -41,7 +43,9 @@ int RelationSignAt(const CalcState& state, double m)
         // against the size of the terms
         mpfr_mul_2si(yn.v, yn.v, -4000, MPFR_RNDN);
         mpfr_mul_d(yn.v, yn.v, in.P, MPFR_RNDN);
-        if (mpfr_cmp(t.v, yn.v) <= 0 && mpfr_cmp_d(t.v, std::ldexp(static_cast<double>(in.S), -4000)) <= 0) return 0;
+        if (mpfr_cmp(t.v, yn.v) <= 0 &&
+            mpfr_cmp_d(t.v, std::ldexp(static_cast<double>(in.S), -4000)) <= 0)
+            return 0;
         return mpfr_sgn(f.v);
     }
     // The present value through y^-n, the future value through y^n, and for
@@ -49,7 +53,10 @@ int RelationSignAt(const CalcState& state, double m)
     // overflow what the relation compares.
     const bool present = in.known == KnownPair::PM;
     Big w, ratio;
-    if (present) mpfr_neg(t.v, n.v, MPFR_RNDN); else mpfr_set(t.v, n.v, MPFR_RNDN);
+    if (present)
+        mpfr_neg(t.v, n.v, MPFR_RNDN);
+    else
+        mpfr_set(t.v, n.v, MPFR_RNDN);
     mpfr_pow(w.v, y.v, t.v, MPFR_RNDN);  // y^-n or y^n
     switch (in.cat) {
         case SeriesKind::Equ:  // (1 - y^-n) / (y - 1), (y^n - 1) / (y - 1)
@@ -57,11 +64,15 @@ int RelationSignAt(const CalcState& state, double m)
             if (present) mpfr_neg(f.v, f.v, MPFR_RNDN);
             mpfr_div_d(f.v, f.v, m, MPFR_RNDN);
             break;
-        case SeriesKind::Def:  // ((1 - y^-n) / (y - 1) - n y^-n) / (y - 1), ((y^n - 1) / (y - 1) - n) / (y - 1)
+        case SeriesKind::Def:  // ((1 - y^-n) / (y - 1) - n y^-n) / (y - 1), ((y^n - 1) / (y - 1) -
+                               // n) / (y - 1)
             mpfr_sub_ui(f.v, w.v, 1, MPFR_RNDN);
             if (present) mpfr_neg(f.v, f.v, MPFR_RNDN);
             mpfr_div_d(f.v, f.v, m, MPFR_RNDN);
-            if (present) mpfr_mul(t.v, n.v, w.v, MPFR_RNDN); else mpfr_set(t.v, n.v, MPFR_RNDN);
+            if (present)
+                mpfr_mul(t.v, n.v, w.v, MPFR_RNDN);
+            else
+                mpfr_set(t.v, n.v, MPFR_RNDN);
             mpfr_sub(f.v, f.v, t.v, MPFR_RNDN);
             mpfr_div_d(f.v, f.v, m, MPFR_RNDN);
             break;
@@ -70,7 +81,10 @@ int RelationSignAt(const CalcState& state, double m)
             mpfr_add_ui(a.v, a.v, 1, MPFR_RNDN);
             const bool aLarger = mpfr_cmpabs(a.v, y.v) > 0;
             // big^n (1 - (small / big)^n) with the sign of big - small arranged
-            if (aLarger) mpfr_div(ratio.v, y.v, a.v, MPFR_RNDN); else mpfr_div(ratio.v, a.v, y.v, MPFR_RNDN);
+            if (aLarger)
+                mpfr_div(ratio.v, y.v, a.v, MPFR_RNDN);
+            else
+                mpfr_div(ratio.v, a.v, y.v, MPFR_RNDN);
             mpfr_pow(f.v, ratio.v, n.v, MPFR_RNDN);
             mpfr_ui_sub(f.v, 1, f.v, MPFR_RNDN);
             if (!aLarger) mpfr_neg(f.v, f.v, MPFR_RNDN);

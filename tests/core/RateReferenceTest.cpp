@@ -21,6 +21,7 @@
 
 #include "core/Rate.h"
 #include "fuzz/RateCheck.h"
+#include "tests/core/RateInputs.h"
 
 namespace orvanta::core {
 namespace {
@@ -128,12 +129,8 @@ int SturmCount(const Poly& p)
     return variations(false) - variations(true);
 }
 
-struct Inputs {
-    SeriesKind cat;
-    PayTiming pay;
-    KnownPair known;
-    float P, X, S, n, h;
-};
+using Inputs = test::RateInputs;
+using test::StateOf;
 
 // The relation times a positive power of y, from the payments: X, (t - 1) X
 // or X a^(t-1) at the end of period t (期首: one period earlier).
@@ -195,7 +192,8 @@ Expected ExactReference(const Inputs& in)
     // The first float whose upper rounding boundary is not below the root.
     const std::int64_t low = Key(-1.0f), high = Key(FLT_MAX);
     auto upper = [&](std::int64_t k) {
-        return k == high ? static_cast<double>(FLT_MAX) + 0x1p103 : Between(FromKey(k), FromKey(k + 1));
+        return k == high ? static_cast<double>(FLT_MAX) + 0x1p103
+                         : Between(FromKey(k), FromKey(k + 1));
     };
     if (sign(upper(high)) == -above) return {RateStatus::None};
     std::int64_t lo = low - 1, hi = high;
@@ -218,20 +216,6 @@ std::string Describe(const Inputs& in)
                   static_cast<int>(in.cat), static_cast<int>(in.pay), static_cast<int>(in.known),
                   in.P, in.X, in.S, in.n, in.h);
     return buf;
-}
-
-CalcState StateOf(const Inputs& in)
-{
-    CalcState s;
-    s.RCat = in.cat;
-    s.RPay = in.pay;
-    s.RKnown = in.known;
-    s.P = in.P;
-    s.S = in.S;
-    s.Ref(PeriodicQuantity(in.cat)) = in.X;
-    s.n = in.n;
-    s.h = in.h;
-    return s;
 }
 
 // A known value that puts a rate near i0: the relation's other side in double.
@@ -312,7 +296,7 @@ TEST(RateReference, WholePeriodsAgainstExactPolynomials)
                 // Exactly on the limit rows: i = 0, and i = h for 等比.
                 for (const int n : {1, 2, 5, 12}) {
                     Inputs in{cat, pay, known, 3, 2, 3, static_cast<float>(n), 0.25f};
-                    const double f = cat == SeriesKind::Equ ? n
+                    const double f = cat == SeriesKind::Equ   ? n
                                      : cat == SeriesKind::Def ? n * (n - 1) / 2.0
                                                               : n * std::pow(1.25, n - 1);
                     (known == KnownPair::MS ? in.S : in.P) = static_cast<float>(in.X * f);
@@ -325,9 +309,14 @@ TEST(RateReference, WholePeriodsAgainstExactPolynomials)
     for (const KnownPair known : {KnownPair::PM, KnownPair::MS}) {
         for (const PayTiming pay : kPays) {
             for (int k = 0; k < 120; ++k) {
-                Inputs in{SeriesKind::Rat, pay, known, static_cast<float>(unit(rng) * 4),
-                          static_cast<float>(unit(rng) * 8 - 2), static_cast<float>(unit(rng) * 8),
-                          static_cast<float>(2 + k % 7), static_cast<float>(-1 - unit(rng) * 3)};
+                Inputs in{SeriesKind::Rat,
+                          pay,
+                          known,
+                          static_cast<float>(unit(rng) * 4),
+                          static_cast<float>(unit(rng) * 8 - 2),
+                          static_cast<float>(unit(rng) * 8),
+                          static_cast<float>(2 + k % 7),
+                          static_cast<float>(-1 - unit(rng) * 3)};
                 check(in);
             }
         }
@@ -345,14 +334,14 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(0, 1);
     Tally tally;
-    int undecidedExpected = 0;
     auto check = [&](const Inputs& in) {
         const RateRoots got = SolveRate(StateOf(in));
         tally.Count(got.status);
         if (got.status == RateStatus::One) {
             const float x = got.i;
             const double lo = Between(Next(x, -2), x);
-            const double hi = x == FLT_MAX ? static_cast<double>(FLT_MAX) + 0x1p103 : Between(x, Next(x, HUGE_VALF));
+            const double hi = x == FLT_MAX ? static_cast<double>(FLT_MAX) + 0x1p103
+                                           : Between(x, Next(x, HUGE_VALF));
             const CalcState state = StateOf(in);
             const int sl = RelationSignAt(state, lo), sh = RelationSignAt(state, hi);
             ASSERT_TRUE(x > -1) << Describe(in);
@@ -367,7 +356,8 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
         int changes = 0, last = 0;
         bool allZero = true;
         for (int k = 0; k <= 600; ++k) {
-            const double m = k < 300 ? -1 + std::pow(10.0, -12 + k * 12.0 / 300) : std::pow(10.0, (k - 300) * 6.0 / 300) - 1 + 1e-9;
+            const double m = k < 300 ? -1 + std::pow(10.0, -12 + k * 12.0 / 300)
+                                     : std::pow(10.0, (k - 300) * 6.0 / 300) - 1 + 1e-9;
             const int s = RelationSignAt(StateOf(in), m);
             if (s != 0) allZero = false;
             if (s != 0 && last != 0 && s != last) ++changes;
@@ -387,26 +377,28 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
                     float n = static_cast<float>(k % 4 == 0 ? unit(rng) : unit(rng) * 60);
                     if (k % 10 == 9) n = static_cast<float>(std::pow(10.0, 5 + unit(rng) * 25));
                     if (std::nearbyint(n) == n && n < 1e5f) n += 0.5f;
-                    Inputs in{cat, pay, known, static_cast<float>(unit(rng) * 500),
-                              static_cast<float>(unit(rng) * 50), static_cast<float>(unit(rng) * 1500),
-                              n, static_cast<float>(unit(rng) - 0.5)};
-                    const double i0 = n > 1e5f ? std::ldexp(unit(rng), -static_cast<int>(std::log2(n)))
-                                    : k % 3 == 0 ? std::ldexp(unit(rng) - 0.5, -22)
-                                                 : unit(rng) * 0.5 - 0.2;
+                    Inputs in{cat,
+                              pay,
+                              known,
+                              static_cast<float>(unit(rng) * 500),
+                              static_cast<float>(unit(rng) * 50),
+                              static_cast<float>(unit(rng) * 1500),
+                              n,
+                              static_cast<float>(unit(rng) - 0.5)};
+                    const double i0 = n > 1e5f
+                                          ? std::ldexp(unit(rng), -static_cast<int>(std::log2(n)))
+                                      : k % 3 == 0 ? std::ldexp(unit(rng) - 0.5, -22)
+                                                   : unit(rng) * 0.5 - 0.2;
                     const float v = KnownFor(in, i0);
                     if (std::isfinite(v) && v != 0) (known == KnownPair::PM ? in.P : in.S) = v;
-                    // 等差 期首 現価と年価 below one period can have two rates, which
-                    // Descartes' bound leaves open.
-                    // So can 等比 with a^n beyond MPFR's exponent range (smaller on Windows).
-                    const bool open = (cat == SeriesKind::Def && pay == PayTiming::Beg &&
-                                       known == KnownPair::PM && n < 1) ||
-                                      (cat == SeriesKind::Rat && known != KnownPair::PS &&
-                                       n * std::fabs(std::log2(1.0 + in.h)) > 0x1p29);
+                    // Only 等比 with a^n beyond MPFR's exponent range (smaller on
+                    // Windows) may be left undecided.
+                    const bool open = cat == SeriesKind::Rat && known != KnownPair::PS &&
+                                      n * std::fabs(std::log2(1.0 + in.h)) > 0x1p29;
                     const int before = tally.undecided;
                     check(in);
                     if (tally.undecided > before) {
                         EXPECT_TRUE(open) << Describe(in);
-                        ++undecidedExpected;
                     }
                 }
             }

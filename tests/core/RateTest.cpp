@@ -1,10 +1,11 @@
 #include "core/Rate.h"
+#include "tests/core/RateInputs.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <bit>
 #include <map>
 #include <optional>
 #include <random>
@@ -17,26 +18,8 @@
 namespace orvanta::core {
 namespace {
 
-struct Inputs {
-    SeriesKind cat = SeriesKind::Equ;
-    PayTiming pay = PayTiming::End;
-    KnownPair known = KnownPair::PM;
-    float P = 0, X = 0, S = 0, n = 0, h = 0;
-};
-
-CalcState StateOf(const Inputs& in)
-{
-    CalcState s;
-    s.RCat = in.cat;
-    s.RPay = in.pay;
-    s.RKnown = in.known;
-    s.P = in.P;
-    s.S = in.S;
-    s.Ref(PeriodicQuantity(in.cat)) = in.X;
-    s.n = in.n;
-    s.h = in.h;
-    return s;
-}
+using Inputs = test::RateInputs;
+using test::StateOf;
 
 struct Recorder : CalcTarget {
     std::map<ResultField, std::string> fields;
@@ -69,8 +52,12 @@ struct RateRow {
 // from the exact root where there is one.
 const RateRow kRates[] = {
     // The two spreadsheet examples: one has no answer there, the other a wrong one.
-    {"Spreadsheet200PeriodsNegativeRate", {Equ, End, PM, 200000, 500, 0, 200, 0}, -0.006236652843654156f},
-    {"Spreadsheet360PeriodsHalfPercent", {Equ, End, PM, 93550, 570.3f, 0, 360, 0}, 0.005130049306899309f},
+    {"Spreadsheet200PeriodsNegativeRate",
+     {Equ, End, PM, 200000, 500, 0, 200, 0},
+     -0.006236652843654156f},
+    {"Spreadsheet360PeriodsHalfPercent",
+     {Equ, End, PM, 93550, 570.3f, 0, 360, 0},
+     0.005130049306899309f},
     {"Invest100Receive15For10", {Equ, End, PM, 100, 15, 0, 10, 0}, 0.08144165575504303f},
     {"DoubleIn10Periods", {Equ, End, PS, 1000000, 0, 2000000, 10, 0}, 0.071773461997509f},
     // The root exactly on the midpoint -0.75 + 2^-25: ties to even, -0.75.
@@ -128,6 +115,24 @@ const StatusRow kStatuses[] = {
     // 4 (y - 1) / y^2 = 1/2 at y = 4 -+ 2 sqrt 2: two rates.
     {"NegativeBaseTwoRoots", {Rat, End, PM, 0.5f, 4, 0, 2, -2}, RateStatus::NotUnique},
     {"NegativeBaseAboveTheMaximum", {Rat, End, PM, 2, 4, 0, 2, -2}, RateStatus::None},
+    // 等差 期首 below one period: the series falls to a minimum and rises back
+    // to 0, so a known P between the minimum and 0 (times U) has two rates.
+    {"GradientBeginningFractionalTwoRoots",
+     {Def, Beg, PM, 0.05f, -1, 0, 0.5f, 0},
+     RateStatus::NotUnique},
+    {"GradientBeginningFractionalTwoRootsQuarter",
+     {Def, Beg, PM, 0.1f, -2, 0, 0.25f, 0},
+     RateStatus::NotUnique},
+    {"GradientBeginningFractionalBelowMinimum",
+     {Def, Beg, PM, 0.2f, -1, 0, 0.5f, 0},
+     RateStatus::None},
+    // One float above 1/2 the minimum lies a hair from y = 1, where the cleared relation vanishes.
+    {"GradientBeginningMinimumNextToZeroRate",
+     {Def, Beg, PM, 0.05f, -1, 0, 0.50000006f, 0},
+     RateStatus::NotUnique},
+    {"GradientBeginningMinimumNextToZeroRateNone",
+     {Def, Beg, PM, 0.2f, -1, 0, 0.49999997f, 0},
+     RateStatus::None},
     // Payments that add up to less than nothing, or a sum that cannot grow.
     {"NegativePaymentsPositiveP", {Equ, End, PM, 100, -1, 0, 10, 0}, RateStatus::None},
     {"NoPaymentsPositiveP", {Equ, Beg, PM, 100, 0, 0, 10, 0}, RateStatus::None},
@@ -160,12 +165,14 @@ TEST(RateClearing, AgreesWithTheFormulaRows)
     for (const RateCase& rc : RateCases()) {
         const Formula relation = *Formula::Parse(rc.relation);
         for (int k = 0; k < 200; ++k) {
-            Inputs in{rc.cat, rc.pay, rc.known, value(rng), value(rng), value(rng), n(rng),
-                      rate(rng)};
+            Inputs in{rc.cat,     rc.pay,     rc.known, value(rng),
+                      value(rng), value(rng), n(rng),   rate(rng)};
             CalcState s = StateOf(in);
             s.i = rate(rng);
             if (std::fabs(s.i) < 1e-3f || std::fabs(s.i - s.h) < 1e-3f) continue;
-            const float known = rc.known == KnownPair::MS ? s.S : rc.known == KnownPair::PM ? s.P : s.S;
+            const float known = rc.known == KnownPair::MS   ? s.S
+                                : rc.known == KnownPair::PM ? s.P
+                                                            : s.S;
             const double expected = relation.Evaluate(s) - known;
             const double got = ClearedRelation(s, s.i);
             EXPECT_NEAR(got, expected, 1e-9 * (std::fabs(expected) + std::fabs(known) + 1))
@@ -222,9 +229,18 @@ TEST(CalculateRate, RefusalsClearStoreNothingAndSayWhy)
         ResultField third;
     };
     const Case cases[] = {
-        {{Equ, End, PS, 3, 0, 3, 0, 0}, CalcOutcome::NotUnique, kNotUniqueMessage, ResultField::RateM},
-        {{Equ, End, PM, 100, -1, 0, 10, 0}, CalcOutcome::NoValue, kNoValueMessage, ResultField::RateS},
-        {{Rat, End, MS, 0, 0, 0, 7, 0.1f}, CalcOutcome::NotUnique, kNotUniqueMessage, ResultField::RateP},
+        {{Equ, End, PS, 3, 0, 3, 0, 0},
+         CalcOutcome::NotUnique,
+         kNotUniqueMessage,
+         ResultField::RateM},
+        {{Equ, End, PM, 100, -1, 0, 10, 0},
+         CalcOutcome::NoValue,
+         kNoValueMessage,
+         ResultField::RateS},
+        {{Rat, End, MS, 0, 0, 0, 7, 0.1f},
+         CalcOutcome::NotUnique,
+         kNotUniqueMessage,
+         ResultField::RateP},
         // A rate exists (S = 2 P in one period), but U from P has no value for one period.
         {{Def, End, PS, 1, 0, 2, 1, 0}, CalcOutcome::NoValue, kNoValueMessage, ResultField::RateM},
     };

@@ -149,6 +149,18 @@ std::vector<ProgramLine> ProgramLines()
         add(std::string("FormTextP_") + kPayNames[p], tables.FormTextP(pay));
     }
     add("CommText", tables.CommText());
+    // The rate chapter shows the 等価 期末 cards and the rate window's notes.
+    static const char* const kKnownNames[] = {"PM", "PS", "MS"};
+    for (int k = 0; k < 3; ++k) {
+        const auto known = static_cast<core::KnownPair>(k);
+        const std::string id = std::string("Equ_End_") + kKnownNames[k];
+        add("FuncTextR_" + id, tables.FuncTextR(known, PayTiming::End, SeriesKind::Equ));
+        for (int step = 0; step < 2; ++step) {
+            add("FormTextR_" + id + "_step" + std::to_string(step),
+                tables.FormTextR(step, known, PayTiming::End, SeriesKind::Equ));
+        }
+    }
+    add("CommTextR", tables.CommTextR());
     add("Help1Text", help::Help1Text());
     add("Help2Text", help::Help2Text());
     return lines;
@@ -202,6 +214,21 @@ TEST_P(WorkedExampleTest, ShowsWhatTheCoreComputes)
 
 INSTANTIATE_TEST_SUITE_P(Examples, WorkedExampleTest,
                          ::testing::Range<std::size_t>(0, kWorkedExamples.size()));
+
+// The rate examples too: the rate and the third value as the rate window shows them.
+TEST(RateExampleTest, ShowsWhatTheCoreComputes)
+{
+    const std::pair<int, const char*> kThird[] = {{0, "M"}, {1, "S"}};
+    for (const auto& [k, third] : kThird) {
+        const ExampleResult result = RunRateExample(k);
+        ASSERT_EQ(result.outcome, core::CalcOutcome::Written);
+        const std::string rate = "i = " + result.texts.at(ResultField::RateI);
+        const std::string value = std::string(third) + " = " +
+                                  result.texts.at(k == 0 ? ResultField::RateM : ResultField::RateS);
+        EXPECT_TRUE(HasText(rate)) << "missing result: " << rate;
+        EXPECT_TRUE(HasText(value)) << "missing result: " << value;
+    }
+}
 
 // --- The document as a file ---------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/Calculate.h"
+#include "docs/WorkedExamples.h"
 
 namespace orvanta::doc {
 namespace {
@@ -73,6 +74,27 @@ TEST(ReadmeTest, EveryLineEndsInCrLf)
 TEST(ReadmeTest, ExplainsTheNoValueMessage)
 {
     EXPECT_NE(Readme().find(core::kNoValueMessage), std::string::npos);
+}
+
+TEST(ReadmeTest, ExplainsTheNotUniqueMessage)
+{
+    EXPECT_NE(Readme().find(core::kNotUniqueMessage), std::string::npos);
+}
+
+// The readme's rate examples are typed in; they must be what the rate window shows.
+TEST(ReadmeTest, RateExamplesAreWhatTheCoreComputes)
+{
+    const ExampleResult doubling = RunRateExample(0);
+    const ExampleResult investment = RunRateExample(1);
+    ASSERT_EQ(doubling.outcome, core::CalcOutcome::Written);
+    ASSERT_EQ(investment.outcome, core::CalcOutcome::Written);
+    for (const std::string& shown :
+         {"i = 2^(1/10) - 1 = " + doubling.texts.at(core::ResultField::RateI),
+          "M = " + doubling.texts.at(core::ResultField::RateM),
+          "i = " + investment.texts.at(core::ResultField::RateI),
+          "S = " + investment.texts.at(core::ResultField::RateS)}) {
+        EXPECT_NE(Readme().find(shown), std::string::npos) << shown;
+    }
 }
 
 }  // namespace
