@@ -156,9 +156,12 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("button");
-        QTest::newRow("general help") << "mnuHelpHelp" << "cmdHelp";
-        QTest::newRow("about") << "mnuHelpAbout" << "cmdVersion";
-        QTest::newRow("end, a calculation window open") << "mnuCalcEnd" << "cmdEnd";
+        QTest::newRow("general help") << "mnuHelpHelp"
+                                      << "cmdHelp";
+        QTest::newRow("about") << "mnuHelpAbout"
+                               << "cmdVersion";
+        QTest::newRow("end, a calculation window open") << "mnuCalcEnd"
+                                                        << "cmdEnd";
     }
     void commandsDoWhatTheButtonsDo()
     {
