@@ -50,7 +50,8 @@ struct Row {
 };
 
 // Each table takes its rows of the generated file and drops the others.
-#define ORVANTA_WINDOW(window, left, top, width, height, caption) {#window, left, top, width, height},
+#define ORVANTA_WINDOW(window, left, top, width, height, caption) \
+    {#window, left, top, width, height},
 #define ORVANTA_MENU(...)
 #define ORVANTA_COMMAND(...)
 #define ORVANTA_SEPARATOR(...)

@@ -78,8 +78,8 @@ void Window::BuildMenuBar(std::span<const MenuRow> rows, int clientWidth)
 {
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("mnuBar"));
-    // In the window on every desktop, a global menu bar's too: the client area
-    // lies below it.
+    // Kept in the window on a desktop with a global menu too: the client area
+    // is placed below it.
     m_menuBar->setNativeMenuBar(false);
     m_menuBar->setGeometry(0, 0, clientWidth, Px(kMenuBarTwips));
     for (const MenuRow& row : rows) {

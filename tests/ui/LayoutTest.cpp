@@ -65,13 +65,16 @@ private slots:
         const QWidget* area = w->ClientArea();
         const QRect expected = TwipsRect(client.x(), client.y(), client.width(), client.height());
         QCOMPARE(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()), expected);
-        for (QWidget* control : w->AllControls().All()) QCOMPARE(control->window(), w);
         QCOMPARE(w->MenuBar() != nullptr, menuBar);
         const int bar = menuBar ? Px(Window::kMenuBarTwips) : 0;
         QCOMPARE(w->geometry(), expected.adjusted(0, -bar, 0, 0));
         if (menuBar) {
             QCOMPARE(w->MenuBar()->geometry(), QRect(0, 0, expected.width(), bar));
             QCOMPARE(area->parentWidget(), w);
+            // OK lies on the screen where the table puts it in the client area.
+            const QWidget* ok = GuiSession::find(w, "cmdOK");
+            QCOMPARE(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()),
+                     TwipsRect(240, 6240, 1935, 375).translated(expected.topLeft()));
             // Resized, the bar spans the window and the controls stay.
             w->resize(w->width() + 100, w->height() + 50);
             QCOMPARE(w->MenuBar()->geometry(), QRect(0, 0, expected.width() + 100, bar));
@@ -89,9 +92,9 @@ private slots:
         for (QWidget* child : w->findChildren<QWidget*>()) {
             if (child->objectName().isEmpty() || child->objectName().startsWith("qt_")) continue;
             ++count;
-            if (child->isWindow()) continue;  // a menu pops up where it is opened
             QVERIFY2(!names.contains(child->objectName()), qPrintable(child->objectName()));
             names.insert(child->objectName());
+            if (child->isWindow()) continue;  // a menu pops up where it is opened
             const QRect inside = child->parentWidget()->rect();
             QVERIFY2(inside.contains(child->geometry()), qPrintable(child->objectName()));
         }

@@ -68,8 +68,9 @@ private slots:
         QCOMPARE(bar->findChild<QMenu*>("mnuCalc")->title(), QStringLiteral("計算(&C)"));
         QCOMPARE(bar->findChild<QMenu*>("mnuHelp")->title(), QStringLiteral("ヘルプ(&H)"));
         // The bar's own captions fit the fixed height of a window system's bar.
-        QVERIFY2(bar->sizeHint().height() <= bar->height(),
-                 qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().height()).arg(bar->height())));
+        QVERIFY2(
+            bar->sizeHint().height() <= bar->height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().height()).arg(bar->height())));
         // The bar takes no place in the Tab order of the controls below it.
         QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
     }
@@ -82,16 +83,16 @@ private slots:
         QTest::addColumn<int>("commandKey");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("shown");  // the windows open afterwards
-        QTest::newRow("Alt+C R: rate") << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_R)
-                                       << "mnuCalcRate" << QStringList{"frmForm1", "frmRate"};
+        QTest::newRow("Alt+C R: rate")
+            << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_R) << "mnuCalcRate"
+            << QStringList{"frmForm1", "frmRate"};
         QTest::newRow("Alt+C X: end")
             << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_X) << "mnuCalcEnd" << QStringList{};
-        QTest::newRow("Alt+H H: general help") << int(Qt::Key_H) << "mnuHelp" << int(Qt::Key_H)
-                                               << "mnuHelpHelp"
-                                               << QStringList{"frmForm1", "frmHelp"};
+        QTest::newRow("Alt+H H: general help")
+            << int(Qt::Key_H) << "mnuHelp" << int(Qt::Key_H) << "mnuHelpHelp"
+            << QStringList{"frmForm1", "frmHelp"};
         QTest::newRow("Alt+H A: about") << int(Qt::Key_H) << "mnuHelp" << int(Qt::Key_A)
-                                        << "mnuHelpAbout"
-                                        << QStringList{"frmAbout", "frmForm1"};
+                                        << "mnuHelpAbout" << QStringList{"frmAbout", "frmForm1"};
     }
     void everyCommandByTheKeyboardAlone()
     {
@@ -152,9 +153,12 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("button");
-        QTest::newRow("ヘルプ") << "mnuHelpHelp" << "cmdHelp";
-        QTest::newRow("バージョン情報") << "mnuHelpAbout" << "cmdVersion";
-        QTest::newRow("終了") << "mnuCalcEnd" << "cmdEnd";
+        QTest::newRow("general help") << "mnuHelpHelp"
+                                      << "cmdHelp";
+        QTest::newRow("about") << "mnuHelpAbout"
+                               << "cmdVersion";
+        QTest::newRow("end, a calculation window open") << "mnuCalcEnd"
+                                                        << "cmdEnd";
     }
     void commandsDoWhatTheButtonsDo()
     {
@@ -190,11 +194,11 @@ private slots:
             for (int c = 0; c < menu->childCount(); ++c) {
                 QAccessibleInterface* entry = menu->child(c);
                 names << (entry->role() == QAccessible::Separator ? QStringLiteral("-")
-                                                                   : entry->text(QAccessible::Name));
+                                                                  : entry->text(QAccessible::Name));
             }
         }
-        QCOMPARE(names, (QStringList{"計算(C):", "利率を求める(R)...", "-", "終了(X)", "ヘルプ(H):",
-                                     "ヘルプ(H)", "バージョン情報(A)..."}));
+        QCOMPARE(names, (QStringList{"計算(C):", "利率を求める(R)...", "-", "終了(X)",
+                                     "ヘルプ(H):", "ヘルプ(H)", "バージョン情報(A)..."}));
     }
 };
 

@@ -23,7 +23,8 @@ struct Control {
 #define ORVANTA_COMMAND(...)
 #define ORVANTA_SEPARATOR(...)
 
-#define ORVANTA_WINDOW(window, left, top, width, height, caption) {#window, left, top, width, height},
+#define ORVANTA_WINDOW(window, left, top, width, height, caption) \
+    {#window, left, top, width, height},
 #define ORVANTA_CONTROL(...)
 constexpr Place kWindows[] = {
 #include "WindowPixels.h"
@@ -32,7 +33,8 @@ constexpr Place kWindows[] = {
 #undef ORVANTA_CONTROL
 
 #define ORVANTA_WINDOW(...)
-#define ORVANTA_CONTROL(window, name, kind, container, x, y, width, height, wx, wy, flags, caption) \
+#define ORVANTA_CONTROL(window, name, kind, container, x, y, width, height, wx, wy, flags, \
+                        caption)                                                           \
     {#window, #name, width, height, wx, wy},
 constexpr Control kControls[] = {
 #include "WindowPixels.h"

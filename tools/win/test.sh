@@ -238,6 +238,7 @@ at_given_s=$(control_centre "$pixels" frmForm1 optS) || fail "no place for 終�
 at_ok=$(control_centre "$pixels" frmForm1 cmdOK) || fail "no place for OK"
 at_s=$(control_centre "$pixels" frmValue txtS) || fail "no place for txtS"
 at_end=$(control_centre "$pixels" frmForm1 cmdEnd) || fail "no place for 終了"
+at_picture=$(control_centre "$pixels" frmForm1 picConcept) || fail "no place for 概念図"
 
 t=$(now)
 (cd "$app_dir" && exec wine orvanta.exe >"$work/orvanta.log" 2>&1) &
@@ -283,6 +284,12 @@ echo "win-test: refusal in the real window: 終価が不正です。"
 xdotool key Return
 gone Error || fail "the message box does not close"
 # The menu bar by the keyboard alone: Alt+H, then A, opens the About window.
+# The value window goes first, and a click on the concept diagram, which does
+# nothing else, makes the main window the one that takes the keys.
+click "$value" "$at_close"                  # 閉じる
+gone 価値変換 || fail "閉じる left the window open"
+click "$main" "$at_picture"                 # 概念図
+sleep 1
 xdotool windowfocus --sync "$main"
 xdotool key alt+h
 sleep 1
@@ -398,6 +405,8 @@ sleep 3
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/installed.log" >&2; fail "the installed program ended within 3 s"; }
 main=$(window Orvanta) || fail "the installed program shows no window"
 # Ended through its menu: Alt+C, then X.
+click "$main" "$at_picture"                 # 概念図
+sleep 1
 xdotool windowfocus --sync "$main"
 xdotool key alt+c
 sleep 1
