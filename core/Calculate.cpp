@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -15,31 +14,30 @@
 namespace orvanta::core {
 namespace {
 
-// Magnitudes from FLT_MAX plus half an ulp upwards round to infinity.
-constexpr double kSingleLimit = static_cast<double>(FLT_MAX) + 0x1p103;
-
-// Whether the double result rounds to within one single-precision unit of the
-// exact value's rounding, going by its error bound.
-bool DoubleHolds(Formula::Bounded r)
+// The float that every point within the bound of the double result rounds to,
+// if there is one: then it is the exact value's rounding too. Each end is
+// moved out by one double step for the rounding of value +- bound itself.
+std::optional<float> DoubleDecides(Formula::Bounded r)
 {
-    if (!(r.bound < HUGE_VAL) || !std::isfinite(r.value)) return false;
-    const double m = std::fabs(r.value);
-    if (m - r.bound >= kSingleLimit) return true;  // certainly beyond the range
-    if (m + r.bound >= kSingleLimit) return false;
-    // A quarter of the smallest relative unit of single precision, or of its
-    // subnormal spacing.
-    return r.bound <= std::max(m * 0x1p-26, 0x1p-152);
+    if (!(r.bound < HUGE_VAL) || !std::isfinite(r.value)) return std::nullopt;
+    const float lo = static_cast<float>(std::nextafter(r.value - r.bound, -HUGE_VAL));
+    const float hi = static_cast<float>(std::nextafter(r.value + r.bound, HUGE_VAL));
+    if (lo != hi) return std::nullopt;
+    // A zero keeps the double's sign, which is the exact value's wherever the
+    // bound shows one.
+    return lo != 0 ? lo : std::copysign(0.0f, static_cast<float>(r.value));
 }
 
-// The step's result in single precision, or nothing when it has none. The
-// double evaluation stands wherever its bound vouches for it; elsewhere (near
-// the points where a divisor vanishes) the exact value decides.
+// The step's result in single precision, or nothing when it has none (an
+// infinity from the double result: beyond the range for certain). The double
+// evaluation stands wherever its bound settles the rounding; elsewhere (near
+// the points where a divisor vanishes, or at a near-tie) the exact value
+// decides.
 std::optional<float> SingleResult(const Formula& formula, const CalcState& state)
 {
-    const Formula::Bounded r = formula.EvaluateBounded(state);
-    if (DoubleHolds(r)) {
-        if (std::fabs(r.value) >= kSingleLimit) return std::nullopt;
-        return static_cast<float>(r.value);
+    if (const auto value = DoubleDecides(formula.EvaluateBounded(state))) {
+        if (std::isinf(*value)) return std::nullopt;
+        return *value;
     }
     return ExactSingle(formula, state);
 }
@@ -81,9 +79,14 @@ CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view
 {
     const std::span<const Formula> formulas = CaseFormulas(state, Mode::ValueConversion);
 
-    // 等差 with one period: the divisor for U is zero in exact arithmetic.
-    if (state.Cat == SeriesKind::Def && state.Val != BaseValue::M && state.n == 1.0f)
-        return NoValue(formulas, target);
+    // 等差 with one period: the divisor for U is zero in exact arithmetic, and
+    // from a given U both values are exactly zero (the one payment is 0).
+    if (state.Cat == SeriesKind::Def && state.n == 1.0f && state.i != -1) {
+        if (state.Val != BaseValue::M) return NoValue(formulas, target);
+        const float zero = std::copysign(0.0f, state.U);
+        const std::array<Step, 2> zeros{{{formulas[0].Target(), zero}, {formulas[1].Target(), zero}}};
+        return Commit(state, zeros, target, sep);
+    }
 
     // Work on a copy so that nothing is stored unless every step has a value.
     CalcState work = state;
@@ -100,6 +103,12 @@ CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view
 CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view sep)
 {
     const Formula& formula = CaseFormulas(state, Mode::PaybackPeriod).front();
+    // 期首 without an investment: LOG(1 / (1 + i)) / LOG(1 + i) + 1 is exactly 0.
+    if (state.PayP == PayTiming::Beg && state.C == 0 && state.R != 0 && state.i > -1 &&
+        state.i != 0) {
+        const std::array<Step, 1> zero{{{Quantity::n, 0.0f}}};
+        return Commit(state, zero, target, sep);
+    }
     const auto value = SingleResult(formula, state);
     if (!value) return NoValue({&formula, 1}, target);
     const std::array<Step, 1> steps{{{Quantity::n, *value}}};
