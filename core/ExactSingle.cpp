@@ -650,6 +650,25 @@ double Midpoint(Ends e)
 
 bool EvenMantissa(float f) { return (std::bit_cast<std::uint32_t>(f) & 1u) == 0; }
 
+// Rates and periods far below 1 cancel in the closed forms to about the sum of
+// their binary orders (the terms in i^2 n beside 1, for one); fewer bits than
+// that cannot settle anything, so those steps are skipped.
+mpfr_prec_t PrecisionFloor(const Formula& formula, const CalcState& state)
+{
+    mpfr_prec_t bits = 64;
+    bool seen[3] = {};
+    for (const Formula::Op& op : formula.Ops()) {
+        if (op.code != Formula::OpCode::Load) continue;
+        const int k = op.q == Quantity::i ? 0 : op.q == Quantity::h ? 1 : op.q == Quantity::n ? 2 : -1;
+        if (k < 0 || seen[k]) continue;
+        seen[k] = true;
+        int e = 0;
+        const float m = std::frexp(state.Value(op.q), &e);
+        if (m != 0 && e < 0) bits += -e;
+    }
+    return bits;
+}
+
 }  // namespace
 
 ExactOutcome ExactSingleOutcome(const Formula& formula, const CalcState& state)
@@ -663,8 +682,10 @@ ExactOutcome ExactSingleOutcome(const Formula& formula, const CalcState& state)
     (void)wideRange;
 
     bool triedRational = false;
-    constexpr mpfr_prec_t kPrecisions[] = {128, 256, 640, 1600};
+    constexpr mpfr_prec_t kPrecisions[] = {128, 256, 448, 640, 1600};
+    const mpfr_prec_t floor = PrecisionFloor(formula, state);
     for (const mpfr_prec_t precision : kPrecisions) {
+        if (precision < floor && precision != kPrecisions[std::size(kPrecisions) - 1]) continue;
         Workspace work(precision);
         const Status status = work.Run(formula, state);
         if (status == Status::Undefined) return {ExactKind::NoValue, 0};
