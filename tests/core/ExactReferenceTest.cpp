@@ -1,8 +1,8 @@
 // Calculate against values computed without its arithmetic: exact rational sums
 // of the payment series for whole n, and, where n is huge or not whole, the
-// closed forms at 4096 bits. Every stored result must lie within 2 units in
-// the last place of the exact value rounded to single precision, and "no value"
-// must be reported exactly when that value does not exist or overflows.
+// closed forms at 4096 bits. Every stored result must be the exact value
+// rounded to single precision, and "no value" must be reported exactly when
+// that value does not exist or overflows.
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -162,7 +162,7 @@ struct Tally {
     void Note(float got, float want)
     {
         const std::int64_t d = UlpsApart(got, want);
-        EXPECT_LE(d, 2) << got << " against " << want;
+        EXPECT_EQ(d, 0) << got << " against " << want;
         worst = std::max(worst, d);
     }
 };
