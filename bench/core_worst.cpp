@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "core/Calculate.h"
-#include "core/NumberText.h"
 
 namespace {
 
@@ -142,10 +141,15 @@ private:
     std::mt19937 m_rng;
 };
 
+// Nine significant digits: each input exactly as searched.
 std::string Texts(const Input& in)
 {
     std::string s;
-    for (float x : in.v) s += " " + SingleToText(x, ".");
+    char buf[32];
+    for (float x : in.v) {
+        std::snprintf(buf, sizeof buf, " %.9g", static_cast<double>(x));
+        s += buf;
+    }
     return s;
 }
 

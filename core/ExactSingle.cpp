@@ -648,6 +648,22 @@ double Midpoint(Ends e)
     return (static_cast<double>(e.lo) + static_cast<double>(e.hi)) / 2;
 }
 
+// Whether the enclosure is about as narrow as the precision allows, so that
+// a boundary within it is no matter of cancellation.
+bool Narrow(const Interval& v, mpfr_prec_t precision)
+{
+    if (!mpfr_regular_p(v.lo) || !mpfr_regular_p(v.hi) || mpfr_sgn(v.lo) != mpfr_sgn(v.hi))
+        return false;
+    mpfr_t w;
+    mpfr_init2(w, 32);
+    mpfr_sub(w, v.hi, v.lo, MPFR_RNDU);
+    const bool narrow =
+        mpfr_zero_p(w) || mpfr_get_exp(w) < std::min(mpfr_get_exp(v.lo), mpfr_get_exp(v.hi)) -
+                                                 (precision - 48);
+    mpfr_clear(w);
+    return narrow;
+}
+
 bool EvenMantissa(float f) { return (std::bit_cast<std::uint32_t>(f) & 1u) == 0; }
 
 // Rates and periods far below 1 cancel in the closed forms to about the sum of
@@ -681,11 +697,15 @@ ExactOutcome ExactSingleOutcome(const Formula& formula, const CalcState& state)
     }();
     (void)wideRange;
 
-    bool triedRational = false;
-    constexpr mpfr_prec_t kPrecisions[] = {128, 256, 448, 640, 1600};
+    // The cancellations of the closed forms over float inputs need at most some
+    // 470 bits, rates and periods near the smallest subnormal the most.
+    constexpr mpfr_prec_t kPrecisions[] = {128, 256, 448, 640};
+    constexpr std::size_t kSteps = std::size(kPrecisions);
     const mpfr_prec_t floor = PrecisionFloor(formula, state);
-    for (const mpfr_prec_t precision : kPrecisions) {
-        if (precision < floor && precision != kPrecisions[std::size(kPrecisions) - 1]) continue;
+    bool triedRational = false;
+    for (std::size_t step = 0; step < kSteps; ++step) {
+        const mpfr_prec_t precision = kPrecisions[step];
+        if (precision < floor && step + 1 < kSteps) continue;
         Workspace work(precision);
         const Status status = work.Run(formula, state);
         if (status == Status::Undefined) return {ExactKind::NoValue, 0};
@@ -698,23 +718,33 @@ ExactOutcome ExactSingleOutcome(const Formula& formula, const CalcState& state)
             case Rounded::Unsure: continue;
             case Rounded::Boundary: break;
         }
+        // A wide enclosure across a boundary only needs more bits.
+        if (!Narrow(work.Result(), precision)) continue;
         // On a rounding boundary or within 2^-precision of one: a rational
         // result can lie exactly there, and only its exact value tells.
-        if (triedRational) continue;
-        triedRational = true;
-        Rational exact;
-        const Exact e = exact.Run(formula, state);
-        if (e == Exact::Undefined) return {ExactKind::NoValue, 0};
-        if (e == Exact::Unavailable) continue;
-        mpq_t b;
-        mpq_init(b);
-        mpq_set_d(b, Midpoint(ends));
-        const int c = mpq_cmp(exact.Result(), b);
-        mpq_clear(b);
-        const float r = c < 0 ? ends.lo : c > 0 ? ends.hi : EvenMantissa(ends.lo) ? ends.lo : ends.hi;
-        if (std::isinf(r)) return {ExactKind::NoValue, 0};
-        if (r == 0) return {ExactKind::Value, mpq_sgn(exact.Result()) < 0 ? -0.0f : 0.0f};
-        return {ExactKind::Value, r};
+        if (!triedRational) {
+            triedRational = true;
+            Rational exact;
+            const Exact e = exact.Run(formula, state);
+            if (e == Exact::Undefined) return {ExactKind::NoValue, 0};
+            if (e == Exact::Value) {
+                mpq_t b;
+                mpq_init(b);
+                mpq_set_d(b, Midpoint(ends));
+                const int c = mpq_cmp(exact.Result(), b);
+                mpq_clear(b);
+                const float r = c < 0   ? ends.lo
+                                : c > 0 ? ends.hi
+                                : EvenMantissa(ends.lo) ? ends.lo
+                                                        : ends.hi;
+                if (std::isinf(r)) return {ExactKind::NoValue, 0};
+                if (r == 0) return {ExactKind::Value, mpq_sgn(exact.Result()) < 0 ? -0.0f : 0.0f};
+                return {ExactKind::Value, r};
+            }
+        }
+        // Not rational: either within reach of the highest precision, or (as
+        // a float product plus a power below 2^-2^60) beyond every one.
+        step = std::max(step, kSteps - 2);
     }
     return {ExactKind::Unsettled, 0};  // not decidable within the precision bound: claim nothing
 }
