@@ -23,9 +23,11 @@ std::optional<float> DoubleDecides(Formula::Bounded r)
     const float lo = static_cast<float>(std::nextafter(r.value - r.bound, -HUGE_VAL));
     const float hi = static_cast<float>(std::nextafter(r.value + r.bound, HUGE_VAL));
     if (lo != hi) return std::nullopt;
-    // A zero keeps the double's sign, which is the exact value's wherever the
-    // bound shows one.
-    return lo != 0 ? lo : std::copysign(0.0f, static_cast<float>(r.value));
+    if (lo != 0) return lo;
+    // A zero takes the exact value's sign: the double's where the bound shows
+    // it (or the result is exact), else the exact path's.
+    if (r.bound != 0 && r.value - r.bound <= 0 && r.value + r.bound >= 0) return std::nullopt;
+    return std::copysign(0.0f, static_cast<float>(r.value));
 }
 
 // The step's result in single precision, or nothing when it has none (an

@@ -615,5 +615,119 @@ TEST(ExactReference, PaybackPeriod)
     }
 }
 
+// ---- beyond every exponent range: the limits, with bounds in log space -------
+
+// q^n exactly, for a whole n >= 0 of moderate size.
+Q Power(const Q& q, unsigned long n)
+{
+    Q r;
+    mpz_pow_ui(mpq_numref(r.get()), mpq_numref(q.get()), n);
+    mpz_pow_ui(mpq_denref(r.get()), mpq_denref(q.get()), n);
+    return r;
+}
+
+// log2 of a positive double; inputs here are far from its limits.
+double Lb(double x) { return std::log2(x); }
+
+// Rows where (1 + i)^n or (1 + h)^n lies far beyond the exponent range of any
+// floating-point library (and of a 32-bit exponent above all). Each expected
+// value follows from the closed form by a bound whose margin dwarfs the
+// rounding of the doubles it is computed in.
+struct AsymptoticRow {
+    const char* name;
+    SeriesKind cat;
+    BaseValue val;
+    float given, i, n, h;
+    // The expected first and second step, from the stored inputs.
+    std::function<void(const AsymptoticRow&, Want&, Want&)> expect;
+};
+
+constexpr double kZeroBelow = -150;  // log2 of half the smallest subnormal
+
+const AsymptoticRow kAsymptotic[] = {
+    // A = S (h - i) / ((1 + h)^n - (1 + i)^n) <= 2 S (h - i) / (1 + h)^n, so
+    // log2 A <= log2 S + log2 (h - i) - n log2 (1 + h) + 1, some -8E+18: A is
+    // +0, and P = A (...) from the stored A is exactly 0.
+    {"RatHugePeriodsFromS", SeriesKind::Rat, BaseValue::S, 100, 0.05f, 1e20f, 0.06f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         const double bound = Lb(r.given) + Lb(double{r.h} - r.i) - r.n * Lb(1 + double{r.h}) + 1;
+         ASSERT_LT(bound, kZeroBelow);
+         first = {Want::Value, 0};
+         second = {Want::Value, 0};
+     }},
+    {"RatHugePeriodsFromZeroP", SeriesKind::Rat, BaseValue::P, 0, 0.05f, 1e20f, 0.06f,
+     [](const AsymptoticRow&, Want& first, Want& second) {
+         first = {Want::Value, 0};  // 0 times a finite factor
+         second = {Want::Value, 0};
+     }},
+    // U = P i (1 + i)^n / (((1 + i)^n - 1) / i - n) <= 2 P i^2 once (1 + i)^n
+    // exceeds 2 (1 + i n): log2 U <= -149 + 2 log2 0.03 + 1, about -158.
+    {"DefHugePeriodsSmallestP", SeriesKind::Def, BaseValue::P, 0x1p-149f, 0.03f, 3.40282347e38f, 0,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         const double bound = Lb(r.given) + 2 * Lb(r.i) + 1;
+         ASSERT_LT(bound, kZeroBelow);
+         ASSERT_GT(r.n * Lb(1 + double{r.i}), Lb(2 * (1 + double{r.i} * r.n)));
+         first = {Want::Value, 0};
+         second = {Want::Value, 0};
+     }},
+    // P = A ((g/q)^n - 1) / (g - q) with g = 1 + h > q = 1 + i and n < 0:
+    // (g/q)^n < 2^-1E+18, so P = -A / (g - q) (1 - e) rounds as -A / (g - q)
+    // unless that is a tie, which the row rules out. S = A (g^n - q^n) / (g - q)
+    // <= A q^n / (g - q) in magnitude, below 2^-7E+18: -0.
+    {"RatHugeNegativePeriods", SeriesKind::Rat, BaseValue::M, 100, 0.05f, -1e20f, 0.06f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         ASSERT_LT(r.n * (Lb(1 + double{r.h}) - Lb(1 + double{r.i})), -1e6);
+         const Q limit = Q(0) - Q(r.given) / (Q(r.h) - Q(r.i));
+         first = RoundExact(limit);
+         ASSERT_EQ(g_ties, 0) << "the limit must not be a tie";
+         ASSERT_LT(Lb(r.given) + r.n * Lb(1 + double{r.i}) - Lb(double{r.h} - r.i), kZeroBelow);
+         second = {Want::Value, -0.0f};
+     }},
+    // The same beyond a 32-bit exponent only: (1 + i)^n near 2^-1.4E+10.
+    {"RatNegativePeriodsBeyond32Bits", SeriesKind::Rat, BaseValue::M, 100, 0.05f, -1e12f, 0.06f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         ASSERT_LT(r.n * (Lb(1 + double{r.h}) - Lb(1 + double{r.i})), -1e6);
+         first = RoundExact(Q(0) - Q(r.given) / (Q(r.h) - Q(r.i)));
+         ASSERT_EQ(g_ties, 0) << "the limit must not be a tie";
+         second = {Want::Value, -0.0f};
+     }},
+    // 1 + h = -(1 + i) with n even: (1 + h)^n = (1 + i)^n exactly, so the
+    // factors of P and S, and the results, are exactly 0 (computed here from
+    // the exact powers).
+    {"RatOppositeBasesEvenN", SeriesKind::Rat, BaseValue::M, 100, 0.5f, 2470, -2.5f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         const Q one(1), q = one + Q(r.i), g = one + Q(r.h);
+         const auto n = static_cast<unsigned long>(r.n);
+         const Q diff = Power(g, n) - Power(q, n);
+         ASSERT_TRUE(diff.IsZero());
+         first = RoundExact(Q(r.given) * diff / ((g - q) * Power(q, n)));
+         second = RoundExact(Q(r.given) * diff / (g - q));
+     }},
+};
+
+TEST(ExactReference, FamiliesBeyondTheExponentRange)
+{
+    for (const AsymptoticRow& row : kAsymptotic) {
+        SCOPED_TRACE(row.name);
+        g_ties = 0;
+        Want first{Want::NoValue}, second{Want::NoValue};
+        row.expect(row, first, second);
+        if (testing::Test::HasFatalFailure()) return;
+        CalcState s = Case(row.cat, PayTiming::End, row.val, row.i, row.n, row.h);
+        if (row.val == BaseValue::P) s.P = row.given;
+        if (row.val == BaseValue::M) s.Periodic() = row.given;
+        if (row.val == BaseValue::S) s.S = row.given;
+        Sink sink;
+        ASSERT_EQ(Calculate(s, Mode::ValueConversion, sink), CalcOutcome::Written);
+        const float gotFirst = row.val == BaseValue::M ? s.P : s.Periodic();
+        const float gotSecond = row.val == BaseValue::S ? s.P : s.S;
+        ASSERT_EQ(first.kind, Want::Value);
+        ASSERT_EQ(second.kind, Want::Value);
+        EXPECT_EQ(UlpsApart(gotFirst, first.value), 0) << gotFirst << " against " << first.value;
+        EXPECT_EQ(UlpsApart(gotSecond, second.value), 0) << gotSecond << " against " << second.value;
+        EXPECT_EQ(std::signbit(gotSecond), std::signbit(second.value));
+    }
+}
+
 }  // namespace
 }  // namespace orvanta::core
