@@ -35,6 +35,86 @@ struct Interval {
     int sign;
 };
 
+// log1p(t) and e^t by their series, where t is so small that a few terms
+// reach the precision: MPFR's own functions first work out log 2 and pi to the
+// precision asked, which a fresh process pays for in full on its first call.
+// Each gives an enclosure [lo, hi] of the value at an end t of an interval,
+// or false where t is not small enough.
+class Series {
+public:
+    Series()
+    {
+        for (auto& t : m_t) mpfr_init2(t, 64);
+    }
+    ~Series()
+    {
+        for (auto& t : m_t) mpfr_clear(t);
+    }
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+
+    // log1p is increasing: the lower end from tlo, the upper from thi.
+    bool Log1p(mpfr_ptr lo, mpfr_ptr hi, mpfr_srcptr tlo, mpfr_srcptr thi)
+    {
+        return Sum(lo, tlo, false, -1) && Sum(hi, thi, false, +1);
+    }
+    bool Exp(mpfr_ptr lo, mpfr_ptr hi, mpfr_srcptr tlo, mpfr_srcptr thi)
+    {
+        return Sum(lo, tlo, true, -1) && Sum(hi, thi, true, +1);
+    }
+
+private:
+    static constexpr long kMaxTerms = 32;
+
+    // The series' partial sum with K terms, at 8 more bits than the result,
+    // moved outwards by a bound on its rounding and on the rest of the series:
+    // with |t| < 2^e <= 2^-8, the terms fall by 2^e or more, their sum stays
+    // below 2 (2 |t| for log1p), and the rest is below 2 |t|^(K+1).
+    bool Sum(mpfr_ptr out, mpfr_srcptr t, bool exp, int side)
+    {
+        const mpfr_rnd_t rnd = side < 0 ? MPFR_RNDD : MPFR_RNDU;
+        if (mpfr_zero_p(t)) {
+            mpfr_set_ui(out, exp ? 1 : 0, rnd);
+            return true;
+        }
+        if (!mpfr_regular_p(t)) return false;
+        const mpfr_exp_t e = mpfr_get_exp(t);  // |t| < 2^e
+        if (e > -8) return false;
+        const mpfr_prec_t w = mpfr_get_prec(out) + 8;
+        const long terms = (w + 4 + (-e) - 1) / (-e);
+        if (terms > kMaxTerms) return false;
+        for (auto& v : m_t) mpfr_set_prec(v, w);
+        mpfr_t &sum = m_t[0], &power = m_t[1], &term = m_t[2], &bound = m_t[3];
+        mpfr_set(power, t, MPFR_RNDN);
+        mpfr_set_ui(sum, exp ? 1 : 0, MPFR_RNDN);
+        for (long k = 1; k <= terms; ++k) {
+            if (exp) {
+                mpfr_div_ui(power, power, static_cast<unsigned long>(k > 1 ? k : 1), MPFR_RNDN);
+                mpfr_add(sum, sum, power, MPFR_RNDN);  // t^k / k!
+                mpfr_mul(power, power, t, MPFR_RNDN);
+            } else {
+                mpfr_div_ui(term, power, static_cast<unsigned long>(k), MPFR_RNDN);
+                if (k % 2) mpfr_add(sum, sum, term, MPFR_RNDN);
+                else mpfr_sub(sum, sum, term, MPFR_RNDN);
+                mpfr_mul(power, power, t, MPFR_RNDN);
+            }
+        }
+        // Rounding: at most 2k + 2 roundings of 2^-w reach each term and the
+        // sum; (4K + 8) 2^-w of the sum's bound covers them. Rest: 2^(1 + e(K+1)).
+        const mpfr_exp_t scale = exp ? 1 : e + 1;
+        mpfr_set_ui_2exp(bound, static_cast<unsigned long>(4 * terms + 8), scale - w, MPFR_RNDU);
+        mpfr_set_ui_2exp(term, 1, 1 + e * (terms + 1), MPFR_RNDU);
+        mpfr_add(bound, bound, term, MPFR_RNDU);
+        if (side < 0)
+            mpfr_sub(out, sum, bound, rnd);
+        else
+            mpfr_add(out, sum, bound, rnd);
+        return true;
+    }
+
+    std::array<mpfr_t, 4> m_t;
+};
+
 class Workspace {
 public:
     explicit Workspace(mpfr_prec_t precision) : m_precision(precision)
@@ -205,6 +285,7 @@ private:
     std::array<mpfr_t, 5> m_tmp;
     std::array<mpfr_t, 9> m_wide;  // for the logarithms of powers, at more bits
     mpz_t m_z;
+    Series m_series;
 };
 
 // Brings both operands to the larger exponent first; one whose magnitude is
@@ -279,8 +360,11 @@ Status Workspace::Log(Interval& a)
         // log1p of the exact difference: cheaper than the logarithm near 1.
         mpfr_sub_ui(a.lo, a.lo, 1, MPFR_RNDD);
         mpfr_sub_ui(a.hi, a.hi, 1, MPFR_RNDU);
-        Widen(a.lo, m_tmp[1], m_tmp[0], mpfr_log1p(m_tmp[0], a.lo, MPFR_RNDN));
-        Widen(m_tmp[1], a.hi, m_tmp[0], mpfr_log1p(m_tmp[0], a.hi, MPFR_RNDN));
+        mpfr_set(m_tmp[2], a.lo, MPFR_RNDN);  // same precision: exact
+        if (!m_series.Log1p(a.lo, a.hi, m_tmp[2], a.hi)) {
+            Widen(a.lo, m_tmp[1], m_tmp[0], mpfr_log1p(m_tmp[0], m_tmp[2], MPFR_RNDN));
+            Widen(m_tmp[1], a.hi, m_tmp[0], mpfr_log1p(m_tmp[0], a.hi, MPFR_RNDN));
+        }
     } else {
         Widen(a.lo, m_tmp[1], m_tmp[0], mpfr_log(m_tmp[0], a.lo, MPFR_RNDN));
         Widen(m_tmp[1], a.hi, m_tmp[0], mpfr_log(m_tmp[0], a.hi, MPFR_RNDN));
@@ -410,7 +494,8 @@ void Workspace::Power(std::size_t k)
         if (nearOne) {
             mpfr_sub_ui(tlo, x.lo, 1, MPFR_RNDD);  // exact: within [-1/2, 1]
             mpfr_sub_ui(thi, x.hi, 1, MPFR_RNDU);
-            if (point) {
+            if (m_series.Log1p(llo, lhi, tlo, thi)) {
+            } else if (point) {
                 Widen(llo, lhi, m_wide[4], mpfr_log1p(m_wide[4], tlo, MPFR_RNDN));
             } else {
                 mpfr_log1p(llo, tlo, MPFR_RNDD);
@@ -461,7 +546,8 @@ void Workspace::Power(std::size_t k)
     }
     // One exponential: e^thi <= e^tlo (1 + 2w) for w = thi - tlo <= 1.
     mpfr_sub(m_wide[4], thi, tlo, MPFR_RNDU);
-    if (mpfr_number_p(m_wide[4]) && mpfr_cmp_ui(m_wide[4], 1) <= 0) {
+    if (m_series.Exp(r.lo, r.hi, tlo, thi)) {
+    } else if (mpfr_number_p(m_wide[4]) && mpfr_cmp_ui(m_wide[4], 1) <= 0) {
         Widen(r.lo, r.hi, m_tmp[0], mpfr_exp(m_tmp[0], tlo, MPFR_RNDN));
         mpfr_mul_2ui(m_wide[4], m_wide[4], 1, MPFR_RNDU);
         mpfr_add_ui(m_wide[4], m_wide[4], 1, MPFR_RNDU);
