@@ -117,31 +117,20 @@ private:
 
 class Workspace {
 public:
+    // Stack slots and power entries are set up as they are first used: few
+    // formulas need more than a third of them.
     explicit Workspace(mpfr_prec_t precision) : m_precision(precision)
     {
-        for (Interval& v : m_stack) Init(v);
-        for (Cached* c = m_cache.data(); c != m_cache.data() + m_cache.size() + 1; ++c) {
-            Cached& x = c == m_cache.data() + m_cache.size() ? m_scratch : *c;
-            Init(x.base);
-            Init(x.exponent);
-            Init(x.power);
-            mpfr_inits2(precision, x.logLo, x.logHi, nullptr);
-            x.logPrecision = 0;
-        }
         for (auto& t : m_tmp) mpfr_init2(t, precision);
         for (auto& t : m_wide) mpfr_init2(t, precision);
         mpz_init(m_z);
     }
     ~Workspace()
     {
-        for (Interval& v : m_stack) Clear(v);
-        for (Cached* c = m_cache.data(); c != m_cache.data() + m_cache.size() + 1; ++c) {
-            Cached& x = c == m_cache.data() + m_cache.size() ? m_scratch : *c;
-            Clear(x.base);
-            Clear(x.exponent);
-            Clear(x.power);
-            mpfr_clears(x.logLo, x.logHi, nullptr);
-        }
+        for (std::size_t k = 0; k < m_stackReady; ++k) Clear(m_stack[k]);
+        for (std::size_t k = 0; k <= m_cache.size(); ++k)
+            if (k < m_cacheReady || (k == m_cache.size() && m_scratchReady))
+                Clear(k < m_cache.size() ? m_cache[k] : m_scratch);
         for (auto& t : m_tmp) mpfr_clear(t);
         for (auto& t : m_wide) mpfr_clear(t);
         mpz_clear(m_z);
@@ -159,6 +148,26 @@ private:
         mpfr_prec_t logPrecision;
     };
 
+    void Init(Cached& x)
+    {
+        Init(x.base);
+        Init(x.exponent);
+        Init(x.power);
+        mpfr_inits2(m_precision, x.logLo, x.logHi, nullptr);
+        x.logPrecision = 0;
+    }
+    static void Clear(Cached& x)
+    {
+        Clear(x.base);
+        Clear(x.exponent);
+        Clear(x.power);
+        mpfr_clears(x.logLo, x.logHi, nullptr);
+    }
+    Interval& Slot(std::size_t k)
+    {
+        if (k == m_stackReady) Init(m_stack[m_stackReady++]);
+        return m_stack[k];
+    }
     void Init(Interval& v)
     {
         mpfr_inits2(m_precision, v.lo, v.hi, nullptr);
@@ -281,6 +290,8 @@ private:
     std::array<Interval, Formula::kMaxStack> m_stack;
     std::array<Cached, 8> m_cache;
     Cached m_scratch;
+    std::size_t m_stackReady = 0, m_cacheReady = 0;
+    bool m_scratchReady = false;
     std::size_t m_cached = 0;
     std::array<mpfr_t, 5> m_tmp;
     std::array<mpfr_t, 9> m_wide;  // for the logarithms of powers, at more bits
@@ -422,6 +433,8 @@ Status Workspace::Pow(Interval& a, const Interval& b)
     if (k == m_cached) {
         if (k < m_cache.size()) ++m_cached;  // else: worked out afresh, not kept
         Cached& c = k < m_cache.size() ? m_cache[k] : m_scratch;
+        if (k < m_cache.size() && k == m_cacheReady) Init(m_cache[m_cacheReady++]);
+        if (k == m_cache.size() && !m_scratchReady) Init(m_scratch), m_scratchReady = true;
         Copy(c.base, a);
         Copy(c.exponent, b);
         Power(k);
@@ -567,8 +580,8 @@ Status Workspace::Run(const Formula& formula, const CalcState& state)
         using Code = Formula::OpCode;
         Status status = Status::Ok;
         switch (op.code) {
-            case Code::Const: SetPoint(m_stack[top++], op.value); break;
-            case Code::Load: SetPoint(m_stack[top++], state.Value(op.q)); break;
+            case Code::Const: SetPoint(Slot(top++), op.value); break;
+            case Code::Load: SetPoint(Slot(top++), state.Value(op.q)); break;
             case Code::Neg: Neg(m_stack[top - 1]); break;
             case Code::Log: status = Log(m_stack[top - 1]); break;
             case Code::Add: --top, AddSub(m_stack[top - 1], m_stack[top], true); break;
