@@ -462,8 +462,8 @@ void Workspace::Power(std::size_t k)
     }
     mpz_set_ui(r.e, 0);
     // A small whole power of a point: by multiplication, correctly rounded.
-    if (IsPoint(x) && IsPoint(y) && mpz_sgn(x.e) == 0 && mpfr_integer_p(y.lo) &&
-        mpfr_cmpabs_ui(y.lo, 1 << 10) <= 0) {
+    if (IsPoint(x) && IsPoint(y) && mpz_sgn(x.e) == 0 && mpfr_regular_p(x.lo) &&
+        mpfr_integer_p(y.lo) && mpfr_cmpabs_ui(y.lo, 1 << 10) <= 0) {
         const long n = mpfr_get_si(y.lo, MPFR_RNDN);
         const mpfr_exp_t ex = mpfr_get_exp(x.lo);
         if (std::labs(n) * (std::labs(ex) + 1) < (1 << 20)) {
@@ -778,7 +778,9 @@ mpfr_prec_t PrecisionFloor(const Formula& formula, const CalcState& state)
         if (k < 0 || seen[k]) continue;
         seen[k] = true;
         int e = 0;
-        const float m = std::frexp(state.Value(op.q), &e);
+        const float x = state.Value(op.q);
+        if (!std::isfinite(x)) continue;
+        const float m = std::frexp(x, &e);
         if (m != 0 && e < 0) bits += -e;
     }
     return bits;
