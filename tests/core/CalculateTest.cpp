@@ -279,6 +279,23 @@ TEST(Calculate, WritesTheLocaleSeparator)
 
 // ---- where the closed forms divide by zero ---------------------------------
 
+// A value conversion with its selectors, inputs and given value.
+CalcState ValueState(SeriesKind cat, PayTiming pay, BaseValue val, float given, float i, float n,
+                     float h)
+{
+    CalcState state;
+    state.Cat = cat;
+    state.PayV = pay;
+    state.Val = val;
+    state.i = i;
+    state.n = n;
+    state.h = h;
+    if (val == BaseValue::P) state.P = given;
+    if (val == BaseValue::M) state.Periodic() = given;
+    if (val == BaseValue::S) state.S = given;
+    return state;
+}
+
 struct LimitRow {
     const char* name;
     SeriesKind cat;
@@ -305,16 +322,7 @@ TEST(Calculate, ZeroRateAndEqualRatesUseTheLimitOfTheSeries)
     };
     for (const LimitRow& row : rows) {
         SCOPED_TRACE(row.name);
-        CalcState state;
-        state.Cat = row.cat;
-        state.PayV = row.pay;
-        state.Val = row.val;
-        state.i = row.i;
-        state.n = row.n;
-        state.h = row.h;
-        if (row.val == BaseValue::P) state.P = row.given;
-        if (row.val == BaseValue::M) state.Periodic() = row.given;
-        if (row.val == BaseValue::S) state.S = row.given;
+        CalcState state = ValueState(row.cat, row.pay, row.val, row.given, row.i, row.n, row.h);
         Recorder rec;
         ASSERT_EQ(Calculate(state, Mode::ValueConversion, rec), CalcOutcome::Written);
         EXPECT_EQ(state.P, row.P);
@@ -568,16 +576,7 @@ class CorrectRounding : public testing::TestWithParam<RoundingRow> {};
 TEST_P(CorrectRounding, StoresTheNearestFloatTiesToEven)
 {
     const RoundingRow& row = GetParam();
-    CalcState state;
-    state.Cat = row.cat;
-    state.PayV = row.pay;
-    state.Val = row.val;
-    state.i = row.i;
-    state.n = row.n;
-    state.h = row.h;
-    if (row.val == BaseValue::P) state.P = row.given;
-    if (row.val == BaseValue::M) state.Periodic() = row.given;
-    if (row.val == BaseValue::S) state.S = row.given;
+    CalcState state = ValueState(row.cat, row.pay, row.val, row.given, row.i, row.n, row.h);
     Recorder rec;
     ASSERT_EQ(Calculate(state, Mode::ValueConversion, rec), CalcOutcome::Written);
     const float got = state.Value(row.q);
