@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -17,11 +19,20 @@ namespace {
 // The float that every point within the bound of the double result rounds to,
 // if there is one: then it is the exact value's rounding too. Each end is
 // moved out by one double step for the rounding of value +- bound itself.
+// The next double outwards (towards -inf or +inf); infinities stay.
+double StepOut(double x, bool up)
+{
+    if (!std::isfinite(x)) return x;
+    if (x == 0) return up ? 0x1p-1074 : -0x1p-1074;
+    const auto u = std::bit_cast<std::uint64_t>(x);
+    return std::bit_cast<double>((x > 0) == up ? u + 1 : u - 1);
+}
+
 std::optional<float> DoubleDecides(Formula::Bounded r)
 {
     if (!(r.bound < HUGE_VAL) || !std::isfinite(r.value)) return std::nullopt;
-    const float lo = static_cast<float>(std::nextafter(r.value - r.bound, -HUGE_VAL));
-    const float hi = static_cast<float>(std::nextafter(r.value + r.bound, HUGE_VAL));
+    const float lo = static_cast<float>(StepOut(r.value - r.bound, false));
+    const float hi = static_cast<float>(StepOut(r.value + r.bound, true));
     if (lo != hi) return std::nullopt;
     if (lo != 0) return lo;
     // A zero takes the exact value's sign: the double's where the bound shows
