@@ -81,7 +81,42 @@ std::vector<Case> IllConditionedCases()
     };
     CalcState payback;
     payback.i = 1e-15f;
+    auto with = [](CalcState s, auto change) {
+        change(s);
+        return s;
+    };
     return {
+        // Tiny rates with periods far below 1 or near it: the closed forms
+        // cancel to hundreds of bits.
+        {"Def_Beg_M_U100_i1.4E-45_n0.5", Mode::ValueConversion,
+         with(value(SeriesKind::Def, BaseValue::M, 1.40129846e-45f, 0.5f, 0),
+              [](CalcState& s) { s.PayV = PayTiming::Beg; s.U = 100; })},
+        {"Def_Beg_M_i7.2E-43_n1.4E-45", Mode::ValueConversion,
+         with(value(SeriesKind::Def, BaseValue::M, 7.174648e-43f, 1.401298e-45f, 0),
+              [](CalcState& s) { s.PayV = PayTiming::Beg; s.U = 1; })},
+        // Rates as a user might type them, h close to i.
+        {"Rat_Beg_P_i5.31E-09_h8.49E-09", Mode::ValueConversion,
+         with(value(SeriesKind::Rat, BaseValue::P, 5.31e-9f, 62.559f, 8.4912e-9f),
+              [](CalcState& s) { s.PayV = PayTiming::Beg; s.P = 372.585f; })},
+        // An exact midpoint, settled by exact rationals.
+        {"Rat_Beg_M_midpoint", Mode::ValueConversion,
+         with(value(SeriesKind::Rat, BaseValue::M, 0.5f, 1, 0.50000006f),
+              [](CalcState& s) { s.PayV = PayTiming::Beg; s.A = 14001.1f; })},
+        // Powers beyond the multiple precision exponent range.
+        {"Rat_S_n1E+20", Mode::ValueConversion,
+         with(value(SeriesKind::Rat, BaseValue::S, 0.05f, 1e20f, 0.06f),
+              [](CalcState& s) { s.S = 100; })},
+        {"Rat_M_opposite_bases_n2470", Mode::ValueConversion,
+         with(value(SeriesKind::Rat, BaseValue::M, 0.5f, 2470, -2.5f),
+              [](CalcState& s) { s.A = 100; })},
+        // Exact answers without multiple precision: 等差 with one period from U,
+        // and 期首 payback without an investment.
+        {"Def_M_n1", Mode::ValueConversion, value(SeriesKind::Def, BaseValue::M, 0.03f, 1, 0)},
+        {"Payback_Beg_C0", Mode::PaybackPeriod, with(CalcState{}, [](CalcState& s) {
+             s.PayP = PayTiming::Beg;
+             s.C = 0;
+         })},
+
         {"Def_M_i1E-09", Mode::ValueConversion, value(SeriesKind::Def, BaseValue::M, 1e-9f, 10, 0)},
         {"Def_P_i1E-30", Mode::ValueConversion,
          value(SeriesKind::Def, BaseValue::P, 1e-30f, 10, 0)},
@@ -112,6 +147,18 @@ void CalculateOne(benchmark::State& st, const Case& c)
         benchmark::DoNotOptimize(target.fields);
     }
     if (target.noValue) st.SkipWithError("the case gave no value");
+}
+
+// Inputs without a value: 等差 with one period from P, which a guard answers
+// before any formula runs.
+void CalculateNoValue(benchmark::State& st, const Case& c)
+{
+    FieldTexts target;
+    for (auto _ : st) {
+        CalcState state = c.state;
+        benchmark::DoNotOptimize(Calculate(state, c.mode, target, "."));
+    }
+    if (target.noValue == 0) st.SkipWithError("the case gave a value");
 }
 
 void CalculateAll(benchmark::State& st)
@@ -384,6 +431,13 @@ int main(int argc, char** argv)
                                                     RateState(0, 0, 0, 93550, 570.3f, 0, 360, 0)};
     benchmark::RegisterBenchmark("NewtonRate/spreadsheet_examples", NewtonAll, spreadsheet);
     benchmark::RegisterBenchmark("CalculateRate/spreadsheet_examples", SolveAll, spreadsheet);
+    static const Case defOnePeriod = [] {
+        CalcState s;
+        s.Cat = SeriesKind::Def;
+        s.n = 1;
+        return Case{"Def_P_n1", Mode::ValueConversion, s};
+    }();
+    benchmark::RegisterBenchmark("CalculateNoValue/Def_P_n1", CalculateNoValue, defOnePeriod);
     benchmark::RegisterBenchmark("SingleToText", SingleToTextAll);
     benchmark::RegisterBenchmark("IsNumericText", IsNumericTextAll);
     benchmark::RegisterBenchmark("TextToSingle", TextToSingleAll);

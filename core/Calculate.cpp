@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -15,31 +16,41 @@
 namespace orvanta::core {
 namespace {
 
-// Magnitudes from FLT_MAX plus half an ulp upwards round to infinity.
-constexpr double kSingleLimit = static_cast<double>(FLT_MAX) + 0x1p103;
-
-// Whether the double result rounds to within one single-precision unit of the
-// exact value's rounding, going by its error bound.
-bool DoubleHolds(Formula::Bounded r)
+// The float that every point within the bound of the double result rounds to,
+// if there is one: then it is the exact value's rounding too. Each end is
+// moved out by one double step for the rounding of value +- bound itself.
+// The next double outwards (towards -inf or +inf); infinities stay.
+double StepOut(double x, bool up)
 {
-    if (!(r.bound < HUGE_VAL) || !std::isfinite(r.value)) return false;
-    const double m = std::fabs(r.value);
-    if (m - r.bound >= kSingleLimit) return true;  // certainly beyond the range
-    if (m + r.bound >= kSingleLimit) return false;
-    // A quarter of the smallest relative unit of single precision, or of its
-    // subnormal spacing.
-    return r.bound <= std::max(m * 0x1p-26, 0x1p-152);
+    if (!std::isfinite(x)) return x;
+    if (x == 0) return up ? 0x1p-1074 : -0x1p-1074;
+    const auto u = std::bit_cast<std::uint64_t>(x);
+    return std::bit_cast<double>((x > 0) == up ? u + 1 : u - 1);
 }
 
-// The step's result in single precision, or nothing when it has none. The
-// double evaluation stands wherever its bound vouches for it; elsewhere (near
-// the points where a divisor vanishes) the exact value decides.
+std::optional<float> DoubleDecides(Formula::Bounded r)
+{
+    if (!(r.bound < HUGE_VAL) || !std::isfinite(r.value)) return std::nullopt;
+    const float lo = static_cast<float>(StepOut(r.value - r.bound, false));
+    const float hi = static_cast<float>(StepOut(r.value + r.bound, true));
+    if (lo != hi) return std::nullopt;
+    if (lo != 0) return lo;
+    // A zero takes the exact value's sign: the double's where the bound shows
+    // it (or the result is exact), else the exact path's.
+    if (r.bound != 0 && r.value - r.bound <= 0 && r.value + r.bound >= 0) return std::nullopt;
+    return std::copysign(0.0f, static_cast<float>(r.value));
+}
+
+// The step's result in single precision, or nothing when it has none (an
+// infinity from the double result: beyond the range for certain). The double
+// evaluation stands wherever its bound settles the rounding; elsewhere (near
+// the points where a divisor vanishes, or at a near-tie) the exact value
+// decides.
 std::optional<float> SingleResult(const Formula& formula, const CalcState& state)
 {
-    const Formula::Bounded r = formula.EvaluateBounded(state);
-    if (DoubleHolds(r)) {
-        if (std::fabs(r.value) >= kSingleLimit) return std::nullopt;
-        return static_cast<float>(r.value);
+    if (const auto value = DoubleDecides(formula.EvaluateBounded(state))) {
+        if (std::isinf(*value)) return std::nullopt;
+        return *value;
     }
     return ExactSingle(formula, state);
 }
@@ -71,9 +82,14 @@ CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view
 {
     const std::span<const Formula> formulas = CaseFormulas(state, Mode::ValueConversion);
 
-    // 等差 with one period: the divisor for U is zero in exact arithmetic.
-    if (state.Cat == SeriesKind::Def && state.Val != BaseValue::M && state.n == 1.0f)
-        return NoValue(formulas, target);
+    // 等差 with one period: the divisor for U is zero in exact arithmetic, and
+    // from a given U both values are exactly zero (the one payment is 0).
+    if (state.Cat == SeriesKind::Def && state.n == 1.0f && state.i != -1) {
+        if (state.Val != BaseValue::M) return NoValue(formulas, target);
+        const float zero = std::copysign(0.0f, state.U);
+        const std::array<Step, 2> zeros{{{formulas[0].Target(), zero}, {formulas[1].Target(), zero}}};
+        return Commit(state, zeros, target, sep);
+    }
 
     // Work on a copy so that nothing is stored unless every step has a value.
     CalcState work = state;
@@ -90,6 +106,12 @@ CalcOutcome ConvertValues(CalcState& state, CalcTarget& target, std::string_view
 CalcOutcome PaybackPeriod(CalcState& state, CalcTarget& target, std::string_view sep)
 {
     const Formula& formula = CaseFormulas(state, Mode::PaybackPeriod).front();
+    // 期首 without an investment: LOG(1 / (1 + i)) / LOG(1 + i) + 1 is exactly 0.
+    if (state.PayP == PayTiming::Beg && state.C == 0 && state.R != 0 && state.i > -1 &&
+        state.i != 0) {
+        const std::array<Step, 1> zero{{{Quantity::n, 0.0f}}};
+        return Commit(state, zero, target, sep);
+    }
     const auto value = SingleResult(formula, state);
     if (!value) return NoValue({&formula, 1}, target);
     const std::array<Step, 1> steps{{{Quantity::n, *value}}};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <mutex>
 
 namespace orvanta::core {
 namespace {
@@ -124,28 +125,15 @@ Formula Compile(std::string_view text)
     return *std::move(formula);
 }
 
-struct Compiled {
-    std::array<CompiledCase, kValueCaseCount> cases;
-    Formula payback[2];
-    Formula paybackLimit;
-};
-
-const Compiled& All()
+// Each case is compiled when it is first asked for, so that the first
+// calculation does not pay for all of them. Every call site has its own items.
+template <typename T, std::size_t N, typename Make>
+const T& Once(std::size_t k, Make make)
 {
-    static const Compiled compiled = [] {
-        Compiled c;
-        for (std::size_t k = 0; k < kValueCases.size(); ++k) {
-            for (std::size_t s = 0; s < 2; ++s) {
-                c.cases[k].step[s] = Compile(kValueCases[k].step[s]);
-                c.cases[k].limit[s] = Compile(kValueCases[k].limit[s]);
-            }
-        }
-        c.payback[0] = Compile(PaybackFormula(PayTiming::End));
-        c.payback[1] = Compile(PaybackFormula(PayTiming::Beg));
-        c.paybackLimit = Compile(PaybackLimitFormula());
-        return c;
-    }();
-    return compiled;
+    static std::array<std::once_flag, N> flags;
+    static std::array<T, N> items;
+    std::call_once(flags[k], [&] { items[k] = make(); });
+    return items[k];
 }
 
 }  // namespace
@@ -172,15 +160,27 @@ const ValueCase& FindValueCase(SeriesKind cat, PayTiming pay, BaseValue val)
 
 const CompiledCase& CompiledValueCase(SeriesKind cat, PayTiming pay, BaseValue val)
 {
-    return All().cases[CaseIndex(cat, pay, val)];
+    const std::size_t k = CaseIndex(cat, pay, val);
+    return Once<CompiledCase, kValueCaseCount>(k, [k] {
+        CompiledCase c;
+        for (std::size_t s = 0; s < 2; ++s) {
+            c.step[s] = Compile(kValueCases[k].step[s]);
+            c.limit[s] = Compile(kValueCases[k].limit[s]);
+        }
+        return c;
+    });
 }
 
 const Formula& CompiledPayback(PayTiming pay)
 {
-    return All().payback[pay == PayTiming::End ? 0 : 1];
+    const std::size_t k = pay == PayTiming::End ? 0 : 1;
+    return Once<Formula, 2>(k, [pay] { return Compile(PaybackFormula(pay)); });
 }
 
-const Formula& CompiledPaybackLimit() { return All().paybackLimit; }
+const Formula& CompiledPaybackLimit()
+{
+    return Once<Formula, 1>(0, [] { return Compile(PaybackLimitFormula()); });
+}
 
 std::string_view PaybackFormula(PayTiming pay)
 {

@@ -172,9 +172,9 @@ bool Acceptable(const Input& in)
     return true;
 }
 
-// Every stored result within 2 units in the last place of the exact value's
-// rounding, and no value exactly where the exact value has none; step 1 from
-// what step 0 stored.
+// Every stored result the exact value's rounding, and no value exactly where
+// the exact value has none; step 1 from what step 0 stored. Where the exact
+// evaluation cannot settle a value, there is nothing to compare with.
 void CheckAgainstExactValue(const Input& in, const CalcState& after, CalcOutcome outcome)
 {
     if (!Acceptable(in)) return;
@@ -185,14 +185,16 @@ void CheckAgainstExactValue(const Input& in, const CalcState& after, CalcOutcome
     bool exists = !defOnePeriod;
     for (const Formula& f : CaseFormulas(s, in.mode)) {
         if (!exists) break;
-        const std::optional<float> exact = ExactSingle(f, work);
-        if (!exact) {
+        const ExactOutcome r = ExactSingleOutcome(f, work);
+        if (r.kind == ExactKind::Unsettled) return;
+        if (r.kind == ExactKind::NoValue) {
             exists = false;
             break;
         }
+        const std::optional<float> exact = r.value;
         if (outcome == CalcOutcome::Written) {
             const float stored = after.Value(f.Target());
-            if (UlpsApart(stored, *exact) > 2) {
+            if (UlpsApart(stored, *exact) != 0) {
                 char buf[160];
                 std::snprintf(buf, sizeof buf, "stored %s = %.9g, the exact value rounds to %.9g",
                               std::string(QuantityName(f.Target())).c_str(),

@@ -162,6 +162,10 @@ say "core"
 "$bin/core_bench" --benchmark_out="$bin/core.json" --benchmark_out_format=json \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true >"$out/core.txt"
 echo "core_bench: $out/core.txt"
+# The slowest inputs of a fixed search (seed and budget in the program), warm and
+# as the first call of a fresh process.
+"$bin/core_worst" 2000 >"$out/core-worst.txt"
+echo "core_worst: $out/core-worst.txt"
 
 # ---- environment, table, chart -------------------------------------------------
 {

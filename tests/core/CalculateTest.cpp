@@ -347,6 +347,23 @@ TEST(Calculate, WritesTheLocaleSeparator)
 
 // ---- where the closed forms divide by zero ---------------------------------
 
+// A value conversion with its selectors, inputs and given value.
+CalcState ValueState(SeriesKind cat, PayTiming pay, BaseValue val, float given, float i, float n,
+                     float h)
+{
+    CalcState state;
+    state.Cat = cat;
+    state.PayV = pay;
+    state.Val = val;
+    state.i = i;
+    state.n = n;
+    state.h = h;
+    if (val == BaseValue::P) state.P = given;
+    if (val == BaseValue::M) state.Periodic() = given;
+    if (val == BaseValue::S) state.S = given;
+    return state;
+}
+
 struct LimitRow {
     const char* name;
     SeriesKind cat;
@@ -373,16 +390,7 @@ TEST(Calculate, ZeroRateAndEqualRatesUseTheLimitOfTheSeries)
     };
     for (const LimitRow& row : rows) {
         SCOPED_TRACE(row.name);
-        CalcState state;
-        state.Cat = row.cat;
-        state.PayV = row.pay;
-        state.Val = row.val;
-        state.i = row.i;
-        state.n = row.n;
-        state.h = row.h;
-        if (row.val == BaseValue::P) state.P = row.given;
-        if (row.val == BaseValue::M) state.Periodic() = row.given;
-        if (row.val == BaseValue::S) state.S = row.given;
+        CalcState state = ValueState(row.cat, row.pay, row.val, row.given, row.i, row.n, row.h);
         Recorder rec;
         ASSERT_EQ(Calculate(state, Mode::ValueConversion, rec), CalcOutcome::Written);
         EXPECT_EQ(state.P, row.P);
@@ -555,9 +563,50 @@ const NearLimitRow kNearLimit[] = {
      nullptr},
     {"RatCloseRatesShortPeriod", V, Rat, End, BaseValue::S, "3.6583", "1.75870571E-08", "0.001",
      "1.75870607E-08", "", "", "3.6583", "3658.3", nullptr, nullptr},
+    // Where only the highest precision step settles the cancellation.
+    {"DefBegTinyRateTinyPeriods", V, Def, Beg, BaseValue::M, "1", "7.174648E-43", "1.401298E-45",
+     "", "", "", "-1.401298E-45", nullptr, "-1.401298E-45", nullptr},
+    // The exact path decides a value that is not round.
+    {"EquTinyRatePeriodsNearOne", V, Equ, End, BaseValue::P, "3.6583", "1.401298E-45",
+     "1.0000001", "", "", "", nullptr, "3.658299", "3.6583", nullptr},
+    {"EquBegCloseRatePeriodsBelowOne", V, Equ, Beg, BaseValue::P, "1", "1.75870571E-08",
+     "0.99999994", "", "", "", nullptr, "1", "1", nullptr},
+    // Powers far beyond the exponent range of the multiple precision library
+    // (and beyond 2^30, where its exponent is a 32-bit long): the results
+    // below half the smallest subnormal are 0, the others keep their value.
+    {"RatHugePeriodsFromS", V, Rat, End, BaseValue::S, "100", "0.05", "1E+20", "0.06", "", "", "0",
+     "0", nullptr, nullptr},
+    {"RatHugePeriodsFromZeroP", V, Rat, End, BaseValue::P, "0", "0.05", "1E+20", "0.06", "", "",
+     nullptr, "0", "0", nullptr},
+    {"RatHugePeriodsOverflow", V, Rat, End, BaseValue::M, "100", "0.05", "1E+20", "0.06", "", "",
+     "", "", "", nullptr},
+    {"RatPeriodsBeyond32BitExponents", V, Rat, End, BaseValue::S, "100", "0.05", "1E+12", "0.06",
+     "", "", "0", "0", nullptr, nullptr},
+    {"RatHugeNegativePeriods", V, Rat, End, BaseValue::M, "100", "0.05", "-1E+20", "0.06", "", "",
+     "-10000", nullptr, "0", nullptr},
+    {"RatNegativePeriodsBeyond32BitExponents", V, Rat, End, BaseValue::M, "100", "0.05", "-1E+12",
+     "0.06", "", "", "-10000", nullptr, "0", nullptr},
+    {"DefHugePeriodsSmallestP", V, Def, End, BaseValue::P, "1.40129846E-45", "0.03",
+     "3.40282347E+38", "", "", "", nullptr, "0", "0", nullptr},
+    // 1 + h = -(1 + i) with n even: the two powers cancel exactly.
+    {"RatOppositeBasesEvenN", V, Rat, End, BaseValue::M, "100", "0.5", "2470", "-2.5", "", "", "0",
+     nullptr, "0", nullptr},
+    {"RatOppositeBasesEvenNSmaller", V, Rat, End, BaseValue::M, "100", "0.5", "2468", "-2.5", "",
+     "", "0", nullptr, "0", nullptr},
+    {"RatOppositeBasesNegativeEvenN", V, Rat, End, BaseValue::M, "100", "0.5", "-2470", "-2.5", "",
+     "", "0", nullptr, "0", nullptr},
+    // A negative n, as a payback period stores it, and then as periods.
+    {"PaybackNegativeReturn", B, Equ, End, BaseValue::P, "", "0.1", "", "", "1", "-1", nullptr,
+     nullptr, nullptr, "-1"},
+    {"EquNegativePeriods", V, Equ, End, BaseValue::M, "100", "0.1", "-1", "", "", "", "-100",
+     nullptr, "-90.90909", nullptr},
     // Exactly zero where the closed form leaves a rounding residue.
     {"PaybackBegNoInvestment", B, Equ, Beg, BaseValue::P, "", "0.03", "", "", "0", "0.3", nullptr,
      nullptr, nullptr, "0"},
+    {"DefOnePeriodFromU", V, Def, End, BaseValue::M, "100", "0.03", "1", "", "", "", "0", nullptr,
+     "0", nullptr},
+    {"DefBegOnePeriodFromTinyRateU", V, Def, Beg, BaseValue::M, "100", "1.40129846E-45", "1", "",
+     "", "", "0", nullptr, "0", nullptr},
     // The ordinary defaults keep their results.
     {"Defaults", V, Equ, End, BaseValue::P, "", "", "", "", "", "", nullptr, "0.1172305",
      "1.343916", nullptr},
@@ -567,6 +616,64 @@ const NearLimitRow kNearLimit[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NearLimit, testing::ValuesIn(kNearLimit),
                          [](const testing::TestParamInfo<NearLimitRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace orvanta::core
+
+namespace orvanta::core {
+namespace {
+
+// ---- correct rounding: the stored float itself, where texts cannot tell ------
+
+struct RoundingRow {
+    const char* name;
+    SeriesKind cat;
+    PayTiming pay;
+    BaseValue val;
+    float given, i, n, h;
+    Quantity q;    // the result checked
+    double exact;  // its exact value, to double precision
+    float want;    // the correctly rounded float
+    bool tie;      // exact is a midpoint between two floats
+};
+
+class CorrectRounding : public testing::TestWithParam<RoundingRow> {};
+
+TEST_P(CorrectRounding, StoresTheNearestFloatTiesToEven)
+{
+    const RoundingRow& row = GetParam();
+    CalcState state = ValueState(row.cat, row.pay, row.val, row.given, row.i, row.n, row.h);
+    Recorder rec;
+    ASSERT_EQ(Calculate(state, Mode::ValueConversion, rec), CalcOutcome::Written);
+    const float got = state.Value(row.q);
+    EXPECT_EQ(Bits(got), Bits(row.want)) << "got " << got << " want " << row.want;
+    // The row itself: want is the nearest float, or at a midpoint the even one.
+    const double below = std::nextafter(row.want, -HUGE_VALF);
+    const double above = std::nextafter(row.want, HUGE_VALF);
+    const double dw = std::fabs(row.exact - row.want);
+    EXPECT_LE(dw, std::fabs(row.exact - below));
+    EXPECT_LE(dw, std::fabs(row.exact - above));
+    if (row.tie) {
+        EXPECT_TRUE(dw == std::fabs(row.exact - below) || dw == std::fabs(row.exact - above));
+        EXPECT_EQ(Bits(row.want) & 1u, 0u) << "a tie goes to the even float";
+    }
+}
+
+const RoundingRow kRounding[] = {
+    // Near-ties: the double result lies within its bound of a midpoint.
+    {"DefBegNearTieFromS", Def, Beg, BaseValue::S, 103741, 0.1875f, 257, 0, Quantity::P,
+     6.8408572518008316E-15, 6.840857040042595E-15f, false},
+    // Exact midpoints: S = A (1 + i) for one period, 15 P / 4 for i = 1.25, n = 1/2.
+    {"RatBegMidpointOnePeriod", Rat, Beg, BaseValue::M, 14001.1f, 0.5f, 1, 0.50000006f,
+     Quantity::S, 21001.6494140625, 21001.6484375f, true},
+    {"EquMidpointHalfPeriod", Equ, End, BaseValue::P, 1118483, 1.25f, 0.5f, 0, Quantity::M,
+     4194311.25, 4194311.0f, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorrectRounding, testing::ValuesIn(kRounding),
+                         [](const testing::TestParamInfo<RoundingRow>& info) {
                              return std::string(info.param.name);
                          });
 

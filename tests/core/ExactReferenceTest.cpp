@@ -1,13 +1,15 @@
 // Calculate against values computed without its arithmetic: exact rational sums
 // of the payment series for whole n, and, where n is huge or not whole, the
-// closed forms at 4096 bits. Every stored result must lie within 2 units in
-// the last place of the exact value rounded to single precision, and "no value"
-// must be reported exactly when that value does not exist or overflows.
+// closed forms at 4096 bits. Every stored result must be the exact value
+// rounded to single precision, and "no value" must be reported exactly when
+// that value does not exist or overflows.
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <bit>
+#include <cfloat>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -64,20 +66,77 @@ private:
 struct Big {
     mpfr_t v;
     Big() { mpfr_init2(v, 4096); }
-    explicit Big(double d) : Big() { mpfr_set_d(v, d, MPFR_RNDN); }
-    explicit Big(const Q& q) : Big() { mpfr_set_q(v, q.get(), MPFR_RNDN); }
+    explicit Big(double d) : Big() { mpfr_set_d(v, d, MPFR_RNDN); }  // exact for floats
     ~Big() { mpfr_clear(v); }
     Big(const Big&) = delete;
     Big& operator=(const Big&) = delete;
 };
 
-// The present and future value of a periodic value of 1.
-struct Factors {
-    Big P, S;
+// ---- correct rounding ---------------------------------------------------------
+
+// What a result should be: a float, no value (beyond the float range or a zero
+// divisor), or undecided where an enclosure holds a rounding boundary.
+struct Want {
+    enum Kind { Value, NoValue, Undecided } kind;
+    float value = 0;
 };
 
-// From the payments themselves, exactly, for a whole n.
-void SeriesFactors(SeriesKind cat, PayTiming pay, float i, float h, int n, Factors& out)
+constexpr double kTop = static_cast<double>(FLT_MAX) + 0x1p103;  // rounds to infinity
+
+// The boundary between f and its neighbour towards dir, exact in a double.
+double Boundary(float f, float dir)
+{
+    const float next = std::nextafter(f, dir);
+    if (std::isinf(next)) return next > 0 ? kTop : -kTop;
+    return (static_cast<double>(f) + static_cast<double>(next)) / 2;
+}
+
+int g_ties = 0;  // exact values found halfway between two floats
+
+int Compare(const Q& q, double d)
+{
+    const Q b(d);
+    return mpq_cmp(q.get(), b.get());
+}
+
+bool Even(float f) { return (std::bit_cast<std::uint32_t>(f) & 1u) == 0; }
+
+// The float nearest to q, ties to even: a first guess from 4096 bits, then
+// moved until q lies between the boundaries on either side, compared exactly.
+Want RoundExact(const Q& q)
+{
+    Big approx;
+    mpfr_set_q(approx.v, q.get(), MPFR_RNDN);
+    float f = mpfr_get_flt(approx.v, MPFR_RNDN);
+    if (std::isinf(f)) f = std::copysign(FLT_MAX, f);
+    for (;;) {
+        const int below = Compare(q, Boundary(f, -HUGE_VALF));
+        if (below < 0 || (below == 0 && !Even(f))) {
+            if (f == -FLT_MAX) return {Want::NoValue};
+            f = std::nextafter(f, -HUGE_VALF);
+            continue;
+        }
+        const int above = Compare(q, Boundary(f, HUGE_VALF));
+        if (above > 0 || (above == 0 && !Even(f))) {
+            if (f == FLT_MAX) return {Want::NoValue};
+            f = std::nextafter(f, HUGE_VALF);
+            continue;
+        }
+        if (f == 0 && mpq_sgn(q.get()) < 0) f = -0.0f;
+        if (below == 0 || above == 0) ++g_ties;
+        return {Want::Value, f};
+    }
+}
+
+// ---- exact rationals for whole n -------------------------------------------
+
+// The present and future value of a periodic value of 1, exactly.
+struct ExactFactors {
+    Q P, S;
+};
+
+// From the payments themselves, for a whole n.
+ExactFactors SeriesFactors(SeriesKind cat, PayTiming pay, float i, float h, int n)
 {
     const Q one(1), q = one + Q(i), g = one + Q(h);
     Q P(0), S(0);
@@ -96,94 +155,159 @@ void SeriesFactors(SeriesKind cat, PayTiming pay, float i, float h, int n, Facto
         P = P * q;
         S = S * q;
     }
-    mpfr_set_q(out.P.v, P.get(), MPFR_RNDN);
-    mpfr_set_q(out.S.v, S.get(), MPFR_RNDN);
+    return {P, S};
 }
 
-// ---- high precision closed forms, for n huge or not whole ------------------
-
-// Rounds a (positive or negative) high-precision value to single precision.
-std::optional<float> RoundBig(const Big& x)
+Want ExactTimes(float x, const Q& factor) { return RoundExact(Q(x) * factor); }
+Want ExactDivided(float x, const Q& factor)
 {
-    const float r = mpfr_get_flt(x.v, MPFR_RNDN);
-    if (std::isinf(r)) return std::nullopt;
-    return r;
+    if (factor.IsZero()) return {Want::NoValue};
+    return RoundExact(Q(x) / factor);
 }
+
+// ---- enclosures of the closed forms, for n huge or not whole ---------------
+
+// [lo, hi] at 4096 bits, every operation rounded outwards.
+class Iv {
+public:
+    Iv() = default;
+    explicit Iv(double d)
+    {
+        mpfr_set_d(m_lo.v, d, MPFR_RNDD);
+        mpfr_set_d(m_hi.v, d, MPFR_RNDU);
+    }
+    Iv(const Iv& o) { *this = o; }
+    Iv& operator=(const Iv& o)
+    {
+        mpfr_set(m_lo.v, o.m_lo.v, MPFR_RNDD);
+        mpfr_set(m_hi.v, o.m_hi.v, MPFR_RNDU);
+        return *this;
+    }
+    friend Iv operator+(const Iv& a, const Iv& b)
+    {
+        Iv r;
+        mpfr_add(r.m_lo.v, a.m_lo.v, b.m_lo.v, MPFR_RNDD);
+        mpfr_add(r.m_hi.v, a.m_hi.v, b.m_hi.v, MPFR_RNDU);
+        return r;
+    }
+    friend Iv operator-(const Iv& a, const Iv& b)
+    {
+        Iv r;
+        mpfr_sub(r.m_lo.v, a.m_lo.v, b.m_hi.v, MPFR_RNDD);
+        mpfr_sub(r.m_hi.v, a.m_hi.v, b.m_lo.v, MPFR_RNDU);
+        return r;
+    }
+    friend Iv operator*(const Iv& a, const Iv& b) { return Corners(a, b, mpfr_mul); }
+    friend Iv operator/(const Iv& a, const Iv& b) { return Corners(a, b, mpfr_div); }
+    // x^y for a positive x and a point y: monotonic in x.
+    Iv Pow(double y) const
+    {
+        Iv r;
+        Big e(y);
+        mpfr_pow(r.m_lo.v, y >= 0 ? m_lo.v : m_hi.v, e.v, MPFR_RNDD);
+        mpfr_pow(r.m_hi.v, y >= 0 ? m_hi.v : m_lo.v, e.v, MPFR_RNDU);
+        return r;
+    }
+    bool HasZero() const { return mpfr_sgn(m_lo.v) <= 0 && mpfr_sgn(m_hi.v) >= 0; }
+    mpfr_ptr Lo() { return m_lo.v; }
+    mpfr_ptr Hi() { return m_hi.v; }
+    bool Positive() const { return mpfr_sgn(m_lo.v) > 0; }
+
+    // Both ends round to one float: that is the exact value's rounding.
+    Want Rounded() const
+    {
+        const float lo = mpfr_get_flt(m_lo.v, MPFR_RNDN);
+        const float hi = mpfr_get_flt(m_hi.v, MPFR_RNDN);
+        if (std::isinf(lo) && lo == hi) return {Want::NoValue};
+        if (lo == hi && !std::isinf(lo) && !std::isnan(lo)) return {Want::Value, lo};
+        return {Want::Undecided};
+    }
+
+private:
+    template <typename F>
+    static Iv Corners(const Iv& a, const Iv& b, F f)
+    {
+        Iv r;
+        bool first = true;
+        Big t;
+        for (mpfr_srcptr x : {a.m_lo.v, a.m_hi.v}) {
+            for (mpfr_srcptr y : {b.m_lo.v, b.m_hi.v}) {
+                f(t.v, x, y, MPFR_RNDD);
+                if (first || mpfr_less_p(t.v, r.m_lo.v)) mpfr_set(r.m_lo.v, t.v, MPFR_RNDD);
+                f(t.v, x, y, MPFR_RNDU);
+                if (first || mpfr_greater_p(t.v, r.m_hi.v)) mpfr_set(r.m_hi.v, t.v, MPFR_RNDU);
+                first = false;
+            }
+        }
+        return r;
+    }
+    Big m_lo, m_hi;
+};
+
+struct ClosedFactorsIv {
+    Iv P, S;
+};
 
 // P and S factors for positive bases, i > 0, h != i.
-void ClosedFactors(SeriesKind cat, PayTiming pay, float i, float h, float n, Factors& out)
+ClosedFactorsIv ClosedFactors(SeriesKind cat, PayTiming pay, float i, float h, float n)
 {
-    Big& P = out.P;
-    Big& S = out.S;
-    Big q(1), g(1), qn, gn, t;
-    mpfr_add_d(q.v, q.v, i, MPFR_RNDN);
-    mpfr_add_d(g.v, g.v, h, MPFR_RNDN);
-    mpfr_pow(qn.v, q.v, Big(n).v, MPFR_RNDN);
-    mpfr_pow(gn.v, g.v, Big(n).v, MPFR_RNDN);
+    const Iv one(1), q = one + Iv(i), g = one + Iv(h);
+    const Iv qn = q.Pow(n), gn = g.Pow(n);
+    Iv S;
     switch (cat) {
-        case SeriesKind::Equ:  // S = (q^n - 1) / i
-            mpfr_sub_ui(S.v, qn.v, 1, MPFR_RNDN);
-            mpfr_div_d(S.v, S.v, i, MPFR_RNDN);
-            break;
-        case SeriesKind::Def:  // S = ((q^n - 1) / i - n) / i
-            mpfr_sub_ui(S.v, qn.v, 1, MPFR_RNDN);
-            mpfr_div_d(S.v, S.v, i, MPFR_RNDN);
-            mpfr_sub_d(S.v, S.v, n, MPFR_RNDN);
-            mpfr_div_d(S.v, S.v, i, MPFR_RNDN);
-            break;
-        case SeriesKind::Rat:  // S = (g^n - q^n) / (g - q)
-            mpfr_sub(S.v, gn.v, qn.v, MPFR_RNDN);
-            mpfr_sub(t.v, g.v, q.v, MPFR_RNDN);
-            mpfr_div(S.v, S.v, t.v, MPFR_RNDN);
-            break;
+        case SeriesKind::Equ: S = (qn - one) / Iv(i); break;
+        case SeriesKind::Def: S = ((qn - one) / Iv(i) - Iv(n)) / Iv(i); break;
+        case SeriesKind::Rat: S = (gn - qn) / (g - q); break;
     }
-    if (pay == PayTiming::Beg) mpfr_mul(S.v, S.v, q.v, MPFR_RNDN);
-    mpfr_div(P.v, S.v, qn.v, MPFR_RNDN);
+    if (pay == PayTiming::Beg) S = S * q;
+    return {S / qn, S};
+}
+
+Want EnclosedTimes(float x, const Iv& factor) { return (Iv(x) * factor).Rounded(); }
+Want EnclosedDivided(float x, const Iv& factor)
+{
+    if (factor.HasZero()) return {Want::Undecided};
+    return (Iv(x) / factor).Rounded();
 }
 
 // ---- the comparison ---------------------------------------------------------
 
-std::optional<float> Times(float x, const Big& factor)
-{
-    Big r;
-    mpfr_mul_d(r.v, factor.v, x, MPFR_RNDN);
-    return RoundBig(r);
-}
-
-std::optional<float> Divided(float x, const Big& factor)
-{
-    if (mpfr_zero_p(factor.v)) return std::nullopt;
-    Big r;
-    mpfr_d_div(r.v, x, factor.v, MPFR_RNDN);
-    return RoundBig(r);
-}
-
 struct Tally {
     int cases = 0;
+    int undecided = 0;
     std::int64_t worst = 0;
     void Note(float got, float want)
     {
         const std::int64_t d = UlpsApart(got, want);
-        EXPECT_LE(d, 2) << got << " against " << want;
+        EXPECT_EQ(d, 0) << got << " against " << want;
         worst = std::max(worst, d);
     }
 };
 
 Tally g_tally;
 
-// For the record: how many cases ran and the largest error seen.
+// For the record: how many cases ran, how many the enclosures left undecided,
+// and the largest error seen.
 struct Report {
     Report() { g_tally = {}; }
     ~Report()
     {
-        std::printf("compared %d cases; largest error %lld units in the last place\n",
-                    g_tally.cases, static_cast<long long>(g_tally.worst));
+        std::printf("compared %d cases (%d undecided by the reference); largest error %lld units "
+                    "in the last place\n",
+                    g_tally.cases, g_tally.undecided, static_cast<long long>(g_tally.worst));
     }
 };
 
+// The reference of one case: what a given value times, or divided by, the
+// factor of P or of S rounds to.
+struct Reference {
+    std::function<Want(float, bool)> times;    // x * factor of P (true) or S
+    std::function<Want(float, bool)> divided;  // x / factor of P (true) or S
+};
+
 // Runs one value conversion and checks every stored result against the
-// reference factors; step 1 is checked from the periodic value step 0 stored.
-void CheckConversion(CalcState state, const Factors& ref)
+// reference; step 1 is checked from the periodic value step 0 stored.
+void CheckConversion(CalcState state, const Reference& ref)
 {
     ++g_tally.cases;
     Sink sink;
@@ -193,28 +317,44 @@ void CheckConversion(CalcState state, const Factors& ref)
     const std::vector<CaseResult> results = test::ExpectedResults(before.Cat, before.Val);
     const float firstStored = state.Value(results.at(0).quantity);
     const float secondStored = state.Value(results.at(1).quantity);
-    std::optional<float> first, second;
+    Want first{Want::NoValue}, second{Want::NoValue};
     switch (before.Val) {
         case BaseValue::M:
-            first = Times(before.Periodic(), ref.P);
-            second = Times(before.Periodic(), ref.S);
+            first = ref.times(before.Periodic(), true);
+            second = ref.times(before.Periodic(), false);
             break;
         case BaseValue::P:
         case BaseValue::S: {
             const bool fromP = before.Val == BaseValue::P;
-            first = Divided(fromP ? before.P : before.S, fromP ? ref.P : ref.S);
-            if (!first) break;
-            const float periodic = outcome == CalcOutcome::Written ? firstStored : *first;
-            second = Times(periodic, fromP ? ref.S : ref.P);
+            first = ref.divided(fromP ? before.P : before.S, fromP);
+            if (first.kind != Want::Value) break;
+            const float periodic = outcome == CalcOutcome::Written ? firstStored : first.value;
+            second = ref.times(periodic, !fromP);
             break;
         }
     }
-    const bool exists = first && second;
+    if (first.kind == Want::Undecided || (first.kind == Want::Value && second.kind == Want::Undecided)) {
+        ++g_tally.undecided;
+        return;
+    }
+    const bool exists = first.kind == Want::Value && second.kind == Want::Value;
     ASSERT_EQ(outcome, exists ? CalcOutcome::Written : CalcOutcome::NoValue)
         << (exists ? "no value where one exists" : "a value where none exists");
     if (!exists) return;
-    g_tally.Note(firstStored, *first);
-    g_tally.Note(secondStored, *second);
+    g_tally.Note(firstStored, first.value);
+    g_tally.Note(secondStored, second.value);
+}
+
+Reference ExactReference(const ExactFactors& f)
+{
+    return {[&f](float x, bool p) { return ExactTimes(x, p ? f.P : f.S); },
+            [&f](float x, bool p) { return ExactDivided(x, p ? f.P : f.S); }};
+}
+
+Reference EnclosedReference(const ClosedFactorsIv& f)
+{
+    return {[&f](float x, bool p) { return EnclosedTimes(x, p ? f.P : f.S); },
+            [&f](float x, bool p) { return EnclosedDivided(x, p ? f.P : f.S); }};
 }
 
 // n = -log1p(-i C / (R q^b)) / log1p(i), b = 1 for payments at the start: the
@@ -225,28 +365,43 @@ void CheckPayback(CalcState state)
     Sink sink;
     const CalcState before = state;
     const CalcOutcome outcome = Calculate(state, Mode::PaybackPeriod, sink);
-    std::optional<float> want;
+    Want want{Want::NoValue};
     const Q i(before.i), C(before.C), R(before.R), one(1);
     if (!R.IsZero()) {
         if (i.IsZero()) {
-            want = RoundBig(Big(C / R));
+            want = RoundExact(C / R);
         } else {
             Q x = i * C / R;
             if (before.PayP == PayTiming::Beg) x = x / (one + i);
             const Q arg = one - x;  // the argument of the logarithm
             if (mpq_sgn(arg.get()) > 0) {
-                Big a(arg), l, li;
-                mpfr_log(l.v, a.v, MPFR_RNDN);
-                mpfr_log1p(li.v, Big(before.i).v, MPFR_RNDN);
-                mpfr_div(l.v, l.v, li.v, MPFR_RNDN);
-                mpfr_neg(l.v, l.v, MPFR_RNDN);
-                want = RoundBig(l);
+                // -log(arg) / log1p(i), enclosed: log is increasing.
+                Big lo, hi, a, li;
+                mpfr_set_q(a.v, arg.get(), MPFR_RNDD);
+                mpfr_log(hi.v, a.v, MPFR_RNDD);
+                mpfr_set_q(a.v, arg.get(), MPFR_RNDU);
+                mpfr_log(lo.v, a.v, MPFR_RNDU);
+                mpfr_neg(lo.v, lo.v, MPFR_RNDD);  // -log(arg) >= lo
+                mpfr_neg(hi.v, hi.v, MPFR_RNDU);
+                Big l1, l2;
+                mpfr_log1p(l1.v, Big(before.i).v, MPFR_RNDD);
+                mpfr_log1p(l2.v, Big(before.i).v, MPFR_RNDU);
+                Iv num, den;
+                mpfr_set(num.Lo(), lo.v, MPFR_RNDD);
+                mpfr_set(num.Hi(), hi.v, MPFR_RNDU);
+                mpfr_set(den.Lo(), l1.v, MPFR_RNDD);
+                mpfr_set(den.Hi(), l2.v, MPFR_RNDU);
+                want = den.HasZero() ? Want{Want::Undecided} : (num / den).Rounded();
             }
         }
     }
-    ASSERT_EQ(outcome, want ? CalcOutcome::Written : CalcOutcome::NoValue)
-        << (want ? "no value where one exists" : "a value where none exists");
-    if (want) g_tally.Note(state.n, *want);
+    if (want.kind == Want::Undecided) {
+        ++g_tally.undecided;
+        return;
+    }
+    ASSERT_EQ(outcome, want.kind == Want::Value ? CalcOutcome::Written : CalcOutcome::NoValue)
+        << (want.kind == Want::Value ? "no value where one exists" : "a value where none exists");
+    if (want.kind == Want::Value) g_tally.Note(state.n, want.value);
 }
 
 // ---- the cases ----------------------------------------------------------------
@@ -329,11 +484,21 @@ const WholeFamily kWholeFamilies[] = {
          n = in.Whole(0, 30);
          h = in.Whole(0, 1) ? i : -in.Uniform(0.5f, 2.5f);  // 1 + h may be negative
      }},
+    // One or two periods at rates of few bits: P (1 + i) and the like often lie
+    // exactly halfway between two floats.
+    {"exact midpoints", 30,
+     [](Inputs& in, float& i, int& n, float& h) {
+         const float rates[] = {0.5f, 0.25f, 1.5f, 0.75f, 0.125f};
+         i = rates[in.Whole(0, 4)];
+         n = in.Whole(1, 2);
+         h = in.Whole(0, 1) ? 0.5f * i : in.Uniform(-0.1f, 0.3f);
+     }},
 };
 
 TEST(ExactReference, WholePeriodsAgainstTheSumOfThePayments)
 {
     const Report report;
+    g_ties = 0;
     Inputs in(20261222);
     for (const WholeFamily& family : kWholeFamilies) {
         SCOPED_TRACE(family.name);
@@ -346,15 +511,17 @@ TEST(ExactReference, WholePeriodsAgainstTheSumOfThePayments)
                         family.make(in, i, n, h);
                         CalcState s = Case(cat, pay, val, i, static_cast<float>(n), h);
                         in.SetGiven(s);
-                        Factors ref;
-                        SeriesFactors(cat, pay, i, h, n, ref);
+                        const ExactFactors ref = SeriesFactors(cat, pay, i, h, n);
                         SCOPED_TRACE(testing::Message()
                                      << "Cat " << int(cat) << " PayV " << int(pay) << " Val "
                                      << int(val) << " i " << i << " n " << n << " h " << h);
-                        CheckConversion(s, ref);
+                        CheckConversion(s, ExactReference(ref));
                         if (testing::Test::HasFatalFailure()) return;
                     }
     }
+    std::printf("%d exact values halfway between two floats, each rounded to the even one\n",
+                g_ties);
+    EXPECT_GT(g_ties, 0) << "the midpoint family no longer reaches a tie";
 }
 
 // Not whole or huge n: the closed forms at 4096 bits.
@@ -407,12 +574,11 @@ TEST(ExactReference, OtherPeriodsAgainstTheClosedFormsAtHighPrecision)
                         family.make(in, i, n, h);
                         CalcState s = Case(cat, pay, val, i, n, h);
                         in.SetGiven(s);
-                        Factors ref;
-                        ClosedFactors(cat, pay, i, h, n, ref);
+                        const ClosedFactorsIv ref = ClosedFactors(cat, pay, i, h, n);
                         SCOPED_TRACE(testing::Message()
                                      << "Cat " << int(cat) << " PayV " << int(pay) << " Val "
                                      << int(val) << " i " << i << " n " << n << " h " << h);
-                        CheckConversion(s, ref);
+                        CheckConversion(s, EnclosedReference(ref));
                         if (testing::Test::HasFatalFailure()) return;
                     }
     }
@@ -448,6 +614,120 @@ TEST(ExactReference, PaybackPeriod)
                      << "PayP " << int(s.PayP) << " i " << s.i << " C " << s.C << " R " << s.R);
         CheckPayback(s);
         if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// ---- beyond every exponent range: the limits, with bounds in log space -------
+
+// q^n exactly, for a whole n >= 0 of moderate size.
+Q Power(const Q& q, unsigned long n)
+{
+    Q r;
+    mpz_pow_ui(mpq_numref(r.get()), mpq_numref(q.get()), n);
+    mpz_pow_ui(mpq_denref(r.get()), mpq_denref(q.get()), n);
+    return r;
+}
+
+// log2 of a positive double; inputs here are far from its limits.
+double Lb(double x) { return std::log2(x); }
+
+// Rows where (1 + i)^n or (1 + h)^n lies far beyond the exponent range of any
+// floating-point library (and of a 32-bit exponent above all). Each expected
+// value follows from the closed form by a bound whose margin dwarfs the
+// rounding of the doubles it is computed in.
+struct AsymptoticRow {
+    const char* name;
+    SeriesKind cat;
+    BaseValue val;
+    float given, i, n, h;
+    // The expected first and second step, from the stored inputs.
+    std::function<void(const AsymptoticRow&, Want&, Want&)> expect;
+};
+
+constexpr double kZeroBelow = -150;  // log2 of half the smallest subnormal
+
+const AsymptoticRow kAsymptotic[] = {
+    // A = S (h - i) / ((1 + h)^n - (1 + i)^n) <= 2 S (h - i) / (1 + h)^n, so
+    // log2 A <= log2 S + log2 (h - i) - n log2 (1 + h) + 1, some -8E+18: A is
+    // +0, and P = A (...) from the stored A is exactly 0.
+    {"RatHugePeriodsFromS", SeriesKind::Rat, BaseValue::S, 100, 0.05f, 1e20f, 0.06f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         const double bound = Lb(r.given) + Lb(double{r.h} - r.i) - r.n * Lb(1 + double{r.h}) + 1;
+         ASSERT_LT(bound, kZeroBelow);
+         first = {Want::Value, 0};
+         second = {Want::Value, 0};
+     }},
+    {"RatHugePeriodsFromZeroP", SeriesKind::Rat, BaseValue::P, 0, 0.05f, 1e20f, 0.06f,
+     [](const AsymptoticRow&, Want& first, Want& second) {
+         first = {Want::Value, 0};  // 0 times a finite factor
+         second = {Want::Value, 0};
+     }},
+    // U = P i (1 + i)^n / (((1 + i)^n - 1) / i - n) <= 2 P i^2 once (1 + i)^n
+    // exceeds 2 (1 + i n): log2 U <= -149 + 2 log2 0.03 + 1, about -158.
+    {"DefHugePeriodsSmallestP", SeriesKind::Def, BaseValue::P, 0x1p-149f, 0.03f, 3.40282347e38f, 0,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         const double bound = Lb(r.given) + 2 * Lb(r.i) + 1;
+         ASSERT_LT(bound, kZeroBelow);
+         ASSERT_GT(r.n * Lb(1 + double{r.i}), Lb(2 * (1 + double{r.i} * r.n)));
+         first = {Want::Value, 0};
+         second = {Want::Value, 0};
+     }},
+    // P = A ((g/q)^n - 1) / (g - q) with g = 1 + h > q = 1 + i and n < 0:
+    // (g/q)^n < 2^-1E+18, so P = -A / (g - q) (1 - e) rounds as -A / (g - q)
+    // unless that is a tie, which the row rules out. S = A (g^n - q^n) / (g - q)
+    // <= A q^n / (g - q) in magnitude, below 2^-7E+18: -0.
+    {"RatHugeNegativePeriods", SeriesKind::Rat, BaseValue::M, 100, 0.05f, -1e20f, 0.06f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         ASSERT_LT(r.n * (Lb(1 + double{r.h}) - Lb(1 + double{r.i})), -1e6);
+         const Q limit = Q(0) - Q(r.given) / (Q(r.h) - Q(r.i));
+         first = RoundExact(limit);
+         ASSERT_EQ(g_ties, 0) << "the limit must not be a tie";
+         ASSERT_LT(Lb(r.given) + r.n * Lb(1 + double{r.i}) - Lb(double{r.h} - r.i), kZeroBelow);
+         second = {Want::Value, -0.0f};
+     }},
+    // The same beyond a 32-bit exponent only: (1 + i)^n near 2^-1.4E+10.
+    {"RatNegativePeriodsBeyond32Bits", SeriesKind::Rat, BaseValue::M, 100, 0.05f, -1e12f, 0.06f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         ASSERT_LT(r.n * (Lb(1 + double{r.h}) - Lb(1 + double{r.i})), -1e6);
+         first = RoundExact(Q(0) - Q(r.given) / (Q(r.h) - Q(r.i)));
+         ASSERT_EQ(g_ties, 0) << "the limit must not be a tie";
+         second = {Want::Value, -0.0f};
+     }},
+    // 1 + h = -(1 + i) with n even: (1 + h)^n = (1 + i)^n exactly, so the
+    // factors of P and S, and the results, are exactly 0 (computed here from
+    // the exact powers).
+    {"RatOppositeBasesEvenN", SeriesKind::Rat, BaseValue::M, 100, 0.5f, 2470, -2.5f,
+     [](const AsymptoticRow& r, Want& first, Want& second) {
+         const Q one(1), q = one + Q(r.i), g = one + Q(r.h);
+         const auto n = static_cast<unsigned long>(r.n);
+         const Q diff = Power(g, n) - Power(q, n);
+         ASSERT_TRUE(diff.IsZero());
+         first = RoundExact(Q(r.given) * diff / ((g - q) * Power(q, n)));
+         second = RoundExact(Q(r.given) * diff / (g - q));
+     }},
+};
+
+TEST(ExactReference, FamiliesBeyondTheExponentRange)
+{
+    for (const AsymptoticRow& row : kAsymptotic) {
+        SCOPED_TRACE(row.name);
+        g_ties = 0;
+        Want first{Want::NoValue}, second{Want::NoValue};
+        row.expect(row, first, second);
+        if (testing::Test::HasFatalFailure()) return;
+        CalcState s = Case(row.cat, PayTiming::End, row.val, row.i, row.n, row.h);
+        if (row.val == BaseValue::P) s.P = row.given;
+        if (row.val == BaseValue::M) s.Periodic() = row.given;
+        if (row.val == BaseValue::S) s.S = row.given;
+        Sink sink;
+        ASSERT_EQ(Calculate(s, Mode::ValueConversion, sink), CalcOutcome::Written);
+        const float gotFirst = row.val == BaseValue::M ? s.P : s.Periodic();
+        const float gotSecond = row.val == BaseValue::S ? s.P : s.S;
+        ASSERT_EQ(first.kind, Want::Value);
+        ASSERT_EQ(second.kind, Want::Value);
+        EXPECT_EQ(UlpsApart(gotFirst, first.value), 0) << gotFirst << " against " << first.value;
+        EXPECT_EQ(UlpsApart(gotSecond, second.value), 0) << gotSecond << " against " << second.value;
+        EXPECT_EQ(std::signbit(gotSecond), std::signbit(second.value));
     }
 }
 

@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(BlanksAndFullWidth, AcceptedText,
                                          AcceptedCase{"１Ｅ＋０７", ".", Bits(1e7f)},
                                          AcceptedCase{"２ｅ－２", ".", Bits(0.02f)},
                                          AcceptedCase{"１.5", ".", Bits(1.5f)},
-                                         AcceptedCase{"\u3000１０\u3000", ".", Bits(10.0f)}));
+                                         AcceptedCase{"\u3000１０\u3000", ".", Bits(10.0f)},
+                                         AcceptedCase{"１０２３４５６７８９", ".", Bits(1023456789.0f)},
+                                         AcceptedCase{"９８７６５．４３２１０", ".", Bits(98765.4321f)}));
 
 // As a spreadsheet cell, a terminal or a web page hands a number over.
 INSTANTIATE_TEST_SUITE_P(PastedBlanks, AcceptedText,

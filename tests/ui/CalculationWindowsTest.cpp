@@ -232,6 +232,37 @@ private slots:
         }
     }
 
+    // A periodic value and h may have either sign: no sign test refuses them.
+    void negativePeriodicValueAndRateOfChangePass_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("P");
+        QTest::addColumn<QString>("S");
+        QTest::newRow("h -0.05")
+            << QStringList{"optRat", "optM"}
+            << QStringList{"txtM=100", "txti=0.03", "txtn=10", "txth=-0.05"} << "693.1044"
+            << "931.4743";
+        QTest::newRow("negative U") << QStringList{"optDef", "optM"}
+                                    << QStringList{"txtM=-50", "txti=0.03", "txtn=10"}
+                                    << "-1815.439" << "-2439.799";
+    }
+    void negativePeriodicValueAndRateOfChangePass()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, typed);
+        for (const QString& c : clicks) GuiSession::click(main(), qPrintable(c));
+        ok();
+        for (const QString& t : typed) {
+            const auto parts = t.split('=');
+            GuiSession::type(value(), qPrintable(parts[0]), parts[1]);
+        }
+        calc(value());
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QTEST(GuiSession::text(value(), "txtP"), "P");
+        QTEST(GuiSession::text(value(), "txtS"), "S");
+    }
+
     void aRefusedValueReappearsAtTheNextOK()
     {
         ok();
