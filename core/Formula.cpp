@@ -201,7 +201,9 @@ Bounded Div(Bounded a, Bounded b)
     const double mb = std::fabs(b.value);
     if (!(b.bound < mb)) return {r, kInf};  // the divisor may be zero
     if (ExactZero(a)) return {r, 0};
-    const double e = (a.bound * mb + std::fabs(a.value) * b.bound) / (mb * (mb - b.bound));
+    // |a/b - a'/b'| <= (da + |a| db/|b|) / (|b| - db); not with |b|^2 in the
+    // divisor, which overflows for a divisor beyond 2^512 and leaves no bound.
+    const double e = (a.bound + std::fabs(a.value) * (b.bound / mb)) / (mb - b.bound);
     return {r, (e + Rounding(r)) * kUp};
 }
 

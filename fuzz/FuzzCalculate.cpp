@@ -110,10 +110,13 @@ struct Recorder final : CalcTarget {
 {
     constexpr const char* kModeNames[] = {"none", "value conversion", "payback period"};
     std::fprintf(stderr,
-                 "Calculate: %s\n  Cat %d PayV %d PayP %d Val %d, mode %s, separator \"%s\"\n",
+                 "Calculate: %s\n  Cat %d PayV %d PayP %d Val %d, mode %s, separator \"%s\"\n"
+                 "  RCat %d RPay %d RKnown %d%s\n",
                  what.c_str(), static_cast<int>(in.state.Cat), static_cast<int>(in.state.PayV),
                  static_cast<int>(in.state.PayP), static_cast<int>(in.state.Val),
-                 kModeNames[static_cast<int>(in.mode)], std::string(in.separator).c_str());
+                 kModeNames[static_cast<int>(in.mode)], std::string(in.separator).c_str(),
+                 static_cast<int>(in.state.RCat), static_cast<int>(in.state.RPay),
+                 static_cast<int>(in.state.RKnown), in.rate ? ", the rate window" : "");
     for (std::size_t q = 0; q < kQuantities.size(); ++q) {
         const float value = in.state.Value(kQuantities[q]);
         std::fprintf(stderr, "  %s = %.9g (%a, 0x%08x)\n",

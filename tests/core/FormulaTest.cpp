@@ -54,6 +54,34 @@ TEST(Formula, FollowsTheReadingRules)
     }
 }
 
+// The bound holds where the formula's magnitudes leave the middle of the double
+// range: the exact values from the inputs at 2000 bits, computed apart.
+TEST(Formula, TheBoundCoversTheErrorAtExtremeMagnitudes)
+{
+    struct Row {
+        const char* text;
+        float A, h, i, n;
+        double exact;
+    };
+    const Row rows[] = {
+        // (1 + h)^n and (1 + i)^n near 2^471 cancel to 2^428; the divisor passes 2^512.
+        {"P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) - (1 + i)) * (1 + i) ^ n)",
+         0x1.47ae14p-4f, -0x1.147a98p+47f, 0x1.147a98p+47f, 10, 3.4627918502478758262e-29},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        CalcState s;
+        s.A = row.A;
+        s.h = row.h;
+        s.i = row.i;
+        s.n = row.n;
+        const auto f = Formula::Parse(row.text);
+        ASSERT_TRUE(f.has_value());
+        const Formula::Bounded b = f->EvaluateBounded(s);
+        EXPECT_LE(std::fabs(b.value - row.exact), b.bound) << b.value << " within " << b.bound;
+    }
+}
+
 TEST(Formula, RefusesMalformedTexts)
 {
     for (const char* text : {"", "P", "P =", "= P", "x = P", "P = (M", "P = M)", "P = M +",
