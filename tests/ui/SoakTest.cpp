@@ -251,22 +251,40 @@ const QString kNotOneRate = QStringLiteral("利率が一つに定まりません
 // What a rate's 計　算 may end in, as a set.
 enum RateOutcome { kOneRate = 1, kNoRateFound = 2, kManyRates = 4, kAnyOutcome = 7 };
 
+// The series as payments: c_k at period k = 1..n, paid at time t_k = k (期末)
+// or k - 1 (期首), with c_k = M (等価), (k - 1)·U (等差) or A·(1 + h)^(k - 1)
+// (等比). With y = 1 + i its present value is Σ c_k y^-t_k and its future
+// value Σ c_k y^(n - t_k). These are the definitions the closed forms come
+// from, with no limit rows: they hold at i = 0 and h = i as anywhere.
+long double Payment(const core::CalcState& s, long double k)
+{
+    const long double periodic = s.*PeriodicOf(s.RCat);
+    switch (s.RCat) {
+        case core::SeriesKind::Equ: return periodic;
+        case core::SeriesKind::Def: return (k - 1) * periodic;
+        case core::SeriesKind::Rat: return periodic * std::pow(1.0L + s.h, k - 1);
+    }
+    return 0;
+}
+
 // The outcomes that the series themselves leave for the stored values, where a
-// short argument settles them; elsewhere anything may hold. With y = 1 + i:
+// short argument settles them; elsewhere anything may hold.
 // - 現価と終価 is P·y^n = S: for n = 0 every y fits when P = S and none
-//   otherwise; for n > 0 and P, S > 0 y = (S/P)^(1/n) is the one root;
-// - a series of no periods is worth 0, and so is 等差's of one (its first
-//   payment is 0), whatever the rate;
-// - known values both 0 fit every rate;
-// - 等比 with 1 + h < 0 has no real value for a fractional n;
-// - 等価 over whole n is a sum of powers of y with the periodic value as
-//   factor: positive terms, monotone in y.
+//   otherwise; for n > 0 and P, S > 0 y = (S/P)^(1/n) is the one root.
+// - Known values both 0 fit every rate; 等比 with 1 + h < 0 has no real value
+//   for a fractional n.
+// - Over a whole n with payments of one sign (all but 等比 with 1 + h < 0) a
+//   series that is not 0 has that sign, and moves one way in y: the present
+//   value falls from +∞ (or stays at c_1 when only c_1 is paid) to its t = 0
+//   payment, the future value rises from its last 期末 payment to +∞ (or
+//   stays there). No periods, and 等差 over one, pay nothing at all.
 // A root that rounds to -1 or overflows, and a third value without a single-
 // precision value, also end without a rate, so kNoRateFound stays allowed
 // beside kOneRate except where the numbers are plainly inside the range.
 int AllowedRateOutcomes(const core::CalcState& s)
 {
     using core::KnownPair;
+    using core::SeriesKind;
     const long double n = s.n;
     const bool whole = n == std::floor(n);
     if (s.RKnown == KnownPair::PS) {
@@ -276,33 +294,40 @@ int AllowedRateOutcomes(const core::CalcState& s)
         if (P == 0 || S == 0) return kNoRateFound;
         const long double root = std::pow(S / P, 1 / n) - 1;
         const bool inside = root > -1 + 0x1p-20L && root < 1e30L;
-        if (s.RCat == core::SeriesKind::Equ && inside && n >= 1 && n <= 1e6L && P < 1e38L &&
-            S < 1e38L)
+        if (s.RCat == SeriesKind::Equ && inside && n >= 1 && n <= 1e6L && P < 1e38L && S < 1e38L)
             return kOneRate;
         return kOneRate | kNoRateFound;
     }
     const long double M = s.*PeriodicOf(s.RCat);
     const long double known = s.RKnown == KnownPair::PM ? s.P : s.S;
-    const bool beg = s.RPay == core::PayTiming::Beg;
-    if (s.RCat == core::SeriesKind::Rat && 1.0L + s.h < 0 && !whole)
+    const long double base = 1.0L + s.h;
+    const bool rat = s.RCat == SeriesKind::Rat;
+    if (rat && base < 0 && !whole)
         return M == 0 && known == 0 ? kManyRates | kNoRateFound : kNoRateFound;
     if (M == 0 && known == 0) return kManyRates;
-    if (n == 0 || (s.RCat == core::SeriesKind::Def && n == 1))
-        return known == 0 ? kManyRates : kNoRateFound;
-    if (s.RCat != core::SeriesKind::Equ || !whole) return kAnyOutcome;
-    if (M <= 0 || known == 0)
-        return kNoRateFound;  // M times a positive sum is never the known value
+    if (!whole || std::isinf(n) || (rat && base < 0)) return kAnyOutcome;
+    const bool firstPays = n >= 1 && M != 0 && s.RCat != SeriesKind::Def;
+    const bool laterPay = n >= 2 && M != 0 && !(rat && base == 0);  // c_k for k >= 2
+    if (!firstPays && !laterPay) return known == 0 ? kManyRates : kNoRateFound;
+    if (M < 0 || known == 0) return kNoRateFound;  // a series of M's sign, never 0
+    // Where the series stays, or from where it starts, and whether it moves.
+    const bool beg = s.RPay == core::PayTiming::Beg;
+    long double edge = 0;
+    bool moves = true;
     if (s.RKnown == KnownPair::PM) {
-        // Σ y^-k over k = 1..n (期末) or 0..n-1 (期首): from +∞ at y → 0 down to
-        // 0, or to the first payment's M.
-        if (!beg) return kOneRate | kNoRateFound;
-        if (n == 1) return M == known ? kManyRates : kNoRateFound;
-        return M < known ? kOneRate | kNoRateFound : kNoRateFound;
+        if (beg) {
+            edge = firstPays ? Payment(s, 1) : 0;
+            moves = laterPay;
+        }
+    } else if (!beg) {
+        edge = Payment(s, n);
+        moves = firstPays ? n >= 2 : laterPay && n >= 3;
     }
-    // Σ y^k over k = 0..n-1 (期末) or 1..n (期首): from M or 0 at y → 0 up to +∞.
-    if (beg) return kOneRate | kNoRateFound;
-    if (n == 1) return M == known ? kManyRates : kNoRateFound;
-    return M < known ? kOneRate | kNoRateFound : kNoRateFound;
+    // 等比's payments are rounded; near them the sums decide, not this.
+    if (rat && std::fabs(known - edge) <= 0x1p-40L * std::max(known, edge)) return kAnyOutcome;
+    if (!moves) return known == edge ? kManyRates : kNoRateFound;
+    // The present value lies above its edge, the future value too.
+    return known > edge ? kOneRate | kNoRateFound : kNoRateFound;
 }
 
 // The relation of the known pair at the rate x, in long double, from the
@@ -313,17 +338,17 @@ struct RateRelation {
     long double scale;
 };
 // Whether the relation rises or falls with the rate, where it is monotone and
-// Relation() evaluates it: 現価と終価 with P, S > 0, and 等価 with both known
-// values > 0 over a whole, small n. Elsewhere nothing.
+// Relation() evaluates it: 現価と終価 with P, S > 0, and the others with a
+// positive known value and positive payments over a whole, small n.
+// Elsewhere nothing.
 std::optional<bool> RelationIncreases(const core::CalcState& s)
 {
     const float n = s.n;
     if (s.RKnown == core::KnownPair::PS)
         return s.P > 0 && s.S > 0 && n > 0 && n <= 1000 ? std::optional(true) : std::nullopt;
-    const float M = s.*PeriodicOf(s.RCat);
     const float known = s.RKnown == core::KnownPair::PM ? s.P : s.S;
-    if (s.RCat != core::SeriesKind::Equ || M <= 0 || known <= 0 || n < 1 || n > 64 ||
-        n != std::floor(n))
+    if (s.*PeriodicOf(s.RCat) <= 0 || known <= 0 || n < 1 || n > 64 || n != std::floor(n) ||
+        (s.RCat == core::SeriesKind::Rat && 1.0L + s.h < 0))
         return std::nullopt;
     return s.RKnown == core::KnownPair::MS;
 }
@@ -334,16 +359,17 @@ RateRelation Relation(const core::CalcState& s, long double x)
         const long double grown = s.P * std::pow(y, (long double)s.n);
         return {grown - s.S, grown + s.S};
     }
-    // 等価, whole n: the payments one by one, discounted or grown.
+    // The payments one by one, discounted or grown.
     const bool beg = s.RPay == core::PayTiming::Beg;
     const int count = int(s.n);
     long double sum = 0;
     for (int k = 1; k <= count; ++k) {
-        const int e = s.RKnown == core::KnownPair::PM ? (beg ? 1 - k : -k) : (beg ? k : k - 1);
-        sum += std::pow(y, (long double)e);
+        const int t = beg ? k - 1 : k;
+        const int e = s.RKnown == core::KnownPair::PM ? -t : count - t;
+        sum += Payment(s, k) * std::pow(y, (long double)e);
     }
     const long double known = s.RKnown == core::KnownPair::PM ? s.P : s.S;
-    return {s.M * sum - known, s.M * sum + known};
+    return {sum - known, sum + known};
 }
 
 // The two midpoints beside a float: the interval of the reals it is the
