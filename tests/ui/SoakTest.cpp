@@ -987,8 +987,8 @@ private:
             for (const char* field : kValueFields) {
                 QVERIFY2(GuiSession::text(w, field) == shows(field),
                          qPrintable(QStringLiteral("opened, %1 shows \"%2\", not %3")
-                                        .arg(QLatin1String(field), GuiSession::text(w, field),
-                                             shows(field))));
+                                        .arg(QLatin1String(field),
+                                             GuiSession::text(w, field).left(80), shows(field))));
             }
         }
         if (!a.rateOption.isEmpty()) {
