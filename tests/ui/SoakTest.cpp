@@ -12,8 +12,11 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -29,6 +32,7 @@
 #include "ui/frmHelp.h"
 #include "ui/frmHelp2.h"
 #include "ui/frmPeriod.h"
+#include "ui/frmRate.h"
 #include "ui/frmValue.h"
 
 using namespace orvanta;
@@ -37,7 +41,7 @@ using orvanta::ui::test::GuiSession;
 
 namespace {
 
-constexpr const char* kWindowNames[] = {"frmForm1", "frmValue", "frmPeriod",
+constexpr const char* kWindowNames[] = {"frmForm1", "frmValue", "frmPeriod", "frmRate",
                                         "frmHelp",  "frmHelp2", "frmAbout"};
 constexpr const char* kValueFields[] = {"txtP", "txtM", "txtS", "txti", "txtn", "txth"};
 constexpr const char* kPeriodFields[] = {"txtC", "txtR", "txtn", "txti"};
@@ -169,10 +173,221 @@ QString RandomText(Rng& rng)
     }
 }
 
+using Member = float core::CalcState::*;
+
+// Each kind keeps its own periodic value.
+Member PeriodicOf(core::SeriesKind kind)
+{
+    using S = core::CalcState;
+    return kind == core::SeriesKind::Equ ? &S::M : kind == core::SeriesKind::Def ? &S::U : &S::A;
+}
+
+// The quantities, which only 計　算 writes.
+constexpr Member kQuantities[] = {&core::CalcState::P, &core::CalcState::S, &core::CalcState::M,
+                                  &core::CalcState::U, &core::CalcState::A, &core::CalcState::i,
+                                  &core::CalcState::h, &core::CalcState::n, &core::CalcState::C,
+                                  &core::CalcState::R};
+
+// Bit for bit: a quantity rewritten with -0 for 0 has been written.
+bool Same(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// The rate window's own option buttons: the selector each writes (0 RCat,
+// 1 RPay, 2 RKnown) and its code.
+struct RateOption {
+    const char* button;
+    int selector;
+    int code;
+};
+constexpr RateOption kRateOptions[] = {{"optEquR", 0, 0}, {"optDefR", 0, 1}, {"optRatR", 0, 2},
+                                       {"optEndR", 1, 0}, {"optBegR", 1, 1}, {"optPM", 2, 0},
+                                       {"optPS", 2, 1},   {"optMS", 2, 2}};
+
+const RateOption* RateOptionNamed(const QString& name)
+{
+    for (const RateOption& o : kRateOptions) {
+        if (name == QLatin1String(o.button)) return &o;
+    }
+    return nullptr;
+}
+
+int RateSelector(const core::CalcState& s, int selector)
+{
+    return selector == 0 ? int(s.RCat) : selector == 1 ? int(s.RPay) : int(s.RKnown);
+}
+
+bool KnowsP(const core::CalcState& s) { return s.RKnown != core::KnownPair::MS; }
+bool KnowsM(const core::CalcState& s) { return s.RKnown != core::KnownPair::PS; }
+bool KnowsS(const core::CalcState& s) { return s.RKnown != core::KnownPair::PM; }
+
+// What the rate window must let the user type into: the two known values, n,
+// and h for 等比; the third value and i are results.
+QString RateEnabledFields(const core::CalcState& s)
+{
+    QStringList on;
+    if (KnowsP(s)) on << "txtP";
+    if (KnowsM(s)) on << "txtM";
+    if (KnowsS(s)) on << "txtS";
+    on << "txtn";
+    if (s.RCat == core::SeriesKind::Rat) on << "txth";
+    return on.join(' ');
+}
+
+// The value that the rate window computes besides i, and its field.
+Member RateThird(const core::CalcState& s)
+{
+    return !KnowsS(s) ? &core::CalcState::S : !KnowsM(s) ? PeriodicOf(s.RCat) : &core::CalcState::P;
+}
+const char* RateThirdField(const core::CalcState& s)
+{
+    return !KnowsS(s) ? "txtS" : !KnowsM(s) ? "txtM" : "txtP";
+}
+
+const QString kNoRate = QStringLiteral("計算できません。入力値を確認してください。");
+const QString kNotOneRate = QStringLiteral("利率が一つに定まりません。");
+
+// What a rate's 計　算 may end in, as a set.
+enum RateOutcome { kOneRate = 1, kNoRateFound = 2, kManyRates = 4, kAnyOutcome = 7 };
+
+// The series as payments: c_k at period k = 1..n, paid at time t_k = k (期末)
+// or k - 1 (期首), with c_k = M (等価), (k - 1)·U (等差) or A·(1 + h)^(k - 1)
+// (等比). With y = 1 + i its present value is Σ c_k y^-t_k and its future
+// value Σ c_k y^(n - t_k). These are the definitions the closed forms come
+// from, with no limit rows: they hold at i = 0 and h = i as anywhere.
+long double Payment(const core::CalcState& s, long double k)
+{
+    const long double periodic = s.*PeriodicOf(s.RCat);
+    switch (s.RCat) {
+        case core::SeriesKind::Equ: return periodic;
+        case core::SeriesKind::Def: return (k - 1) * periodic;
+        case core::SeriesKind::Rat: return periodic * std::pow(1.0L + s.h, k - 1);
+    }
+    return 0;
+}
+
+// The outcomes that the series themselves leave for the stored values, where a
+// short argument settles them; elsewhere anything may hold.
+// - 現価と終価 is P·y^n = S: for n = 0 every y fits when P = S and none
+//   otherwise; for n > 0 and P, S > 0 y = (S/P)^(1/n) is the one root.
+// - Known values both 0 fit every rate; 等比 with 1 + h < 0 has no real value
+//   for a fractional n.
+// - Over a whole n with payments of one sign (all but 等比 with 1 + h < 0) a
+//   series that is not 0 has that sign, and moves one way in y: the present
+//   value falls from +∞ (or stays at c_1 when only c_1 is paid) to its t = 0
+//   payment, the future value rises from its last 期末 payment to +∞ (or
+//   stays there). No periods, and 等差 over one, pay nothing at all.
+// A root that rounds to -1 or overflows, and a third value without a single-
+// precision value, also end without a rate, so kNoRateFound stays allowed
+// beside kOneRate except where the numbers are plainly inside the range.
+int AllowedRateOutcomes(const core::CalcState& s)
+{
+    using core::KnownPair;
+    using core::SeriesKind;
+    const long double n = s.n;
+    const bool whole = n == std::floor(n);
+    if (s.RKnown == KnownPair::PS) {
+        const long double P = s.P, S = s.S;
+        if (n == 0) return P == S ? kManyRates : kNoRateFound;
+        if (P == 0 && S == 0) return kManyRates;
+        if (P == 0 || S == 0) return kNoRateFound;
+        const long double root = std::pow(S / P, 1 / n) - 1;
+        const bool inside = root > -1 + 0x1p-20L && root < 1e30L;
+        if (s.RCat == SeriesKind::Equ && inside && n >= 1 && n <= 1e6L && P < 1e38L && S < 1e38L)
+            return kOneRate;
+        return kOneRate | kNoRateFound;
+    }
+    const long double M = s.*PeriodicOf(s.RCat);
+    const long double known = s.RKnown == KnownPair::PM ? s.P : s.S;
+    const long double base = 1.0L + s.h;
+    const bool rat = s.RCat == SeriesKind::Rat;
+    if (rat && base < 0 && !whole)
+        return M == 0 && known == 0 ? kManyRates | kNoRateFound : kNoRateFound;
+    if (M == 0 && known == 0) return kManyRates;
+    if (!whole || std::isinf(n) || (rat && base < 0)) return kAnyOutcome;
+    const bool firstPays = n >= 1 && M != 0 && s.RCat != SeriesKind::Def;
+    const bool laterPay = n >= 2 && M != 0 && !(rat && base == 0);  // c_k for k >= 2
+    if (!firstPays && !laterPay) return known == 0 ? kManyRates : kNoRateFound;
+    if (M < 0 || known == 0) return kNoRateFound;  // a series of M's sign, never 0
+    // Where the series stays, or from where it starts, and whether it moves.
+    const bool beg = s.RPay == core::PayTiming::Beg;
+    long double edge = 0;
+    bool moves = true;
+    if (s.RKnown == KnownPair::PM) {
+        if (beg) {
+            edge = firstPays ? Payment(s, 1) : 0;
+            moves = laterPay;
+        }
+    } else if (!beg) {
+        edge = Payment(s, n);
+        moves = firstPays ? n >= 2 : laterPay && n >= 3;
+    }
+    // 等比's payments are rounded; near them the sums decide, not this.
+    if (rat && std::fabs(known - edge) <= 0x1p-40L * std::max(known, edge)) return kAnyOutcome;
+    if (!moves) return known == edge ? kManyRates : kNoRateFound;
+    // The present value lies above its edge, the future value too.
+    return known > edge ? kOneRate | kNoRateFound : kNoRateFound;
+}
+
+// The relation of the known pair at the rate x, in long double, from the
+// series' definitions: the series' side minus the known value, and the size
+// its rounding errors scale with.
+struct RateRelation {
+    long double value;
+    long double scale;
+};
+// Whether the relation rises or falls with the rate, where it is monotone and
+// Relation() evaluates it: 現価と終価 with P, S > 0, and the others with a
+// positive known value and positive payments over a whole, small n.
+// Elsewhere nothing.
+std::optional<bool> RelationIncreases(const core::CalcState& s)
+{
+    const float n = s.n;
+    if (s.RKnown == core::KnownPair::PS)
+        return s.P > 0 && s.S > 0 && n > 0 && n <= 1000 ? std::optional(true) : std::nullopt;
+    const float known = s.RKnown == core::KnownPair::PM ? s.P : s.S;
+    if (s.*PeriodicOf(s.RCat) <= 0 || known <= 0 || n < 1 || n > 64 || n != std::floor(n) ||
+        (s.RCat == core::SeriesKind::Rat && 1.0L + s.h < 0))
+        return std::nullopt;
+    return s.RKnown == core::KnownPair::MS;
+}
+RateRelation Relation(const core::CalcState& s, long double x)
+{
+    const long double y = 1 + x;
+    if (s.RKnown == core::KnownPair::PS) {
+        const long double grown = s.P * std::pow(y, (long double)s.n);
+        return {grown - s.S, grown + s.S};
+    }
+    // The payments one by one, discounted or grown.
+    const bool beg = s.RPay == core::PayTiming::Beg;
+    const int count = int(s.n);
+    long double sum = 0;
+    for (int k = 1; k <= count; ++k) {
+        const int t = beg ? k - 1 : k;
+        const int e = s.RKnown == core::KnownPair::PM ? -t : count - t;
+        sum += Payment(s, k) * std::pow(y, (long double)e);
+    }
+    const long double known = s.RKnown == core::KnownPair::PM ? s.P : s.S;
+    return {sum - known, sum + known};
+}
+
+// The two midpoints beside a float: the interval of the reals it is the
+// correctly rounded value of.
+std::pair<long double, long double> RoundingInterval(float x)
+{
+    const long double down = std::nextafter(x, -std::numeric_limits<float>::infinity());
+    long double up = std::nextafter(x, std::numeric_limits<float>::infinity());
+    if (std::isinf(up)) up = 2.0L * x - down;
+    return {(down + x) / 2, (x + up) / 2};
+}
+
 // The quantity of CalcState that a result field shows.
 std::optional<float> QuantityOf(const core::CalcState& s, const QString& window,
                                 const QString& field)
 {
+    if (window == QLatin1String("frmRate") && field == QLatin1String("txtM"))
+        return s.*PeriodicOf(s.RCat);
     if (field == QLatin1String("txti")) return s.i;
     if (field == QLatin1String("txtn")) return s.n;
     if (window == QLatin1String("frmPeriod")) {
@@ -204,15 +419,21 @@ std::vector<Step> StepsOf(const QString& window, const core::CalcState& s)
                 {"txti", &S::i, true, "利率が不正です。"}};
     }
     std::vector<Step> steps;
+    if (window == QLatin1String("frmRate")) {
+        // The enabled fields in tab order; i is the result, never read.
+        if (KnowsP(s)) steps.push_back({"txtP", &S::P, true, "現価が不正です。"});
+        if (KnowsM(s)) steps.push_back({"txtM", PeriodicOf(s.RCat), false, "年価が不正です。"});
+        if (KnowsS(s)) steps.push_back({"txtS", &S::S, true, "終価が不正です。"});
+        steps.push_back({"txtn", &S::n, true, "期間が不正です。"});
+        if (s.RCat == core::SeriesKind::Rat)
+            steps.push_back({"txth", &S::h, false, "変動率が不正です。"});
+        return steps;
+    }
     switch (s.Val) {
         case core::BaseValue::P: steps.push_back({"txtP", &S::P, true, "現価が不正です。"}); break;
-        case core::BaseValue::M: {
-            auto periodic = s.Cat == core::SeriesKind::Equ   ? &S::M
-                            : s.Cat == core::SeriesKind::Def ? &S::U
-                                                             : &S::A;
-            steps.push_back({"txtM", periodic, false, "年価が不正です。"});
+        case core::BaseValue::M:
+            steps.push_back({"txtM", PeriodicOf(s.Cat), false, "年価が不正です。"});
             break;
-        }
         case core::BaseValue::S: steps.push_back({"txtS", &S::S, true, "終価が不正です。"}); break;
     }
     steps.push_back({"txti", &S::i, true, "利率が不正です。"});
@@ -227,6 +448,10 @@ QString Key(const QString& window, const QString& field) { return window + '/' +
 // What one action did, as far as the checks need to know.
 struct Action {
     QString description;
+    QString window;           // the window acted on
+    QString button;           // the button pressed, by click or by Enter; "close" for the frame's
+    QString rateOption;       // an option button of the rate window was clicked
+    bool openedRate = false;  // 計算 > 利率を求める
     std::set<QString> typed;  // window/field
     QString calcWindow;       // 計　算 may have been pressed here
     QString clearWindow;      // クリア was pressed here
@@ -253,6 +478,9 @@ private:
     Rng m_rng;
     std::deque<QString> m_log;
     int m_sessions = 0;
+    int m_rateBracketed = 0;  // rates checked between the midpoints beside them
+    int m_ratePassed = 0;     // rate presses whose fields all passed
+    int m_rateNarrowed = 0;   // of those, the outcomes that the series narrowed down
 
     App& app() { return *s->app; }
     std::string sep() { return DecimalSeparator(); }
@@ -263,8 +491,8 @@ private:
         std::vector<Window*> out;
         for (Window* w : std::initializer_list<Window*>{
                  app().MainWindow(), app().ExistingValueWindow(), app().ExistingPeriodWindow(),
-                 app().ExistingHelpWindow(), app().ExistingHelp2Window(),
-                 app().ExistingAboutWindow()}) {
+                 app().ExistingRateWindow(), app().ExistingHelpWindow(),
+                 app().ExistingHelp2Window(), app().ExistingAboutWindow()}) {
             if (w) out.push_back(w);
         }
         return out;
@@ -311,6 +539,7 @@ private:
     // Bookkeeping for a button that the action pressed, by click or by Enter.
     static void pressed(Action& a, QWidget* window, const QString& button)
     {
+        a.button = button;
         if (button == QLatin1String("cmdCalc")) a.calcWindow = window->objectName();
         if (button == QLatin1String("cmdClear")) a.clearWindow = window->objectName();
     }
@@ -330,6 +559,8 @@ private:
         if (buttons.empty()) return a;
         const auto& [window, name] = buttons[Pick(m_rng, int(buttons.size()))];
         a.description = QStringLiteral("click %1.%2").arg(window->objectName(), name);
+        a.window = window->objectName();
+        if (a.window == QLatin1String("frmRate") && RateOptionNamed(name)) a.rateOption = name;
         note(a.description);
         pressed(a, window, name);
         GuiSession::click(window, qPrintable(name));
@@ -346,6 +577,7 @@ private:
         if (calcWindows.empty()) return a;
         Window* w = calcWindows[Pick(m_rng, int(calcWindows.size()))];
         a.description = QStringLiteral("click %1.cmdCalc").arg(w->objectName());
+        a.window = w->objectName();
         note(a.description);
         pressed(a, w, QStringLiteral("cmdCalc"));
         GuiSession::click(w, "cmdCalc");
@@ -358,6 +590,7 @@ private:
         Window* main = app().MainWindow();
         if (!main || !main->isVisible() || !GuiSession::find(main, name)->isEnabled()) return a;
         a.description = QStringLiteral("click frmForm1.%1").arg(QLatin1String(name));
+        a.window = main->objectName();
         a.ended = qstrcmp(name, "cmdEnd") == 0;
         note(a.description);
         GuiSession::click(main, name);
@@ -397,6 +630,7 @@ private:
                      text.size() > 40 ? QStringLiteral("... (%1 chars)").arg(text.size())
                                       : QString());
         note(a.description);
+        a.window = window->objectName();
         a.typed.insert(Key(window->objectName(), field->objectName()));
 
         field->setFocus();
@@ -454,6 +688,7 @@ private:
                             .arg(key == Qt::Key_Escape ? "Esc" : "Enter", window->objectName(),
                                  target->objectName());
         note(a.description);
+        a.window = window->objectName();
         if (key != Qt::Key_Escape) {
             if (qobject_cast<QPlainTextEdit*>(target)) {
                 a.typed.insert(Key(window->objectName(), target->objectName()));
@@ -477,15 +712,31 @@ private:
         Window* w = open[Pick(m_rng, int(open.size()))];
         if (w == app().MainWindow() && !Chance(m_rng, 0.2)) return a;
         a.description = QStringLiteral("close %1").arg(w->objectName());
+        a.window = w->objectName();
+        a.button = QStringLiteral("close");
         note(a.description);
         w->close();
         return a;
     }
 
+    // 計算 > 利率を求める, as a click on the menu runs it.
+    Action openRate()
+    {
+        Action a;
+        Window* main = app().MainWindow();
+        if (!main || !main->isVisible()) return a;
+        a.description = QStringLiteral("menu 計算 > 利率を求める");
+        a.window = main->objectName();
+        a.openedRate = true;
+        note(a.description);
+        main->MenuCommand("mnuCalcRate")->trigger();
+        return a;
+    }
+
     Action act()
     {
-        // click, type, key, close, OK, mode or option, 計　算, 終了
-        static const std::vector<double> weights = {35, 30, 8, 4, 8, 8, 8, 0.15};
+        // click, type, key, close, OK, mode or option, 計　算, 終了, 利率を求める
+        static const std::vector<double> weights = {35, 30, 8, 4, 8, 8, 8, 0.15, 5};
         std::discrete_distribution<int> choice(weights.begin(), weights.end());
         static const char* options[] = {"optValue", "optPeriod", "optEqu",  "optDef",
                                         "optRat",   "optEndV",   "optBegV", "optP",
@@ -498,7 +749,8 @@ private:
             case 4: return clickOn("cmdOK");
             case 5: return clickOn(options[Pick(m_rng, int(std::size(options)))]);
             case 6: return calculate();
-            default: return clickOn("cmdEnd");
+            case 7: return clickOn("cmdEnd");
+            default: return openRate();
         }
     }
 
@@ -566,13 +818,15 @@ private:
             QVERIFY2(n == 1, qPrintable(QStringLiteral("%1 × %2").arg(name).arg(n)));
     }
 
-    // After 計算できません。 the fields the case would have written are empty.
+    // After 計算できません。 (or, for a rate, 利率が一つに定まりません。) the
+    // fields the case would have written are empty.
     void checkFields(const Action& a, const Snapshot& before, bool noValue)
     {
         const std::string separator = sep();
         for (Window* w : windows()) {
             const QString window = w->objectName();
-            if (window != QLatin1String("frmValue") && window != QLatin1String("frmPeriod"))
+            if (window != QLatin1String("frmValue") && window != QLatin1String("frmPeriod") &&
+                window != QLatin1String("frmRate"))
                 continue;
             for (auto* edit : w->findChildren<QLineEdit*>()) {
                 const QString key = Key(window, edit->objectName());
@@ -612,6 +866,7 @@ private:
                                                           qsizetype(core::kNoValueMessage.size()));
         if (!refused && !noValue) return;
         QVERIFY2(!a.calcWindow.isEmpty(), qPrintable("a message without 計　算: " + message));
+        if (a.calcWindow == QLatin1String("frmRate")) return;  // checkRateCalc's
         const std::string separator = sep();
         const auto steps = StepsOf(a.calcWindow, before.state);
         core::CalcState expected = before.state;
@@ -644,6 +899,213 @@ private:
         }
     }
 
+    // Every field of a window other than those listed keeps its text.
+    static void checkUnchanged(const Snapshot& before, const std::map<QString, QString>& now,
+                               const std::set<QString>& except, const char* why)
+    {
+        for (const auto& [key, text] : before.texts) {
+            if (except.count(key)) continue;
+            const auto it = now.find(key);
+            if (it == now.end()) continue;  // the window is gone
+            QVERIFY2(
+                it->second == text,
+                qPrintable(QStringLiteral("%1 changed %2: \"%3\" became \"%4\"")
+                               .arg(key, QLatin1String(why), text.left(80), it->second.left(80))));
+        }
+    }
+
+    // Only 計　算 writes quantities; the rate window's option buttons write
+    // only its own selectors, and nothing else writes those.
+    void checkQuantitiesAndRateSelectors(const Action& a, const Snapshot& before)
+    {
+        const core::CalcState& st = s->state;
+        if (a.calcWindow.isEmpty()) {
+            for (Member q : kQuantities)
+                QVERIFY2(Same(st.*q, before.state.*q), "a quantity changed without 計　算");
+        }
+        const RateOption* option = RateOptionNamed(a.rateOption);
+        for (int selector = 0; selector < 3; ++selector) {
+            const int want = option && option->selector == selector
+                                 ? option->code
+                                 : RateSelector(before.state, selector);
+            QVERIFY2(RateSelector(st, selector) == want,
+                     qPrintable(QStringLiteral("rate selector %1 is %2, not %3")
+                                    .arg(selector)
+                                    .arg(RateSelector(st, selector))
+                                    .arg(want)));
+        }
+        if (a.window == QLatin1String("frmRate")) {
+            QVERIFY2(st.Cat == before.state.Cat && st.PayV == before.state.PayV &&
+                         st.PayP == before.state.PayP && st.Val == before.state.Val,
+                     "the rate window changed the main window's selectors");
+        }
+    }
+
+    // The rate window as it must look whatever happened: its buttons show its
+    // selectors, and what takes input follows them.
+    void checkRateWindow(const Action& a, const Snapshot& before,
+                         const std::map<QString, QString>& now)
+    {
+        const core::CalcState& st = s->state;
+        QVERIFY2(int(st.RCat) >= 0 && int(st.RCat) <= 2, "RCat");
+        QVERIFY2(int(st.RPay) >= 0 && int(st.RPay) <= 1, "RPay");
+        QVERIFY2(int(st.RKnown) >= 0 && int(st.RKnown) <= 2, "RKnown");
+        Window* w = app().ExistingRateWindow();
+        if (a.openedRate) {
+            QVERIFY2(w && w->isVisible(), "利率を求める did not show the rate window");
+        }
+        if (a.window == QLatin1String("frmRate")) {
+            if (a.button == QLatin1String("cmdClose") || a.button == QLatin1String("close"))
+                QVERIFY2(!w, "the rate window outlived its closing");
+            if (a.button == QLatin1String("cmdHelp")) {
+                QWidget* help = app().ExistingHelp2Window();
+                QVERIFY2(help && help->isVisible(), "ヘルプ showed no context help");
+            }
+        }
+        if (!w) return;
+        for (const RateOption& o : kRateOptions) {
+            const bool want = RateSelector(st, o.selector) == o.code;
+            QVERIFY2(GuiSession::find<QRadioButton>(w, o.button)->isChecked() == want,
+                     qPrintable(QStringLiteral("%1 is %2checked")
+                                    .arg(QLatin1String(o.button), want ? "not " : "")));
+        }
+        QStringList on;
+        for (const char* name : kValueFields) {
+            if (GuiSession::find(w, name)->isEnabled()) on << QLatin1String(name);
+        }
+        const QString want = RateEnabledFields(st);
+        QVERIFY2(on.join(' ') == want,
+                 qPrintable(QStringLiteral("the rate window takes input in %1, not in %2")
+                                .arg(on.join(' '), want)));
+        const std::string separator = sep();
+        const auto shows = [&](const char* field) {
+            return QString::fromStdString(core::SingleToText(
+                *QuantityOf(st, QStringLiteral("frmRate"), QLatin1String(field)), separator));
+        };
+        if (a.openedRate) {
+            // Opening fills every field from the state, typed texts replaced.
+            for (const char* field : kValueFields) {
+                QVERIFY2(GuiSession::text(w, field) == shows(field),
+                         qPrintable(QStringLiteral("opened, %1 shows \"%2\", not %3")
+                                        .arg(QLatin1String(field),
+                                             GuiSession::text(w, field).left(80), shows(field))));
+            }
+        }
+        if (!a.rateOption.isEmpty()) {
+            // A click on a kind shows that kind's periodic value; nothing else
+            // changes any text, and a click on the chosen button does nothing.
+            const bool kindChanged = st.RCat != before.state.RCat;
+            const QString txtM = Key("frmRate", "txtM");
+            checkUnchanged(before, now, kindChanged ? std::set{txtM} : std::set<QString>{},
+                           "at an option click");
+            if (kindChanged) {
+                QVERIFY2(now.at(txtM) == shows("txtM"),
+                         qPrintable(QStringLiteral("txtM shows \"%1\" for the new kind, not %2")
+                                        .arg(now.at(txtM), shows("txtM"))));
+            }
+        } else if (a.window != QLatin1String("frmRate") && !a.openedRate) {
+            // Other windows leave the rate window's texts alone.
+            std::set<QString> others;
+            for (const auto& [key, text] : before.texts) {
+                if (!key.startsWith(QLatin1String("frmRate/"))) others.insert(key);
+            }
+            checkUnchanged(before, now, others, "by another window");
+        } else if (a.window == QLatin1String("frmRate")) {
+            // and the rate window leaves theirs.
+            std::set<QString> own;
+            for (const auto& [key, text] : before.texts) {
+                if (key.startsWith(QLatin1String("frmRate/"))) own.insert(key);
+            }
+            checkUnchanged(before, now, own, "by the rate window");
+        }
+    }
+
+    // 計　算 in the rate window: the model's own steps over the texts it had,
+    // then one rate with its third value, or neither and both fields emptied.
+    void checkRateCalc(const Action& a, const Snapshot& before,
+                       const std::map<QString, QString>& now, const QString& message)
+    {
+        if (a.calcWindow != QLatin1String("frmRate")) return;
+        const std::string separator = sep();
+        core::CalcState expected = before.state;
+        QString refusal;
+        for (const Step& step : StepsOf(a.calcWindow, before.state)) {
+            const std::string text =
+                before.texts.at(Key(a.calcWindow, QLatin1String(step.field))).toStdString();
+            const bool number = core::IsNumericText(text, separator);
+            if (number) expected.*step.quantity = core::TextToSingle(text, separator);
+            if (!number || (step.signTest && expected.*step.quantity < 0)) {
+                refusal = step.message;
+                break;
+            }
+        }
+        if (!refusal.isEmpty()) {
+            QVERIFY2(message == refusal,
+                     qPrintable(QStringLiteral("%1 expected, \"%2\" shown").arg(refusal, message)));
+            QVERIFY2(s->state == expected, "the stored quantities differ from the texts read");
+            checkUnchanged(before, now, {}, "at a refusal");
+            return;
+        }
+        ++m_ratePassed;
+        const Member third = RateThird(expected);
+        const QString txti = Key(a.calcWindow, "txti");
+        const QString thirdField = Key(a.calcWindow, QLatin1String(RateThirdField(expected)));
+        checkUnchanged(before, now, {txti, thirdField}, "at 計　算");
+        const int allowed = AllowedRateOutcomes(expected);
+        m_rateNarrowed += allowed != kAnyOutcome;
+        if (!message.isEmpty()) {
+            QVERIFY2(message == kNoRate || message == kNotOneRate,
+                     qPrintable("after every field passed: " + message));
+            const int outcome = message == kNoRate ? kNoRateFound : kManyRates;
+            QVERIFY2(allowed & outcome,
+                     qPrintable(
+                         QStringLiteral("%1 where the series allow %2").arg(message).arg(allowed)));
+            QVERIFY2(s->state == expected, "stored despite no single rate");
+            QVERIFY2(now.at(txti).isEmpty() && now.at(thirdField).isEmpty(),
+                     "the result fields were not emptied");
+            return;
+        }
+        QVERIFY2(allowed & kOneRate,
+                 qPrintable(QStringLiteral("a rate where the series allow %1").arg(allowed)));
+        for (Member q : kQuantities) {
+            if (q == &core::CalcState::i || q == third) continue;
+            QVERIFY2(Same(s->state.*q, expected.*q),
+                     "a quantity other than i and the third changed");
+        }
+        const float i = s->state.i;
+        const float value = s->state.*third;
+        QVERIFY2(std::isfinite(i) && i > -1, qPrintable(QStringLiteral("stored i = %1").arg(i)));
+        QVERIFY2(std::isfinite(value), "the third value is not finite");
+        const auto text = [&](float x) {
+            return QString::fromStdString(core::SingleToText(x, separator));
+        };
+        QVERIFY2(now.at(txti) == text(i),
+                 qPrintable(QStringLiteral("txti shows %1, i is %2").arg(now.at(txti), text(i))));
+        QVERIFY2(now.at(thirdField) == text(value),
+                 qPrintable(QStringLiteral("%1 shows %2, holds %3")
+                                .arg(thirdField, now.at(thirdField), text(value))));
+        // The program finds i from the closed forms with their denominators
+        // cleared, by Descartes' rule and exact signs; here the relation of the
+        // series itself is evaluated in long double at the two midpoints beside
+        // the stored i. A correctly rounded root lies between them, so the
+        // relation changes sign there, give or take its own rounding (2^-50 of
+        // its size, far inside one float step of i).
+        if (const auto increases = RelationIncreases(expected)) {
+            const auto [lo, hi] = RoundingInterval(i);
+            const RateRelation below = Relation(expected, lo);
+            const RateRelation above = Relation(expected, hi);
+            const long double sign = *increases ? 1 : -1;
+            QVERIFY2(sign * below.value <= 0x1p-50L * below.scale &&
+                         sign * above.value >= -0x1p-50L * above.scale,
+                     qPrintable(QStringLiteral("i = %1 is not the rounded root: the relation is "
+                                               "%2 below it and %3 above")
+                                    .arg(text(i))
+                                    .arg(double(below.value))
+                                    .arg(double(above.value))));
+            ++m_rateBracketed;
+        }
+    }
+
     void check(const Action& a, const Snapshot& before)
     {
         QCoreApplication::processEvents();
@@ -660,14 +1122,24 @@ private:
         if (QTest::currentTestFailed()) return;
         checkOneWindowEach();
         if (QTest::currentTestFailed()) return;
+        const QString message = shown == 1 ? s->messages.shown.back().text : QString();
         const bool noValue =
-            shown == 1 && s->messages.shown.back().text ==
-                              QString::fromUtf8(core::kNoValueMessage.data(),
-                                                qsizetype(core::kNoValueMessage.size()));
+            message == QString::fromUtf8(core::kNoValueMessage.data(),
+                                         qsizetype(core::kNoValueMessage.size())) ||
+            message == kNotOneRate;
         checkFields(a, before, noValue);
         if (QTest::currentTestFailed()) return;
+        checkQuantitiesAndRateSelectors(a, before);
+        if (QTest::currentTestFailed()) return;
+        const std::map<QString, QString> now = snapshot().texts;
+        checkRateWindow(a, before, now);
+        if (QTest::currentTestFailed()) return;
+        checkRateCalc(a, before, now, message);
+        if (QTest::currentTestFailed()) return;
+        if (message == kNotOneRate)
+            QVERIFY2(a.calcWindow == QLatin1String("frmRate"),
+                     "利率が一つに定まりません。 elsewhere");
         if (shown == 1) {
-            const QString message = s->messages.shown.back().text;
             static const QStringList known = {
                 "現価が不正です。",
                 "年価が不正です。",
@@ -679,6 +1151,7 @@ private:
                 "報収が不正です。",
                 QString::fromUtf8(core::kNoValueMessage.data(),
                                   qsizetype(core::kNoValueMessage.size())),
+                kNotOneRate,
                 "現時点ではｼｽﾃﾑ情報を使用できません",
                 // Where the build's documents are not installed.
                 "ヘルプ文書 orvanta.txt が見つかりません。",
@@ -708,6 +1181,8 @@ private slots:
         std::map<QString, int> messageCounts;
         int calcs = 0;
         int computed = 0;
+        int rateCalcs = 0;
+        int rates = 0;
         for (int k = 0; k < actions; ++k) {
             if (visibleWindows().empty()) newSession();  // the program ended with its last window
             const Snapshot before = snapshot();
@@ -722,6 +1197,10 @@ private slots:
                 return;
             }
             calcs += !a.calcWindow.isEmpty();
+            if (a.calcWindow == QLatin1String("frmRate")) {
+                ++rateCalcs;
+                rates += s->messages.shown.size() == before.messages;
+            }
             computed += !a.calcWindow.isEmpty() && s->messages.shown.size() == before.messages;
             if (s->messages.shown.size() > before.messages)
                 ++messageCounts[s->messages.shown.back().text];
@@ -732,6 +1211,10 @@ private slots:
         }
         qInfo("soak: %d program runs, %d calculate presses, %d of them computed", m_sessions, calcs,
               computed);
+        qInfo(
+            "soak: %d of the presses in the rate window, %d past the fields, %d of these with "
+            "the outcome narrowed by the series, %d rates found, %d of them bracketed",
+            rateCalcs, m_ratePassed, m_rateNarrowed, rates, m_rateBracketed);
         for (const auto& [text, n] : messageCounts) qInfo("  %5d × %s", n, qPrintable(text));
         s.reset();
         QCOMPARE(QApplication::topLevelWidgets().count(), 0);
