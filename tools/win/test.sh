@@ -258,7 +258,7 @@ before=$(pictures "$rate")
 xdotool key Return                          # 計　算, the default button
 shot "$rate" "$before" "$shots/rate-window.png" || fail "計　算 changed nothing in the rate window"
 # Ctrl+C with nothing selected copies the whole block; a click in the field
-# leaves nothing selected. Wine's X clipboard may carry the line ends as LF.
+# leaves nothing selected. Wine hands the block to X with LF line ends.
 click "$rate" "$at_rate_n"
 got=$(copied '*利率（i）*' ctrl+c | tr -d '\r')
 want=$'現価（P）\t100\n年価（M/U/A）\t14.35469\n終価（S）\t200\n利率（i）\t0.07177346\n期間（n）\t10\n変動率（h）\t0.02'
