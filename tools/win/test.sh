@@ -250,7 +250,8 @@ click "$rate" "$at_rate_ps"                 # 既知の価値: 現価と終価
 sleep 1
 for given in "txtP 100" "txtS 200" "txtn 10"; do
   read -r field text <<<"$given"
-  click "$rate" "$(control_centre "$pixels" frmRate "$field")" || fail "no place for $field"
+  at=$(control_centre "$pixels" frmRate "$field") || fail "no place for $field"
+  click "$rate" "$at"
   xdotool key ctrl+a
   xdotool type --delay 40 "$text"
 done
@@ -266,15 +267,13 @@ want=$'現価（P）\t100\n年価（M/U/A）\t14.35469\n終価（S）\t200\n利�
 echo "win-test: the rate window in the real window: i = 0.07177346, M = 14.35469, copied by Ctrl+C"
 # The disabled rate field gets no click of its own: the window offers コピー(&C)
 # for the field under the pointer. The menu is a window of its own.
-menus_before=$(xdotool search --onlyvisible --name '' | sort | tr '\n' ' ')
+shown() { xdotool search --onlyvisible --name '' | sort | tr '\n' ' '; }
+before=$(shown)
 printf '' | xclip -selection clipboard
-xdotool mousemove --window "$rate" $at_rate_i click 3
-for _ in $(seq 120); do
-  [ "$(xdotool search --onlyvisible --name '' | sort | tr '\n' ' ')" != "$menus_before" ] && break
-  sleep 0.25
-done
-[ "$(xdotool search --onlyvisible --name '' | sort | tr '\n' ' ')" != "$menus_before" ] ||
-  fail "a right click on txti brought up no menu"
+read -r x y <<<"$at_rate_i"
+xdotool mousemove --window "$rate" "$x" "$y" click 3
+for _ in $(seq 120); do [ "$(shown)" != "$before" ] && break; sleep 0.25; done
+[ "$(shown)" != "$before" ] || fail "a right click on txti brought up no menu"
 xdotool key c                               # コピー(&C)
 for _ in $(seq 40); do
   got=$(xclip -o -selection clipboard 2>/dev/null || true)
@@ -283,7 +282,8 @@ for _ in $(seq 40); do
 done
 [ "$got" = "0.07177346" ] || fail "コピー on txti copied '$got', not 0.07177346"
 echo "win-test: the rate window in the real window: コピー on the disabled txti gives $got"
-click "$rate" "$(control_centre "$pixels" frmRate cmdClose)"   # 閉じる
+at=$(control_centre "$pixels" frmRate cmdClose) || fail "no place for the rate window's 閉じる"
+click "$rate" "$at"                         # 閉じる
 gone 利率 || fail "閉じる left the rate window open"
 echo "win-test: the rate window in the real window ($(took "$rate_t"))"
 # --- end of the rate window ---
