@@ -231,27 +231,65 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("500"));
     }
 
-    // Another program reads what Ctrl+C put on the X clipboard, line ends and all.
+    // Another program reads what the window put on the X clipboard, line ends
+    // and all: the block after Ctrl+C, or a disabled result field's text after
+    // コピー(&C) in its menu.
+    void theCopiedFieldsReachAnotherProgram_data()
+    {
+        QTest::addColumn<Win>("window");
+        QTest::addColumn<QString>("field");  // right-clicked; none for Ctrl+C
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("value conversion, Ctrl+C")
+            << Win::Value << QString()
+            << QStringLiteral("現価（P）\t1\r\n年価（M/U/A）\t0.1172305\r\n終価（S）\t1.343916\r\n"
+                              "利率（i）\t0.03\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n");
+        // 100 becomes 200 in 10 periods at 2^(1/10) - 1; 等価 期末 payments at
+        // that rate as stored repay 100.
+        QTest::newRow("rate, Ctrl+C")
+            << Win::Rate << QString()
+            << QStringLiteral("現価（P）\t100\r\n年価（M/U/A）\t14.35469\r\n終価（S）\t200\r\n"
+                              "利率（i）\t0.07177346\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n");
+        QTest::newRow("rate, 利率's コピー") << Win::Rate << QStringLiteral("txti")
+                                            << QStringLiteral("0.07177346");
+    }
     void theCopiedFieldsReachAnotherProgram()
     {
         if (!UnderX()) QSKIP("needs the X clipboard");
-        QWidget* w = ask(Win::Value);
+        QFETCH(Win, window);
+        QFETCH(QString, field);
+        QFETCH(QString, copied);
+        QWidget* w = ask(window);
         QVERIFY(w);
+        if (window == Win::Rate) {
+            GuiSession::click(w, "optPS");
+            GuiSession::type(w, "txtP", QStringLiteral("100"));
+            GuiSession::type(w, "txtS", QStringLiteral("200"));
+            GuiSession::type(w, "txtn", QStringLiteral("10"));
+        }
         GuiSession::click(w, "cmdCalc");
-        auto* n = GuiSession::find<QLineEdit>(w, "txtn");
-        n->setFocus(Qt::TabFocusReason);
-        n->deselect();
-        QTest::keyClick(n, Qt::Key_C, Qt::ControlModifier);
+        if (field.isEmpty()) {
+            auto* n = GuiSession::find<QLineEdit>(w, "txtn");
+            n->setFocus(Qt::TabFocusReason);
+            n->deselect();
+            QTest::keyClick(n, Qt::Key_C, Qt::ControlModifier);
+        } else {
+            // The window gets the click on a disabled field and finds the field.
+            QWidget* f = GuiSession::find(w, qPrintable(field));
+            QVERIFY(f && !f->isEnabled());
+            QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
+                              f->mapTo(w, f->rect().center()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY2(menu, "no menu came up");
+            QTest::keyClick(menu, Qt::Key_C);
+            QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+        }
         // The program serves the request from its event loop, so it must not block.
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
                                               QStringLiteral("clipboard")});
         if (!xclip.waitForStarted(10000)) QSKIP("xclip is not installed");
         QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
-        QCOMPARE(
-            QString::fromUtf8(xclip.readAllStandardOutput()),
-            QStringLiteral("現価（P）\t1\r\n年価（M/U/A）\t0.1172305\r\n終価（S）\t1.343916\r\n"
-                           "利率（i）\t0.03\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n"));
+        QCOMPARE(QString::fromUtf8(xclip.readAllStandardOutput()), copied);
     }
 
     // A real right click from the X server on a disabled result field, which

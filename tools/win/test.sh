@@ -5,8 +5,9 @@
 #  1. the core and UI test programs on the offscreen platform;
 #  2. the portable zip: exactly the listed files, and its orvanta.exe in a real
 #     window on Xvfb, driven with keys and clicks: a value conversion read back
-#     through the clipboard, a refusal and the menu bar; screenshots of both
-#     windows;
+#     through the clipboard, a refusal, the menu bar, and a rate found in the
+#     rate window and copied out by Ctrl+C and by a field's menu; screenshots of
+#     the three windows;
 #  3. the installer: silent install, the shortcut, a start from the shortcut's
 #     folder, the uninstaller entry, and a silent uninstall that leaves nothing;
 #  4. the installer with /D= into a folder with a Japanese name, and both
@@ -193,6 +194,15 @@ gone() {
 ended() { for _ in $(seq 120); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.25; done; return 1; }
 # A click in window $1 at "X Y" ($2).
 click() { local x y; read -r x y <<<"$2"; xdotool mousemove --window "$1" "$x" "$y" click 1; }
+# Wine sends the keys to the window it holds active, which the X focus alone
+# does not change without a window manager; a click on the window's bare
+# bottom-left corner makes it active, as a user's click would.
+activate() {
+  local height
+  height=$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p')
+  xdotool mousemove --window "$1" 2 $((height - 2)) click 1
+  sleep 0.5
+}
 image() { xwd -silent -id "$1" | xwdtopnm 2>/dev/null; }
 # The pictures a window shows over 2.5 s (a blinking caret gives two).
 pictures() { for _ in $(seq 10); do image "$1" | md5sum; sleep 0.25; done | sort -u | tr '\n' ' '; }
@@ -284,13 +294,8 @@ echo "win-test: refusal in the real window: 終価が不正です。"
 xdotool key Return
 gone Error || fail "the message box does not close"
 # The menu bar by the keyboard alone: Alt+H, then A, opens the About window.
-# The value window goes first, and a click on the concept diagram, which does
-# nothing else, makes the main window the one that takes the keys.
-click "$value" "$at_close"                  # 閉じる
-gone 価値変換 || fail "閉じる left the window open"
-click "$main" "$at_picture"                 # 概念図
-sleep 1
-xdotool windowfocus --sync "$main"
+# The value conversion window was the active one until now.
+activate "$main"
 xdotool key alt+h
 sleep 1
 xdotool key a
@@ -299,6 +304,62 @@ xdotool windowfocus --sync "$about"
 xdotool key Escape
 gone 'Orvantaのﾊﾞｰｼﾞｮﾝ情報' || fail "Esc left the About window open"
 echo "win-test: the menu bar in the real window: Alt+H A"
+
+# --- 2, the rate window: opened by the keyboard, results read back ---
+# 100 becomes 200 in 10 periods at i = 2^(1/10) - 1 = 0.0717734625..., shown as
+# 0.07177346; 等価 期末 payments that repay 100 at that rate as stored are
+# 14.354692..., shown as 14.35469.
+rate_t=$(now)
+at_rate_ps=$(control_centre "$pixels" frmRate optPS) || fail "no place for 現価と終価"
+at_rate_n=$(control_centre "$pixels" frmRate txtn) || fail "no place for the rate window's txtn"
+at_rate_i=$(control_centre "$pixels" frmRate txti) || fail "no place for txti"
+activate "$main"
+xdotool key alt+c
+sleep 1
+xdotool key r
+rate=$(window 利率) || fail "Alt+C R opened no rate window"
+xdotool windowfocus --sync "$rate"
+click "$rate" "$at_rate_ps"                 # 既知の価値: 現価と終価
+sleep 1
+for given in "txtP 100" "txtS 200" "txtn 10"; do
+  read -r field text <<<"$given"
+  at=$(control_centre "$pixels" frmRate "$field") || fail "no place for $field"
+  click "$rate" "$at"
+  xdotool key ctrl+a
+  xdotool type --delay 40 "$text"
+done
+before=$(pictures "$rate")
+xdotool key Return                          # 計　算, the default button
+shot "$rate" "$before" "$shots/rate-window.png" || fail "計　算 changed nothing in the rate window"
+# Ctrl+C with nothing selected copies the whole block; a click in the field
+# leaves nothing selected. Wine hands the block to X with LF line ends.
+click "$rate" "$at_rate_n"
+got=$(copied '*利率（i）*' ctrl+c | tr -d '\r')
+want=$'現価（P）\t100\n年価（M/U/A）\t14.35469\n終価（S）\t200\n利率（i）\t0.07177346\n期間（n）\t10\n変動率（h）\t0.02'
+[ "$got" = "$want" ] || fail "the rate window copied the block '$got', not '$want'"
+echo "win-test: the rate window in the real window: i = 0.07177346, M = 14.35469, copied by Ctrl+C"
+# The disabled rate field gets no click of its own: the window offers コピー(&C)
+# for the field under the pointer. The menu is a window of its own.
+shown() { xdotool search --onlyvisible --name '' | sort | tr '\n' ' '; }
+before=$(shown)
+printf '' | xclip -selection clipboard
+read -r x y <<<"$at_rate_i"
+xdotool mousemove --window "$rate" "$x" "$y" click 3
+for _ in $(seq 120); do [ "$(shown)" != "$before" ] && break; sleep 0.25; done
+[ "$(shown)" != "$before" ] || fail "a right click on txti brought up no menu"
+xdotool key c                               # コピー(&C)
+for _ in $(seq 40); do
+  got=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ -n "$got" ] && break
+  sleep 0.25
+done
+[ "$got" = "0.07177346" ] || fail "コピー on txti copied '$got', not 0.07177346"
+echo "win-test: the rate window in the real window: コピー on the disabled txti gives $got"
+at=$(control_centre "$pixels" frmRate cmdClose) || fail "no place for the rate window's 閉じる"
+click "$rate" "$at"                         # 閉じる
+gone 利率 || fail "閉じる left the rate window open"
+echo "win-test: the rate window in the real window ($(took "$rate_t"))"
+# --- end of the rate window ---
 click "$main" "$at_end"                     # 終了
 ended "$app_pid" || fail "終了 did not end the program"
 wait "$app_pid" || true
