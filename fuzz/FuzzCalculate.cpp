@@ -245,7 +245,8 @@ void CheckRate(const Input& in)
         const double below = (static_cast<double>(std::nextafter(i, -2.0f)) + i) / 2;
         const double above = (static_cast<double>(std::nextafter(i, HUGE_VALF)) + i) / 2;
         const int lo = RelationSignAt(s, below), hi = RelationSignAt(s, above);
-        if (lo != 0 && hi != 0 && lo == hi) {
+        // Equal signs on both sides only for a tangent root on the float itself.
+        if (lo != 0 && hi != 0 && lo == hi && RelationSignAt(s, i) != 0) {
             char buf[120];
             std::snprintf(buf, sizeof buf, "rate %.9g: the relation has sign %d on both sides",
                           static_cast<double>(i), lo);
