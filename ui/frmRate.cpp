@@ -14,7 +14,7 @@ using core::CalcState;
 using core::KnownPair;
 using Q = core::Quantity;
 
-constexpr Window::Frame kFrame{"frmRate", "利率", true, 2370, 1515, 4590, 5895};
+constexpr Window::Frame kFrame{"frmRate", "利率", true, 2370, 1515, 4590, 6255};
 
 // The two known values take input; the third value and the rate are results.
 bool KnownP(const CalcState& s) { return s.RKnown != KnownPair::MS; }
@@ -25,8 +25,9 @@ core::SeriesKind SeriesOf(const CalcState& s) { return s.RCat; }
 
 }  // namespace
 
-// Containers come before their contents. Below the three groups the fields and
-// buttons stand as in the value conversion window, 2520 twips lower.
+// Containers come before their contents. Below the three groups the fields
+// stand in rows of caption and box, as P, M and S do in the value conversion
+// window, and the buttons as there.
 const ControlRow<frmRate::Ui> frmRate::kRows[] = {
     {"fraCatR", Kind::Frame, "年価種別", nullptr, 240, 120, 4110, 735, 0, kPlain, &Ui::fraCatR},
     {"optEquR", Kind::Option, "等価", "fraCatR", 240, 300, 975, 255, 1, kPlain, &Ui::optEquR},
@@ -49,19 +50,21 @@ const ControlRow<frmRate::Ui> frmRate::kRows[] = {
     {"txtP", Kind::Edit, nullptr, nullptr, 1800, 2760, 2535, 270, 14, kPlain, &Ui::txtP},
     {"txtM", Kind::Edit, nullptr, nullptr, 1800, 3120, 2535, 270, 15, kPlain, &Ui::txtM},
     {"txtS", Kind::Edit, nullptr, nullptr, 1800, 3480, 2535, 270, 16, kPlain, &Ui::txtS},
-    {"lbli", Kind::Label, "利率（i）", nullptr, 240, 3960, 1215, 255, 17, kCentred, &Ui::lbli,
+    // The rate is a result as wide as the values, "-2.709302E-09" included, so
+    // i, n and h stand in rows like P, M and S.
+    {"lbli", Kind::Label, "利率（i）", nullptr, 240, 3840, 1215, 255, 17, kCentred, &Ui::lbli,
      "txti"},
-    {"lbln", Kind::Label, "期間（n）", nullptr, 1680, 3960, 1215, 255, 18, kCentred, &Ui::lbln,
+    {"txti", Kind::Edit, nullptr, nullptr, 1800, 3840, 2535, 270, 18, kPlain, &Ui::txti},
+    {"lbln", Kind::Label, "期間（n）", nullptr, 240, 4200, 1215, 255, 19, kCentred, &Ui::lbln,
      "txtn"},
-    {"lblh", Kind::Label, "変動率（h）", nullptr, 3120, 3960, 1215, 255, 19, kCentred, &Ui::lblh,
+    {"txtn", Kind::Edit, nullptr, nullptr, 1800, 4200, 2535, 270, 20, kPlain, &Ui::txtn},
+    {"lblh", Kind::Label, "変動率（h）", nullptr, 240, 4560, 1215, 255, 21, kCentred, &Ui::lblh,
      "txth"},
-    {"txti", Kind::Edit, nullptr, nullptr, 240, 4200, 1215, 270, 20, kPlain, &Ui::txti},
-    {"txtn", Kind::Edit, nullptr, nullptr, 1680, 4200, 1215, 270, 21, kPlain, &Ui::txtn},
-    {"txth", Kind::Edit, nullptr, nullptr, 3120, 4200, 1215, 270, 22, kPlain, &Ui::txth},
-    {"cmdCalc", Kind::Button, "計　算", nullptr, 360, 4800, 1815, 375, 23, kDefault, &Ui::cmdCalc},
-    {"cmdClear", Kind::Button, "クリア", nullptr, 2400, 4800, 1815, 375, 24, kPlain, &Ui::cmdClear},
-    {"cmdClose", Kind::Button, "閉じる", nullptr, 360, 5280, 1815, 375, 25, kPlain, &Ui::cmdClose},
-    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 5280, 1815, 375, 26, kPlain, &Ui::cmdHelp},
+    {"txth", Kind::Edit, nullptr, nullptr, 1800, 4560, 2535, 270, 22, kPlain, &Ui::txth},
+    {"cmdCalc", Kind::Button, "計　算", nullptr, 360, 5160, 1815, 375, 23, kDefault, &Ui::cmdCalc},
+    {"cmdClear", Kind::Button, "クリア", nullptr, 2400, 5160, 1815, 375, 24, kPlain, &Ui::cmdClear},
+    {"cmdClose", Kind::Button, "閉じる", nullptr, 360, 5640, 1815, 375, 25, kPlain, &Ui::cmdClose},
+    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 5640, 1815, 375, 26, kPlain, &Ui::cmdHelp},
 };
 
 // The window's own selectors decide both columns at once: a click on an
