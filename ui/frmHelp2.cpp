@@ -11,6 +11,12 @@ namespace {
 
 constexpr Window::Frame kFrame{"frmHelp2", "ヘルプ", true, 2070, 1410, 7350, 5715};
 
+// The two steps' formulas of a case, a blank line between them.
+std::string TwoFormulas(const std::string& first, const std::string& second)
+{
+    return first + "\r\n\r\n" + second;
+}
+
 }  // namespace
 
 const ControlRow<frmHelp2::Ui> frmHelp2::kRows[] = {
@@ -42,10 +48,9 @@ void frmHelp2::ShowValueHelp()
 {
     const core::CalcState& s = m_state;
     const help::HelpTables& h = m_help;
-    ShowTexts(
-        h.FuncText(s.Val, s.PayV, s.Cat),
-        h.FormText(0, s.Val, s.PayV, s.Cat) + "\r\n\r\n" + h.FormText(1, s.Val, s.PayV, s.Cat),
-        h.CommText());
+    ShowTexts(h.FuncText(s.Val, s.PayV, s.Cat),
+              TwoFormulas(h.FormText(0, s.Val, s.PayV, s.Cat), h.FormText(1, s.Val, s.PayV, s.Cat)),
+              h.CommText());
 }
 
 void frmHelp2::ShowPaybackHelp()
@@ -57,10 +62,10 @@ void frmHelp2::ShowRateHelp()
 {
     const core::CalcState& s = m_state;
     const help::HelpTables& h = m_help;
-    ShowTexts(
-        h.FuncTextR(s.RKnown, s.RPay, s.RCat),
-        h.FormTextR(0, s.RKnown, s.RPay, s.RCat) + "\r\n\r\n" + h.FormTextR(1, s.RKnown, s.RPay, s.RCat),
-        h.CommTextR());
+    ShowTexts(h.FuncTextR(s.RKnown, s.RPay, s.RCat),
+              TwoFormulas(h.FormTextR(0, s.RKnown, s.RPay, s.RCat),
+                          h.FormTextR(1, s.RKnown, s.RPay, s.RCat)),
+              h.CommTextR());
 }
 
 }  // namespace orvanta::ui

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ExactRational.h"
 #include "ExpectedResults.h"
 #include "core/Calculate.h"
 #include "fuzz/NumberTextCheck.h"
@@ -33,35 +34,7 @@ struct Sink : CalcTarget {
 
 // ---- exact rationals -------------------------------------------------------
 
-class Q {
-public:
-    Q() { mpq_init(m_q); }
-    explicit Q(double d) : Q() { mpq_set_d(m_q, d); }  // exact for every float
-    Q(const Q& o) : Q() { mpq_set(m_q, o.m_q); }
-    Q& operator=(const Q& o)
-    {
-        mpq_set(m_q, o.m_q);
-        return *this;
-    }
-    ~Q() { mpq_clear(m_q); }
-    mpq_ptr get() { return m_q; }
-    mpq_srcptr get() const { return m_q; }
-    friend Q operator+(const Q& a, const Q& b) { return Op(mpq_add, a, b); }
-    friend Q operator-(const Q& a, const Q& b) { return Op(mpq_sub, a, b); }
-    friend Q operator*(const Q& a, const Q& b) { return Op(mpq_mul, a, b); }
-    friend Q operator/(const Q& a, const Q& b) { return Op(mpq_div, a, b); }
-    bool IsZero() const { return mpq_sgn(m_q) == 0; }
-
-private:
-    template <typename F>
-    static Q Op(F f, const Q& a, const Q& b)
-    {
-        Q r;
-        f(r.m_q, a.m_q, b.m_q);
-        return r;
-    }
-    mpq_t m_q;
-};
+using ::orvanta::test::Q;
 
 struct Big {
     mpfr_t v;
