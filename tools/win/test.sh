@@ -391,10 +391,10 @@ explanation_beside_a_portable_program() {
   app_pid=$pid
   main=$(window Orvanta) || fail "the portable program shows no window"
   sleep 1
-  click "$main" 212 428                       # ヘルプ
+  click "$main" "$(control_centre "$pixels" frmForm1 cmdHelp)"     # ヘルプ
   help=$(window ヘルプ) || fail "ヘルプ opened no help window"
   sleep 1
-  click "$help" 256 412                       # 解　説
+  click "$help" "$(control_centre "$pixels" frmHelp cmdExplan)"    # 解　説
   for _ in $(seq 120); do
     line=$(for hh in "${viewers[@]}"; do [ ! -f "$hh.log" ] || head -n 1 "$hh.log"; done | tr -d '\r')
     [ -z "$line" ] || break
@@ -405,9 +405,9 @@ explanation_beside_a_portable_program() {
     fail "解　説 from $portable handed hh.exe '$line', not the address of the orvanta.pdf beside the program"
   echo "win-test: 解　説 from $portable hands hh.exe: ${line#* }"
   # The help window lies over the main window's 終了: it goes first.
-  click "$help" 424 412                       # 閉じる
+  click "$help" "$(control_centre "$pixels" frmHelp cmdClose)"     # 閉じる
   gone ヘルプ || fail "閉じる left the help window open"
-  click "$main" 472 428                       # 終了
+  click "$main" "$at_end"                     # 終了
   ended "$pid" || fail "the portable program did not end"
   wait "$pid" || true
   app_pid=""
