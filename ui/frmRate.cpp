@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <cstdint>
+
 namespace orvanta::ui {
 namespace {
 
@@ -22,6 +24,28 @@ bool KnownM(const CalcState& s) { return s.RKnown != KnownPair::PS; }
 bool KnownS(const CalcState& s) { return s.RKnown != KnownPair::PM; }
 bool RateOfChangeR(const CalcState& s) { return s.RCat == core::SeriesKind::Rat; }
 core::SeriesKind SeriesOf(const CalcState& s) { return s.RCat; }
+
+// The window's own selectors, and the code each option button stands for.
+enum class Selector { Cat, Pay, Known };
+
+std::int16_t Read(const CalcState& s, Selector selector)
+{
+    switch (selector) {
+        case Selector::Cat: return static_cast<std::int16_t>(s.RCat);
+        case Selector::Pay: return static_cast<std::int16_t>(s.RPay);
+        case Selector::Known: return static_cast<std::int16_t>(s.RKnown);
+    }
+    return -1;
+}
+
+void Write(CalcState& s, Selector selector, std::int16_t code)
+{
+    switch (selector) {
+        case Selector::Cat: s.RCat = static_cast<core::SeriesKind>(code); break;
+        case Selector::Pay: s.RPay = static_cast<core::PayTiming>(code); break;
+        case Selector::Known: s.RKnown = static_cast<KnownPair>(code); break;
+    }
+}
 
 }  // namespace
 
@@ -78,48 +102,44 @@ const frmRate::FieldRow<frmRate::Ui> frmRate::kFields[] = {
     {&Ui::txth, &Ui::lblh, Value(Q::h), RateOfChangeR, RateOfChangeR, false, "変動率が不正です。"},
 };
 
+struct frmRate::Option {
+    QRadioButton* Ui::*button;
+    Selector selector;
+    std::int16_t code;
+};
+
+const frmRate::Option frmRate::kOptions[] = {
+    {&Ui::optEquR, Selector::Cat, 0}, {&Ui::optDefR, Selector::Cat, 1},
+    {&Ui::optRatR, Selector::Cat, 2}, {&Ui::optEndR, Selector::Pay, 0},
+    {&Ui::optBegR, Selector::Pay, 1}, {&Ui::optPM, Selector::Known, 0},
+    {&Ui::optPS, Selector::Known, 1}, {&Ui::optMS, Selector::Known, 2},
+};
+
 frmRate::frmRate(core::CalcState& state, Messages& messages, Requests& requests)
     : CalcWindow(kFrame, kRows, state, messages), m_requests(requests), m_ui(Handles(kRows))
 {
     UseFields(m_ui, kFields);
-    struct OptionCode {
-        QRadioButton* button;
-        void (*write)(CalcState&);
-        bool refillsPeriodic;
-    };
-    const OptionCode options[] = {
-        {m_ui.optEquR, [](CalcState& s) { s.RCat = core::SeriesKind::Equ; }, true},
-        {m_ui.optDefR, [](CalcState& s) { s.RCat = core::SeriesKind::Def; }, true},
-        {m_ui.optRatR, [](CalcState& s) { s.RCat = core::SeriesKind::Rat; }, true},
-        {m_ui.optEndR, [](CalcState& s) { s.RPay = core::PayTiming::End; }, false},
-        {m_ui.optBegR, [](CalcState& s) { s.RPay = core::PayTiming::Beg; }, false},
-        {m_ui.optPM, [](CalcState& s) { s.RKnown = KnownPair::PM; }, false},
-        {m_ui.optPS, [](CalcState& s) { s.RKnown = KnownPair::PS; }, false},
-        {m_ui.optMS, [](CalcState& s) { s.RKnown = KnownPair::MS; }, false},
-    };
-    for (const OptionCode& option : options) {
-        connect(option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
+    for (const Option& option : kOptions) {
+        connect(m_ui.*option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
             if (!checked) return;
-            option.write(m_state);
+            Write(m_state, option.selector, option.code);
             EnableFields();
-            if (option.refillsPeriodic) ShowStoredValue(core::PeriodicQuantity(m_state.RCat));
+            // A kind's periodic value is a quantity of its own.
+            if (option.selector == Selector::Cat)
+                ShowStoredValue(core::PeriodicQuantity(m_state.RCat));
         });
     }
 }
 
 void frmRate::Prepare()
 {
-    QRadioButton* const kinds[] = {m_ui.optEquR, m_ui.optDefR, m_ui.optRatR};
-    QRadioButton* const timings[] = {m_ui.optEndR, m_ui.optBegR};
-    QRadioButton* const pairs[] = {m_ui.optPM, m_ui.optPS, m_ui.optMS};
     // The buttons follow the state here; they write it only when clicked.
-    auto check = [](QRadioButton* b) {
-        const QSignalBlocker blocker(b);
-        b->setChecked(true);
-    };
-    check(kinds[static_cast<int>(m_state.RCat)]);
-    check(timings[static_cast<int>(m_state.RPay)]);
-    check(pairs[static_cast<int>(m_state.RKnown)]);
+    for (const Option& option : kOptions) {
+        if (Read(m_state, option.selector) != option.code) continue;
+        QRadioButton* button = m_ui.*option.button;
+        const QSignalBlocker blocker(button);
+        button->setChecked(true);
+    }
     CalcWindow::Prepare();
 }
 

@@ -44,6 +44,9 @@ private:
     };
     static const ControlRow<Ui> kRows[];
     static const FieldRow<Ui> kFields[];
+    // Each option button with the selector it writes and its code.
+    struct Option;
+    static const Option kOptions[];
 
     void Solve() override { m_requests.RunRateCalculation(); }
     void Help() override { m_requests.ShowRateHelp(); }
