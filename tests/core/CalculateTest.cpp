@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ExpectedResults.h"
+#include "ValueState.h"
 #include "core/NumberText.h"
 
 namespace orvanta::core {
@@ -347,22 +348,7 @@ TEST(Calculate, WritesTheLocaleSeparator)
 
 // ---- where the closed forms divide by zero ---------------------------------
 
-// A value conversion with its selectors, inputs and given value.
-CalcState ValueState(SeriesKind cat, PayTiming pay, BaseValue val, float given, float i, float n,
-                     float h)
-{
-    CalcState state;
-    state.Cat = cat;
-    state.PayV = pay;
-    state.Val = val;
-    state.i = i;
-    state.n = n;
-    state.h = h;
-    if (val == BaseValue::P) state.P = given;
-    if (val == BaseValue::M) state.Periodic() = given;
-    if (val == BaseValue::S) state.S = given;
-    return state;
-}
+using ::orvanta::test::ValueState;
 
 struct LimitRow {
     const char* name;

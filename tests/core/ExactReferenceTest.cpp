@@ -20,6 +20,7 @@
 
 #include "ExactRational.h"
 #include "ExpectedResults.h"
+#include "ValueState.h"
 #include "core/Calculate.h"
 #include "fuzz/NumberTextCheck.h"
 
@@ -407,17 +408,7 @@ private:
     std::mt19937 m_rng;
 };
 
-CalcState Case(SeriesKind cat, PayTiming pay, BaseValue val, float i, float n, float h)
-{
-    CalcState s;
-    s.Cat = cat;
-    s.PayV = pay;
-    s.Val = val;
-    s.i = i;
-    s.n = n;
-    s.h = h;
-    return s;
-}
+using ::orvanta::test::ValueState;
 
 // Whole n: exact sums. Each family runs every case of the table.
 struct WholeFamily {
@@ -482,7 +473,7 @@ TEST(ExactReference, WholePeriodsAgainstTheSumOfThePayments)
                         float i = 0, h = 0;
                         int n = 0;
                         family.make(in, i, n, h);
-                        CalcState s = Case(cat, pay, val, i, static_cast<float>(n), h);
+                        CalcState s = ValueState(cat, pay, val, 0, i, static_cast<float>(n), h);
                         in.SetGiven(s);
                         const ExactFactors ref = SeriesFactors(cat, pay, i, h, n);
                         SCOPED_TRACE(testing::Message()
@@ -545,7 +536,7 @@ TEST(ExactReference, OtherPeriodsAgainstTheClosedFormsAtHighPrecision)
                     for (int k = 0; k < family.count; ++k) {
                         float i = 0, n = 0, h = 0;
                         family.make(in, i, n, h);
-                        CalcState s = Case(cat, pay, val, i, n, h);
+                        CalcState s = ValueState(cat, pay, val, 0, i, n, h);
                         in.SetGiven(s);
                         const ClosedFactorsIv ref = ClosedFactors(cat, pay, i, h, n);
                         SCOPED_TRACE(testing::Message()
@@ -688,10 +679,7 @@ TEST(ExactReference, FamiliesBeyondTheExponentRange)
         Want first{Want::NoValue}, second{Want::NoValue};
         row.expect(row, first, second);
         if (testing::Test::HasFatalFailure()) return;
-        CalcState s = Case(row.cat, PayTiming::End, row.val, row.i, row.n, row.h);
-        if (row.val == BaseValue::P) s.P = row.given;
-        if (row.val == BaseValue::M) s.Periodic() = row.given;
-        if (row.val == BaseValue::S) s.S = row.given;
+        CalcState s = ValueState(row.cat, PayTiming::End, row.val, row.given, row.i, row.n, row.h);
         Sink sink;
         ASSERT_EQ(Calculate(s, Mode::ValueConversion, sink), CalcOutcome::Written);
         const float gotFirst = row.val == BaseValue::M ? s.P : s.Periodic();
