@@ -179,8 +179,12 @@ double Rounding(double r) { return std::fabs(r) * kU + kTiny; }
 
 bool ExactZero(Bounded a) { return a.value == 0 && a.bound == 0; }
 
+}  // namespace
+
+namespace bounded {
+
 // A sum of doubles that comes out as zero is exactly zero.
-Bounded AddSub(bool add, Bounded a, Bounded b)
+static Bounded AddSub(bool add, Bounded a, Bounded b)
 {
     const double r = add ? a.value + b.value : a.value - b.value;
     return {r, (a.bound + b.bound + (r == 0 ? 0 : Rounding(r))) * kUp};
@@ -237,7 +241,10 @@ Bounded Log(Bounded a)
     return {r, (std::fabs(r) * kLibm + rho / (1 - rho) + kTiny) * kUp};
 }
 
-}  // namespace
+Bounded Add(Bounded a, Bounded b) { return AddSub(true, a, b); }
+Bounded Sub(Bounded a, Bounded b) { return AddSub(false, a, b); }
+
+}  // namespace bounded
 
 Formula::Bounded Formula::EvaluateBounded(const CalcState& state) const
 {
@@ -248,7 +255,7 @@ Formula::Bounded Formula::EvaluateBounded(const CalcState& state) const
             case OpCode::Const: stack[top++] = {op.value, 0}; break;
             case OpCode::Load: stack[top++] = {state.Value(op.q), 0}; break;
             case OpCode::Neg: stack[top - 1].value = -stack[top - 1].value; break;
-            case OpCode::Log: stack[top - 1] = Log(stack[top - 1]); break;
+            case OpCode::Log: stack[top - 1] = bounded::Log(stack[top - 1]); break;
             case OpCode::Add:
             case OpCode::Sub:
             case OpCode::Mul:
@@ -256,11 +263,11 @@ Formula::Bounded Formula::EvaluateBounded(const CalcState& state) const
             case OpCode::Pow: {
                 --top;
                 const Bounded a = stack[top - 1], b = stack[top];
-                stack[top - 1] = op.code == OpCode::Add   ? AddSub(true, a, b)
-                                 : op.code == OpCode::Sub ? AddSub(false, a, b)
-                                 : op.code == OpCode::Mul ? Mul(a, b)
-                                 : op.code == OpCode::Div ? Div(a, b)
-                                                          : Pow(a, b);
+                stack[top - 1] = op.code == OpCode::Add   ? bounded::Add(a, b)
+                                 : op.code == OpCode::Sub ? bounded::Sub(a, b)
+                                 : op.code == OpCode::Mul ? bounded::Mul(a, b)
+                                 : op.code == OpCode::Div ? bounded::Div(a, b)
+                                                          : bounded::Pow(a, b);
                 break;
             }
         }

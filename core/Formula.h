@@ -49,4 +49,16 @@ private:
     std::vector<Op> m_ops;
 };
 
+// The operations of EvaluateBounded, for code that evaluates expressions of its
+// own with the same bound: each result within its bound of the exact operation
+// on exact operands within theirs.
+namespace bounded {
+Formula::Bounded Add(Formula::Bounded a, Formula::Bounded b);
+Formula::Bounded Sub(Formula::Bounded a, Formula::Bounded b);
+Formula::Bounded Mul(Formula::Bounded a, Formula::Bounded b);
+Formula::Bounded Div(Formula::Bounded a, Formula::Bounded b);
+Formula::Bounded Pow(Formula::Bounded a, Formula::Bounded b);
+Formula::Bounded Log(Formula::Bounded a);
+}  // namespace bounded
+
 }  // namespace orvanta::core

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 
+#include "core/Formula.h"
 #include "core/FormulaTable.h"
 #include "core/NumberText.h"
 
@@ -106,56 +107,23 @@ constexpr int SlotIndex(const Slot& s) { return (s.withN ? 3 : 0) + s.d; }
 
 // --- Bounded double arithmetic -----------------------------------------------------------------
 //
-// A value and a bound on its distance from the exact value, as the formulas'
-// double evaluation carries it.
+// A value and a bound on its distance from the exact value, with the formulas'
+// own operations.
 
-struct Bd {
-    double v, e;
-};
+using Bd = Formula::Bounded;
+using bounded::Add;
+using bounded::Mul;
 
-constexpr double kU = 0x1p-53;
-constexpr double kTiny = 0x1p-1074;
-constexpr double kLibm = 32 * kU;  // pow: within 16 units in the last place
-constexpr double kUp = 1 + 0x1p-50;
-constexpr double kInf = HUGE_VAL;
-
-double Rounding(double r) { return std::fabs(r) * kU + kTiny; }
-
-Bd Add(Bd a, Bd b)
-{
-    const double r = a.v + b.v;
-    return {r, (a.e + b.e + (r == 0 ? 0 : Rounding(r))) * kUp};
-}
-
-Bd Mul(Bd a, Bd b)
-{
-    const double r = a.v * b.v;
-    if ((a.v == 0 && a.e == 0) || (b.v == 0 && b.e == 0)) return {r, 0};
-    const double e = std::fabs(a.v) * b.e + std::fabs(b.v) * a.e + a.e * b.e;
-    return {r, (e + Rounding(r)) * kUp};
-}
-
-// x^n for an exact exponent n and x within a.e of a.v.
-Bd Pow(Bd a, double n)
-{
-    const double r = std::pow(a.v, n);
-    if (n == 0 || (a.e == 0 && a.v == 1)) return {r, 0};
-    if (a.v == 0 || !std::isfinite(r)) return {r, kInf};
-    const double rho = a.e / std::fabs(a.v);
-    if (!(rho < 0.5)) return {r, kInf};
-    const double t = std::fabs(n) * rho / (1 - rho) * kUp;
-    if (!(t < 0.5)) return {r, kInf};
-    const double mr = std::fabs(r);
-    return {r, (mr * kLibm + mr * (1 + kLibm) * t / (1 - t) + kTiny) * kUp};
-}
+// x^n for an exact exponent n and x within its bound.
+Bd Pow(Bd a, double n) { return bounded::Pow(a, {n, 0}); }
 
 // Sign of a bounded value: -1, 0 or 1, or 2 when the bound cannot tell.
 int SignOf(Bd x)
 {
-    if (!std::isfinite(x.v) || !(x.e < kInf)) return 2;
-    if (x.e == 0) return (x.v > 0) - (x.v < 0);
-    if (x.v > x.e) return 1;
-    if (x.v < -x.e) return -1;
+    if (!std::isfinite(x.value) || !(x.bound < HUGE_VAL)) return 2;
+    if (x.bound == 0) return (x.value > 0) - (x.value < 0);
+    if (x.value > x.bound) return 1;
+    if (x.value < -x.bound) return -1;
     return 2;
 }
 
@@ -841,7 +809,8 @@ double ClearedRelation(const CalcState& state, double i)
     const double yn = std::pow(y, r.n);
     const auto& c = r.coef;
     const double g =
-        yn * ((c[5].v * y + c[4].v) * y + c[3].v) + ((c[2].v * y + c[1].v) * y + c[0].v);
+        yn * ((c[5].value * y + c[4].value) * y + c[3].value) +
+           ((c[2].value * y + c[1].value) * y + c[0].value);
     const double withN = state.RKnown == KnownPair::PM ? yn : 1;
     switch (r.divisor) {
         case 0: return g / ((y - 1) * withN);
