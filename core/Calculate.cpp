@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -128,6 +129,21 @@ ResultField FieldOf(Quantity q)
         case Quantity::n: return ResultField::PeriodN;
         default: return ResultField::ValueM;  // M, U or A: the one periodic field
     }
+}
+
+Quantity QuantityOf(ResultField field, const CalcState& state)
+{
+    switch (field) {
+        case ResultField::ValueP:
+        case ResultField::RateP: return Quantity::P;
+        case ResultField::ValueS:
+        case ResultField::RateS: return Quantity::S;
+        case ResultField::PeriodN: return Quantity::n;
+        case ResultField::RateI: return Quantity::i;
+        case ResultField::ValueM: return PeriodicQuantity(state.Cat);
+        case ResultField::RateM: return PeriodicQuantity(state.RCat);
+    }
+    std::abort();
 }
 
 std::vector<CaseResult> CaseResults(const CalcState& state, Mode mode)

@@ -40,6 +40,10 @@ std::span<const Formula> CaseFormulas(const CalcState& state, Mode mode);
 // The field that shows a quantity: M, U and A share the one periodic field.
 ResultField FieldOf(Quantity q);
 
+// The quantity that a result field shows: the periodic field that of the kind
+// its window's selector names (Cat for the value conversion, RCat for the rate).
+Quantity QuantityOf(ResultField field, const CalcState& state);
+
 // One value that a case computes, and the field that shows it.
 struct CaseResult {
     Quantity quantity;

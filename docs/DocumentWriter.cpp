@@ -32,17 +32,6 @@ QString Assign(Quantity q, float value) { return Name(q) + QStringLiteral(" = ")
 // A rate as the percentage a reader would say.
 QString Pct(float rate) { return Num(rate * 100.0f); }
 
-// The quantity a field of the rate window holds.
-Quantity RateQuantityOf(core::ResultField f, SeriesKind cat)
-{
-    switch (f) {
-        case core::ResultField::RateP: return Quantity::P;
-        case core::ResultField::RateS: return Quantity::S;
-        case core::ResultField::RateI: return Quantity::i;
-        default: return core::PeriodicQuantity(cat);
-    }
-}
-
 // The quantities an example gives, in the order a reader would write them.
 std::vector<Quantity> GivenOf(const WorkedExample& e)
 {
@@ -442,7 +431,7 @@ void Writer::SetRateValues()
         for (const Quantity q : {Quantity::P, Quantity::M, Quantity::S, Quantity::n})
             Set(topic + QLatin1Char('.') + Name(q), Num(in.Value(q)));
         for (const auto& [field, text] : result.texts)
-            Set(topic + QStringLiteral(".result.") + Name(RateQuantityOf(field, in.RCat)), Str(text));
+            Set(topic + QStringLiteral(".result.") + Name(core::QuantityOf(field, in)), Str(text));
         core::CalcState solved = in;
         Set(topic + QStringLiteral(".i-pct"), Pct(core::SolveRate(solved).i));
     }

@@ -108,31 +108,16 @@ void App::RunRateCalculation() { core::CalculateRate(m_state, *this, DecimalSepa
 void App::SetFieldText(core::ResultField field, std::string_view text)
 {
     const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const core::Quantity quantity = core::QuantityOf(field, m_state);
     switch (field) {
         case core::ResultField::ValueP:
-            ValueWindow().SetResultText(core::Quantity::P, qtext);
-            break;
         case core::ResultField::ValueM:
-            ValueWindow().SetResultText(core::PeriodicQuantity(m_state.Cat), qtext);
-            break;
-        case core::ResultField::ValueS:
-            ValueWindow().SetResultText(core::Quantity::S, qtext);
-            break;
-        case core::ResultField::PeriodN:
-            PeriodWindow().SetResultText(core::Quantity::n, qtext);
-            break;
+        case core::ResultField::ValueS: ValueWindow().SetResultText(quantity, qtext); break;
+        case core::ResultField::PeriodN: PeriodWindow().SetResultText(quantity, qtext); break;
         case core::ResultField::RateP:
-            RateWindow().SetResultText(core::Quantity::P, qtext);
-            break;
         case core::ResultField::RateM:
-            RateWindow().SetResultText(core::PeriodicQuantity(m_state.RCat), qtext);
-            break;
         case core::ResultField::RateS:
-            RateWindow().SetResultText(core::Quantity::S, qtext);
-            break;
-        case core::ResultField::RateI:
-            RateWindow().SetResultText(core::Quantity::i, qtext);
-            break;
+        case core::ResultField::RateI: RateWindow().SetResultText(quantity, qtext); break;
     }
 }
 
