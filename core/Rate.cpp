@@ -780,7 +780,11 @@ RateRoots SolveRate(const CalcState& state)
 
     const auto terms = Terms(r);
     if (!terms) return {RateStatus::Undecided};
-    if (terms->empty()) return {RateStatus::NotUnique};  // every rate fits
+    if (terms->empty()) {  // every rate fits
+        RateRoots every{RateStatus::NotUnique};
+        every.every = true;
+        return every;
+    }
 
     int changes = 0;
     for (std::size_t k = 1; k < terms->size(); ++k)

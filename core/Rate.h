@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/CalcState.h"
 #include "core/Calculate.h"
@@ -16,8 +17,15 @@ enum class RateStatus {
 };
 
 struct RateRoots {
+    RateRoots() = default;
+    RateRoots(RateStatus s, float rate = 0) : status(s), i(rate) {}
+
     RateStatus status = RateStatus::None;
     float i = 0;  // only for One
+    // For NotUnique: every rate, ascending, each rounded as a shown rate is,
+    // when there are finitely many and each could be rounded; else empty.
+    std::vector<float> rates;
+    bool every = false;  // NotUnique because every rate fits
 };
 
 // The rates i > -1 at which the relation of the case (RCat, RPay, RKnown) holds
