@@ -3,7 +3,7 @@
 set -euo pipefail
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          libmpfr-dev libgmp-dev fonts-ipafont-gothic qt6-translations-l10n)
+          libmpfr-dev libgmp-dev libflint-dev libflint-arb-dev fonts-ipafont-gothic qt6-translations-l10n)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev xvfb xauth clang libclang-rt-dev
            desktop-file-utils appstream dpkg-dev fakeroot file
            mingw-w64 wine wine64 poppler-utils
