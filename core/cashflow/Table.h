@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/cashflow/Amount.h"
+
+namespace orvanta::core::cashflow {
+
+// One row of the table: `count` consecutive periods with the same amount.
+struct Row {
+    Decimal amount;
+    int count = 1;
+    friend bool operator==(const Row&, const Row&) = default;
+};
+
+inline constexpr int kMaxRows = 1000;
+inline constexpr int kMaxPeriods = 10000;  // periods 0 … N, N ≤ 9999
+inline constexpr int kMaxCount = 9999;
+
+// The periods a row covers, as the table's 期 column shows them: "0", "1–10".
+std::string PeriodsText(int first, int count);
+
+// The messages, one text each: the cell's own ("金額が数値ではありません。",
+// "回数は 1 から 9999 までの整数です。") and the limits'.
+extern const std::string_view kAmountNotNumber;
+extern const std::string_view kCountNotWhole;
+extern const std::string_view kTooManyRows;
+extern const std::string_view kTooManyPeriods;
+extern const std::string_view kRateNotAboveMinusOne;  // "利率は -1 より大きい値です。"
+
+// A refusal of a whole text (a file, a pasted block): its line, counted
+// from 1 as an editor shows it, and the cell's message; Text() is
+// "7 行目: 金額が数値ではありません。". Line 0: the message alone (a limit).
+struct TableError {
+    int line = 0;
+    std::string_view message;
+    std::string Text() const;
+};
+
+// A CSV or tab-separated text (UTF-8, a BOM allowed): one column of amounts,
+// or amount and count; a first line that is not numbers is a header and is
+// skipped; quoted fields as spreadsheets write them; CR LF, LF or CR line
+// ends; empty lines skipped. Either all its rows, or the first bad line.
+std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
+                                                    std::string_view decimalSeparator = ".");
+
+// The saved file's text: a UTF-8 BOM, the header 金額,回数, then amount,count
+// for each row, CR LF after every line.
+std::string WriteTable(const std::vector<Row>& rows);
+
+// The periods in all, Σ count; and whether the rows are within the limits
+// (TableError with line 0 when not).
+long TotalPeriods(const std::vector<Row>& rows);
+std::optional<TableError> CheckLimits(const std::vector<Row>& rows);
+
+}  // namespace orvanta::core::cashflow
