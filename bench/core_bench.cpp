@@ -32,6 +32,7 @@ struct FieldTexts : CalcTarget {
         fields[static_cast<std::size_t>(field)].assign(text);
     }
     void ReportNoValue(std::string_view) override { ++noValue; }
+    void ReportNote(std::string_view) override {}
 };
 
 struct Case {

@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 struct Quiet : CalcTarget {
     void SetFieldText(ResultField, std::string_view) override {}
     void ReportNoValue(std::string_view) override {}
+    void ReportNote(std::string_view) override {}
 };
 
 // Inputs: given value, i, n, h for a value conversion; C, R, i for payback.

@@ -20,6 +20,12 @@ enum class ResultField { ValueP, ValueM, ValueS, PeriodN, RateP, RateM, RateS, R
 
 inline constexpr std::string_view kNoValueMessage = "計算できません。入力値を確認してください。";
 inline constexpr std::string_view kNotUniqueMessage = "利率が一つに定まりません。";
+// The second line of kNotUniqueMessage's box where every rate fits.
+inline constexpr std::string_view kEveryRateLine = "どの利率でも成り立ちます。";
+// A rate written without the case's third value, by that value.
+inline constexpr std::string_view kNoPeriodicMessage = "年価は計算できません。";
+inline constexpr std::string_view kNoFutureMessage = "終価は計算できません。";
+inline constexpr std::string_view kNoPresentMessage = "現価は計算できません。";
 
 // Where Calculate sends its texts; the windows implement it, tests record it.
 class CalcTarget {
@@ -28,9 +34,13 @@ public:
     virtual void SetFieldText(ResultField field, std::string_view text) = 0;
     // The inputs leave the formulas without a single-precision value.
     virtual void ReportNoValue(std::string_view message) = 0;
+    // The results are written, but one value of the case has none: a note
+    // beside them, not a refusal.
+    virtual void ReportNote(std::string_view message) = 0;
 };
 
-enum class CalcOutcome { Nothing, Written, NoValue, NotUnique };
+// RateOnly: the rate is stored and written, the case's third value has none.
+enum class CalcOutcome { Nothing, Written, NoValue, NotUnique, RateOnly };
 
 // The formulas that Calculate evaluates for these inputs, in their order: the
 // case's closed forms, or the limits of the series where a divisor is exactly

@@ -836,7 +836,29 @@ ResultField RateFieldOf(Quantity q)
     }
 }
 
+std::string_view NoThirdValueMessage(Quantity q)
+{
+    switch (q) {
+        case Quantity::P: return kNoPresentMessage;
+        case Quantity::S: return kNoFutureMessage;
+        default: return kNoPeriodicMessage;
+    }
+}
+
 }  // namespace
+
+std::string NotUniqueMessage(const RateRoots& roots, std::string_view decimalSeparator)
+{
+    std::string text(kNotUniqueMessage);
+    if (roots.every) return text + "\n" + std::string(kEveryRateLine);
+    if (roots.rates.empty()) return text;
+    text += "\n当てはまる利率は ";
+    for (std::size_t k = 0; k < roots.rates.size(); ++k) {
+        if (k > 0) text += k + 1 == roots.rates.size() ? " と " : "、";
+        text += SingleToText(roots.rates[k], decimalSeparator);
+    }
+    return text + " です。";
+}
 
 CalcOutcome CalculateRate(CalcState& state, CalcTarget& target, std::string_view decimalSeparator)
 {
@@ -859,20 +881,26 @@ CalcOutcome CalculateRate(CalcState& state, CalcTarget& target, std::string_view
 
     const RateRoots roots = SolveRate(state);
     if (roots.status == RateStatus::NotUnique)
-        return refuse(kNotUniqueMessage, CalcOutcome::NotUnique);
+        return refuse(NotUniqueMessage(roots, decimalSeparator), CalcOutcome::NotUnique);
     if (roots.status != RateStatus::One) return refuse(kNoValueMessage, CalcOutcome::NoValue);
 
     work.i = roots.i;
     // 等差 with one period: the divisor for U from P is zero in exact arithmetic.
-    if (work.Cat == SeriesKind::Def && work.Val == BaseValue::P && work.n == 1.0f)
-        return refuse(kNoValueMessage, CalcOutcome::NoValue);
-    const Formula& formula = CaseFormulas(work, Mode::ValueConversion)[step];
-    const auto value = FormulaSingle(formula, work);
-    if (!value) return refuse(kNoValueMessage, CalcOutcome::NoValue);
+    const bool noDivisor =
+        work.Cat == SeriesKind::Def && work.Val == BaseValue::P && work.n == 1.0f;
+    const auto value = noDivisor
+                           ? std::optional<float>{}
+                           : FormulaSingle(CaseFormulas(work, Mode::ValueConversion)[step], work);
 
+    // The rate stands on its own: only the value beside it has none.
     state.i = roots.i;
-    state.Ref(third) = *value;
     target.SetFieldText(ResultField::RateI, SingleToText(roots.i, decimalSeparator));
+    if (!value) {
+        target.SetFieldText(RateFieldOf(third), {});
+        target.ReportNote(NoThirdValueMessage(third));
+        return CalcOutcome::RateOnly;
+    }
+    state.Ref(third) = *value;
     target.SetFieldText(RateFieldOf(third), SingleToText(*value, decimalSeparator));
     return CalcOutcome::Written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,11 +43,18 @@ RateRoots SolveRate(const CalcState& state);
 // formula table.
 double ClearedRelation(const CalcState& state, double i);
 
+// The box for NotUnique: kNotUniqueMessage, then on a second line the rates
+// that fit, each shown as the rate field shows it ("当てはまる利率は a と b
+// です。", three or more as "a、b と c"), or kEveryRateLine; the first line
+// alone where the rates are not known.
+std::string NotUniqueMessage(const RateRoots& roots, std::string_view decimalSeparator = ".");
+
 // The rate window's 計　算 after its fields are stored: on one rate, stores i
 // and the third value of the case (from the stored i, as Calculate computes
-// it) and writes RateI and the third value's field. Otherwise stores nothing,
-// clears both fields and reports kNoValueMessage (NoValue) or
-// kNotUniqueMessage (NotUnique).
+// it) and writes RateI and the third value's field. Where the third value has
+// none, the rate is still stored and written, the third field is cleared and
+// the note names the value (RateOnly). Otherwise stores nothing, clears both
+// fields and reports kNoValueMessage (NoValue) or NotUniqueMessage (NotUnique).
 CalcOutcome CalculateRate(CalcState& state, CalcTarget& target,
                           std::string_view decimalSeparator = ".");
 

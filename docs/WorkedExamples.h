@@ -80,6 +80,7 @@ public:
         m_result.texts[field] = std::string(text);
     }
     void ReportNoValue(std::string_view) override {}
+    void ReportNote(std::string_view) override {}
 
 private:
     ExampleResult& m_result;

@@ -98,12 +98,14 @@ struct Recorder final : CalcTarget {
     };
     std::vector<Text> texts;
     std::vector<std::string> messages;
+    std::vector<std::string> notes;
 
     void SetFieldText(ResultField field, std::string_view text) override
     {
         texts.push_back({field, std::string(text)});
     }
     void ReportNoValue(std::string_view message) override { messages.emplace_back(message); }
+    void ReportNote(std::string_view message) override { notes.emplace_back(message); }
 };
 
 [[noreturn]] void Fail(const Input& in, const std::string& what)
@@ -234,7 +236,20 @@ void CheckRate(const Input& in)
         rec.texts[1].field != thirdField) {
         Fail(in, "the rate wrote other fields than the rate and the third value");
     }
-    if (outcome == CalcOutcome::Written) {
+    if (!rec.notes.empty() && outcome != CalcOutcome::RateOnly) Fail(in, "a note without its outcome");
+    if (outcome == CalcOutcome::RateOnly) {
+        // The rate stands; the third value has none, and only that is said.
+        const float i = state.i;
+        if (!rec.messages.empty() || rec.notes.size() != 1) Fail(in, "a rate alone without one note");
+        if (!(i > -1) || !std::isfinite(i) || rec.texts[0].text != SingleToText(i, in.separator) ||
+            !rec.texts[1].text.empty()) {
+            Fail(in, "a rate alone with other texts than the stored rate");
+        }
+        for (const Quantity q : kQuantities) {
+            if (q != Quantity::i && Bits(state, q) != Bits(s, q))
+                Fail(in, "a rate alone changed " + std::string(QuantityName(q)));
+        }
+    } else if (outcome == CalcOutcome::Written) {
         if (!rec.messages.empty()) Fail(in, "a rate written with a message");
         const float i = state.i;
         if (!(i > -1) || !std::isfinite(i)) Fail(in, "a written rate not above -1");
@@ -272,7 +287,9 @@ void CheckRate(const Input& in)
             Fail(in, "the rate gave neither a value nor a refusal");
         if (!rec.texts[0].text.empty() || !rec.texts[1].text.empty())
             Fail(in, "a refused rate wrote a text");
-        if (rec.messages.size() != 1 || rec.messages[0] != message)
+        // Not unique: the first line, then what fits.
+        if (rec.messages.size() != 1 || !rec.messages[0].starts_with(message) ||
+            (outcome == CalcOutcome::NoValue && rec.messages[0] != message))
             Fail(in, "a refused rate without exactly its message");
         if (!SameBits(state, s)) Fail(in, "a refused rate changed the state");
     }

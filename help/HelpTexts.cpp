@@ -141,15 +141,27 @@ constexpr std::array<Texts<kPays>, kCats> kPeriodicName{{
 constexpr std::string_view kCompoundLegend = "＜ S = 終価, P = 現価, i = 利率, n = 期間 ＞";
 
 // Notes of the rate window; the lines it shares with CommText are taken from there.
-constexpr Texts<7> kCommRate{
-    "変動率は、数値を直接入力する。(ex. 3% → 0.03)",
+constexpr std::string_view kRateOfChangeInput = "変動率は、数値を直接入力する。(ex. 3% → 0.03)";
+// (1 + h)^n has a value below 1 + h = 0 only for a whole n.
+constexpr std::string_view kNegativeGrowth =
+    "　変動率が -1 より小さい(1 + 変動率 が負の)ときは、期間を整数とする。";
+constexpr std::string_view kGradientSeries =
+    "等差年価は、各期の支払いが 0, U, 2U, … と一定額(U)ずつ変わる系列とする。";
+constexpr std::string_view kCompoundOnly =
+    "現価と終価からの利率は、年価種別にも支払時期にもよらない。";
+constexpr Texts<9> kCommRate{
+    "現価と終価には、負の値を入力できない。",
     "利率は、上の関係式を満たす -1 より大きい値として求め、小数で表示する。(ex. 0.03 = 3%)",
+    "　利率は負の値にもなる。(ex. -0.02 = -2%)",
     "　初期値や反復計算の打ち切りによらず、その利率がただ一つであることを確かめて表示する。",
     "「利率が一つに定まりません。」は、関係式を満たす利率が二つ以上あるか、",
     "　どの利率でも満たされることを示す。(ex. 期間が 0 で現価と終価が等しいとき)",
+    "　当てはまる利率が限られるときは、それらも示す。",
     "「計算できません。」は、関係式を満たす利率がないか、",
-    "　利率または残る価値が数値で表せる範囲にないことを示す。",
+    "　利率が数値で表せる範囲にないことを示す。",
 };
+// [RKnown] The value found besides the rate, as the function texts name it.
+constexpr Texts<3> kThirdName{"終価", "年価", "現価"};
 
 constexpr Texts<9> kHelp1{
     "現在の１万円は１０年後も同じ１万円でしょうか。",
@@ -195,6 +207,26 @@ std::size_t Checked(Code code, std::size_t count)
 std::size_t FormIndex(int step, BaseValue val, PayTiming pay, SeriesKind cat)
 {
     return Checked(step, kSteps) * core::kValueCaseCount + core::CaseIndex(cat, pay, val);
+}
+
+// The rate's notes: what is typed, what the kind and pair mean, then what the
+// rate and the messages tell.
+std::string RateNotes(SeriesKind cat, core::KnownPair known)
+{
+    std::vector<std::string_view> lines{kComm[0], kComm[1], kComm[2]};
+    if (cat == SeriesKind::Rat) {
+        for (const std::string_view line : {kRateOfChangeInput, kComm[5], kNegativeGrowth})
+            lines.push_back(line);
+    }
+    if (cat == SeriesKind::Def) lines.push_back(kGradientSeries);
+    if (known == core::KnownPair::PS) lines.push_back(kCompoundOnly);
+    lines.insert(lines.end(), kCommRate.begin(), kCommRate.end());
+    const std::string third(kThirdName[Checked(known, kThirdName.size())]);
+    const std::string alone =
+        "利率だけが求まり" + third + "が数値で表せないときは、" + third + "の欄を空にして知らせる。";
+    lines.push_back(alone);
+    lines.push_back(kComm[4]);
+    return JoinLines(lines);
 }
 
 std::string_view Legend(SeriesKind cat, PayTiming pay, Join join)
@@ -264,12 +296,8 @@ HelpTables::HelpTables()
         form1 = rc.third;
         form1 += kCrLf;
         form1 += Legend(rc.cat, rc.pay, third);
+        m_commR[index] = RateNotes(rc.cat, rc.known);
     }
-    const std::array<std::string_view, 12> commR{
-        kComm[0],     kComm[1],     kComm[2],     kCommRate[0], kComm[5],     kCommRate[1],
-        kCommRate[2], kCommRate[3], kCommRate[4], kCommRate[5], kCommRate[6], kComm[4],
-    };
-    m_commR = JoinLines(commR);
 }
 
 const std::string& HelpTables::FuncText(BaseValue val, PayTiming pay, SeriesKind cat) const
@@ -308,7 +336,11 @@ const std::string& HelpTables::FormTextR(int step, core::KnownPair known, PayTim
                    core::RateCaseIndex(cat, pay, known)];
 }
 
-const std::string& HelpTables::CommTextR() const { return m_commR; }
+const std::string& HelpTables::CommTextR(core::KnownPair known, PayTiming pay,
+                                         SeriesKind cat) const
+{
+    return m_commR[core::RateCaseIndex(cat, pay, known)];
+}
 
 std::string Help1Text() { return JoinLines(kHelp1); }
 

@@ -24,12 +24,13 @@ public:
     const std::string& CommText() const;
 
     // The rate window's help: what is computed, the relation solved for i
-    // (step 0) and the third value's formula (step 1), and the notes.
+    // (step 0) and the third value's formula (step 1), and the notes of the case.
     const std::string& FuncTextR(core::KnownPair known, core::PayTiming pay,
                                  core::SeriesKind cat) const;
     const std::string& FormTextR(int step, core::KnownPair known, core::PayTiming pay,
                                  core::SeriesKind cat) const;
-    const std::string& CommTextR() const;
+    const std::string& CommTextR(core::KnownPair known, core::PayTiming pay,
+                                 core::SeriesKind cat) const;
 
 private:
     std::array<std::string, core::kValueCaseCount> m_func;  // by the core's case index
@@ -39,7 +40,7 @@ private:
     std::string m_comm;
     std::array<std::string, core::kRateCaseCount> m_funcR;      // by the core's rate case index
     std::array<std::string, 2 * core::kRateCaseCount> m_formR;  // [step][rate case index]
-    std::string m_commR;
+    std::array<std::string, core::kRateCaseCount> m_commR;  // by the core's rate case index
 };
 
 // The general help, composed at each call.

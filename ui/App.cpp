@@ -126,6 +126,12 @@ void App::ReportNoValue(std::string_view message)
     m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
 
+void App::ReportNote(std::string_view message)
+{
+    m_messages.Show(Messages::Icon::Information, RateWindow().windowTitle(),
+                    QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+}
+
 void App::OpenReadme() { m_documents.OpenReadme(); }
 void App::OpenExplanation() { m_documents.OpenExplanation(); }
 

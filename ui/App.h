@@ -94,6 +94,8 @@ private:
     void RunRateCalculation() override;
     void SetFieldText(core::ResultField field, std::string_view text) override;
     void ReportNoValue(std::string_view message) override;
+    // A note of the rate window's calculation, the only one that has them.
+    void ReportNote(std::string_view message) override;
 
     // The general help's documents.
     void OpenReadme() override;

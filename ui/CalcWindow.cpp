@@ -22,15 +22,52 @@ void CalcWindow::SetUp() { setWindowIcon(AppIcon()); }
 
 void CalcWindow::Connect(const Buttons& buttons)
 {
+    // An edited input leaves the results beside it without their inputs.
+    for (const Field& f : m_fields) {
+        connect(f.edit, &QLineEdit::textChanged, this, [this, edit = f.edit] {
+            if (const Field* field = FieldAt(edit); field && !ShowsResult(*field)) ClearResults();
+        });
+    }
     connect(buttons.cmdCalc, &QPushButton::clicked, this, &CalcWindow::OnCalc);
     connect(buttons.cmdClear, &QPushButton::clicked, this, &CalcWindow::OnClear);
     connect(buttons.cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(buttons.cmdHelp, &QPushButton::clicked, this, &CalcWindow::Help);
 }
 
+bool CalcWindow::ShowsResult(const Field& f) const
+{
+    return f.resultElsewhere && !f.enabledAtOk(m_state);
+}
+
+void CalcWindow::ClearResults()
+{
+    for (const Field& f : m_fields) {
+        if (ShowsResult(f)) f.edit->clear();
+    }
+}
+
 void CalcWindow::EnableFields()
 {
-    for (const Field& f : m_fields) f.edit->setEnabled(f.enabledAtOk(m_state));
+    for (const Field& f : m_fields) {
+        const bool result = ShowsResult(f);
+        f.edit->setEnabled(result || f.enabledAtOk(m_state));
+        f.edit->setReadOnly(result);
+    }
+}
+
+void CalcWindow::SelectorsChanged()
+{
+    std::vector<bool> showedResult;
+    for (const Field& f : m_fields) showedResult.push_back(f.edit->isReadOnly());
+    EnableFields();
+    const std::string sep = DecimalSeparator();
+    for (std::size_t k = 0; k < m_fields.size(); ++k) {
+        const Field& f = m_fields[k];
+        if (ShowsResult(f))
+            f.edit->clear();
+        else if (showedResult[k])
+            Show(f, sep);
+    }
 }
 
 void CalcWindow::Show(const Field& f, const std::string& decimalSeparator)
@@ -47,16 +84,18 @@ void CalcWindow::Show(const Field& f, const std::string& decimalSeparator)
 
 void CalcWindow::Prepare()
 {
+    // The stored results belong to inputs of other windows or of earlier clicks.
     EnableFields();
     const std::string sep = DecimalSeparator();
     for (const Field& f : m_fields) Show(f, sep);
+    ClearResults();
 }
 
 void CalcWindow::ShowStoredValue(core::Quantity quantity)
 {
     const std::string sep = DecimalSeparator();
     for (const Field& f : m_fields) {
-        if (f.holds.Of(m_state) == quantity) Show(f, sep);
+        if (f.holds.Of(m_state) == quantity && !ShowsResult(f)) Show(f, sep);
     }
 }
 
@@ -79,6 +118,7 @@ void CalcWindow::OnCalc()
         const bool numeric = core::IsNumericText(text, sep);
         if (numeric) quantity = core::TextToSingle(text, sep);
         if (!numeric || (f.refuseNegative && quantity < 0)) {
+            ClearResults();
             m_messages.ShowError(QString::fromUtf8(f.message));
             return;
         }
@@ -92,11 +132,43 @@ void CalcWindow::OnClear()
     for (const Field& f : m_fields) f.edit->clear();
 }
 
+namespace {
+
+// The blanks that the number reader drops around a number, the full-width one
+// of a Japanese input method included.
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n') || c == QLatin1Char('\v') || c == QLatin1Char('\f') ||
+           c == QChar(0x3000);
+}
+
+QString WithoutBlanksAround(const QString& text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    return text.sliced(first, last - first);
+}
+
+}  // namespace
+
 QString CalcWindow::FieldsText() const
 {
-    QString text;
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = CaseLine();
+    const bool namesKind = !text.isEmpty();
+    if (namesKind) text += crlf;
     for (const Field& f : m_fields) {
-        text += f.label->text() + QLatin1Char('\t') + f.edit->text() + QLatin1String("\r\n");
+        if (!f.copied(m_state)) continue;
+        QString caption = f.label->text();
+        if (namesKind && f.holds.kind) {
+            // "年価（M/U/A）" as the kind it holds: "年価（U）".
+            const std::string_view letter = core::QuantityName(f.holds.Of(m_state));
+            caption = caption.section(QStringLiteral("（"), 0, 0) + QStringLiteral("（") +
+                      QLatin1String(letter.data(), qsizetype(letter.size())) + QStringLiteral("）");
+        }
+        text += caption + QLatin1Char('\t') + WithoutBlanksAround(f.edit->text()) + crlf;
     }
     return text;
 }

@@ -27,7 +27,10 @@ std::string DecimalSeparator();
 // (Prepare), 計　算's test-and-store steps, クリア, the results that
 // Calculate writes back, and copying the fields out: Ctrl+C without a
 // selection and すべてコピー give every field, and the context menu of a field,
-// a disabled result field too, copies that field.
+// a disabled result field too, copies that field. A field that shows a
+// result only in some cases is read-only there, not disabled: Tab reaches it
+// and its text can be selected; it is emptied whenever its window's selectors
+// change, an input is edited, or 計　算 refuses one.
 //
 // To add a window:
 // - derive from CalcWindow; give its Ui struct the base's Buttons as its base,
@@ -83,6 +86,9 @@ public:
         When readByCalc;
         bool refuseNegative;  // tested after the value is stored
         const char* message;  // shown when refused; nullptr for a field never read
+        // Where it takes no input it shows a result: read-only rather than disabled.
+        bool resultElsewhere = false;
+        When copied = Always;  // has a line in the copied block
     };
 
     // OK: every field shows its quantity from the state, enabled as the table says.
@@ -91,10 +97,12 @@ public:
     // Calculate writes a result into the field that holds `quantity`.
     void SetResultText(core::Quantity quantity, const QString& text);
 
-    // What copying all gives: a line "caption<TAB>text" per field in tab
-    // order, each ending in CR LF, the line end of the program's texts and of
-    // a block of cells on the Windows clipboard; spreadsheets take it as two
-    // columns on every system.
+    // What copying all gives: the window's case line, if it has one, then a
+    // line "caption<TAB>text" per field in tab order, the text without the
+    // blanks and line breaks around it that the number reader drops too; each
+    // line ends in CR LF, the line end of the program's texts and of a block
+    // of cells on the Windows clipboard; spreadsheets take it as two columns
+    // on every system.
     QString FieldsText() const;
 
 protected:
@@ -111,7 +119,8 @@ protected:
     {
         for (const FieldRow<Ui>& row : rows) {
             m_fields.push_back({ui.*row.field, ui.*row.caption, row.holds, row.enabledAtOk,
-                                row.readByCalc, row.refuseNegative, row.message});
+                                row.readByCalc, row.refuseNegative, row.message,
+                                row.resultElsewhere, row.copied});
             (ui.*row.field)->installEventFilter(this);
         }
         Connect(ui);
@@ -119,9 +128,16 @@ protected:
 
     // The enabled states of the table for the state as it is now.
     void EnableFields();
-    // The field that holds `quantity` shows its stored value (a kind chosen
-    // in the window itself refills the periodic field).
+    // After a click on the window's own selectors: the enabled states anew,
+    // the results emptied, and a field that showed a result and now takes
+    // input filled from the state, as at opening.
+    void SelectorsChanged();
+    // The input field that holds `quantity` shows its stored value (a kind
+    // chosen in the window itself refills the periodic field).
     void ShowStoredValue(core::Quantity quantity);
+    // The first line of the copied block, naming the case; none by default. A
+    // block with a case line names the periodic value's kind in its caption.
+    virtual QString CaseLine() const { return {}; }
 
     // 計　算 after every field it reads was stored.
     virtual void Solve() = 0;
@@ -142,8 +158,12 @@ private:
         When readByCalc;
         bool refuseNegative;
         const char* message;
+        bool resultElsewhere;
+        When copied;
     };
 
+    bool ShowsResult(const Field& field) const;
+    void ClearResults();
     void SetUp();
     void Show(const Field& field, const std::string& decimalSeparator);
     void Connect(const Buttons& buttons);

@@ -10,6 +10,7 @@ void MessageBoxes::Show(Icon icon, const QString& title, const QString& text)
 {
     const auto boxIcon = icon == Icon::Critical  ? QMessageBox::Critical
                          : icon == Icon::Warning ? QMessageBox::Warning
+                         : icon == Icon::Information ? QMessageBox::Information
                                                  : QMessageBox::NoIcon;
     QMessageBox box(boxIcon, title.isEmpty() ? QString::fromUtf8(kAppTitle) : title, text,
                     QMessageBox::Ok);

@@ -8,7 +8,7 @@ namespace orvanta::ui {
 // answer them at once.
 class Messages {
 public:
-    enum class Icon { None, Critical, Warning };
+    enum class Icon { None, Critical, Warning, Information };
     virtual ~Messages() = default;
 
     // Modal; returns when the user has closed the box. An empty title shows

@@ -1,7 +1,16 @@
 #include "ui/frmHelp2.h"
 
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 #include "help/HelpTexts.h"
 #include "ui/HelpText.h"
@@ -24,16 +33,64 @@ const ControlRow<frmHelp2::Ui> frmHelp2::kRows[] = {
     {"txtFunc", Kind::Memo, nullptr, "fraFunc", 120, 240, 6615, 615, 1, kRegular, &Ui::txtFunc},
     {"fraForm", Kind::Frame, "算式", nullptr, 240, 1320, 6855, 1575, 2, kPlain},
     {"txtForm", Kind::Memo, nullptr, "fraForm", 120, 240, 6615, 1215, 3, kRegular, &Ui::txtForm},
-    {"fraComm", Kind::Frame, "注意事項", nullptr, 240, 3000, 6855, 1815, 4, kPlain},
+    {"fraComm", Kind::Frame, "注意事項", nullptr, 240, 3000, 6855, 1815, 4, kPlain, &Ui::fraComm},
     {"txtComm", Kind::Memo, nullptr, "fraComm", 120, 240, 6615, 1455, 5, kRegular, &Ui::txtComm},
     {"cmdClose", Kind::Button, "閉じる", nullptr, 5040, 5040, 1815, 375, 6, kDefault,
      &Ui::cmdClose},
 };
 
 frmHelp2::frmHelp2(const core::CalcState& state, const help::HelpTables& help)
-    : Window(kFrame, kRows), m_state(state), m_help(help), m_ui(Handles(kRows))
+    : Window(kFrame, kRows),
+      m_state(state),
+      m_help(help),
+      m_ui(Handles(kRows)),
+      m_notesHeight(m_ui.txtComm->height()),
+      m_frameHeight(m_ui.fraComm->height()),
+      m_closeTop(m_ui.cmdClose->y()),
+      m_windowHeight(height())
 {
+    // Where the screen is too small for the notes, they scroll.
+    m_ui.txtComm->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+namespace {
+
+// The height that shows every line of a box's text, wrapped at its width as
+// the box wraps it.
+int FullHeight(const QPlainTextEdit& box)
+{
+    const QTextDocument& doc = *box.document();
+    const qreal margin = doc.documentMargin();
+    const qreal width = box.contentsRect().width() - 2 * margin;
+    qreal height = 2 * margin;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), box.font());
+        layout.setTextOption(doc.defaultTextOption());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return qCeil(height) + box.height() - box.contentsRect().height();
+}
+
+}  // namespace
+
+void frmHelp2::FitNotes()
+{
+    QPlainTextEdit* box = m_ui.txtComm;
+    int extra = std::max(0, FullHeight(*box) - m_notesHeight);
+    // Never beyond the screen, whose frame and title take some of its height.
+    if (const QScreen* s = screen())
+        extra = std::min(extra, std::max(0, s->availableGeometry().height() * 9 / 10 - m_windowHeight));
+    box->resize(box->width(), m_notesHeight + extra);
+    m_ui.fraComm->resize(m_ui.fraComm->width(), m_frameHeight + extra);
+    m_ui.cmdClose->move(m_ui.cmdClose->x(), m_closeTop + extra);
+    resize(width(), m_windowHeight + extra);
 }
 
 void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const std::string& comm)
@@ -41,6 +98,7 @@ void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const
     m_ui.txtFunc->setPlainText(DisplayText(func));
     m_ui.txtForm->setPlainText(DisplayText(form));
     m_ui.txtComm->setPlainText(DisplayText(comm));
+    FitNotes();
     Present();
 }
 
@@ -65,7 +123,7 @@ void frmHelp2::ShowRateHelp()
     ShowTexts(h.FuncTextR(s.RKnown, s.RPay, s.RCat),
               TwoFormulas(h.FormTextR(0, s.RKnown, s.RPay, s.RCat),
                           h.FormTextR(1, s.RKnown, s.RPay, s.RCat)),
-              h.CommTextR());
+              h.CommTextR(s.RKnown, s.RPay, s.RCat));
 }
 
 }  // namespace orvanta::ui

@@ -6,6 +6,7 @@
 #include "help/HelpTexts.h"
 #include "ui/Window.h"
 
+class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -27,6 +28,7 @@ public:
 
 private:
     struct Ui {
+        QGroupBox* fraComm;
         QPlainTextEdit *txtFunc, *txtForm, *txtComm;
         QPushButton* cmdClose;
     };
@@ -34,10 +36,15 @@ private:
 
     // Fills the three boxes and shows the window.
     void ShowTexts(const std::string& func, const std::string& form, const std::string& comm);
+    // The notes box, its frame, the button below and the window grow from
+    // the table's sizes until every line of the notes shows.
+    void FitNotes();
 
     const core::CalcState& m_state;
     const help::HelpTables& m_help;
     const Ui m_ui;
+    // The table's heights and the button's top, in pixels.
+    int m_notesHeight, m_frameHeight, m_closeTop, m_windowHeight;
 };
 
 }  // namespace orvanta::ui

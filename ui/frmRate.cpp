@@ -93,13 +93,15 @@ const ControlRow<frmRate::Ui> frmRate::kRows[] = {
 
 // The window's own selectors decide both columns at once: a click on an
 // option button re-enables the fields, so what is enabled is what is read.
+// The value of the three that is not known, and the rate, are results.
 const frmRate::FieldRow<frmRate::Ui> frmRate::kFields[] = {
-    {&Ui::txtP, &Ui::lblP, Value(Q::P), KnownP, KnownP, true, "現価が不正です。"},
-    {&Ui::txtM, &Ui::lblM, PeriodicOf(SeriesOf), KnownM, KnownM, false, "年価が不正です。"},
-    {&Ui::txtS, &Ui::lblS, Value(Q::S), KnownS, KnownS, true, "終価が不正です。"},
-    {&Ui::txti, &Ui::lbli, Value(Q::i), Never, Never, false, nullptr},
+    {&Ui::txtP, &Ui::lblP, Value(Q::P), KnownP, KnownP, true, "現価が不正です。", true},
+    {&Ui::txtM, &Ui::lblM, PeriodicOf(SeriesOf), KnownM, KnownM, false, "年価が不正です。", true},
+    {&Ui::txtS, &Ui::lblS, Value(Q::S), KnownS, KnownS, true, "終価が不正です。", true},
+    {&Ui::txti, &Ui::lbli, Value(Q::i), Never, Never, false, nullptr, true},
     {&Ui::txtn, &Ui::lbln, Value(Q::n), Always, Always, true, "期間が不正です。"},
-    {&Ui::txth, &Ui::lblh, Value(Q::h), RateOfChangeR, RateOfChangeR, false, "変動率が不正です。"},
+    {&Ui::txth, &Ui::lblh, Value(Q::h), RateOfChangeR, RateOfChangeR, false, "変動率が不正です。",
+     false, RateOfChangeR},
 };
 
 struct frmRate::Option {
@@ -123,12 +125,26 @@ frmRate::frmRate(core::CalcState& state, Messages& messages, Requests& requests)
         connect(m_ui.*option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
             if (!checked) return;
             Write(m_state, option.selector, option.code);
-            EnableFields();
+            SelectorsChanged();
             // A kind's periodic value is a quantity of its own.
             if (option.selector == Selector::Cat)
                 ShowStoredValue(core::PeriodicQuantity(m_state.RCat));
         });
     }
+}
+
+QString frmRate::CaseLine() const
+{
+    // "利率<TAB>等比・期首・年価と終価": the captions of the selected buttons.
+    QString line = windowTitle() + QLatin1Char('\t');
+    for (const Selector selector : {Selector::Cat, Selector::Pay, Selector::Known}) {
+        if (selector != Selector::Cat) line += QStringLiteral("・");
+        for (const Option& option : kOptions) {
+            if (option.selector == selector && Read(m_state, selector) == option.code)
+                line += (m_ui.*option.button)->text();
+        }
+    }
+    return line;
 }
 
 void frmRate::Prepare()

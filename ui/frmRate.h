@@ -49,6 +49,7 @@ private:
     static const Option kOptions[];
 
     void Solve() override { m_requests.RunRateCalculation(); }
+    QString CaseLine() const override;
     void Help() override { m_requests.ShowRateHelp(); }
 
     Requests& m_requests;

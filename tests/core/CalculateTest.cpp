@@ -35,6 +35,8 @@ struct Recorder : CalcTarget {
         EXPECT_EQ(message, kNoValueMessage);
         ++noValue;
     }
+    // Only the rate has a value that may stand without the other.
+    void ReportNote(std::string_view message) override { ADD_FAILURE() << message; }
 };
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }

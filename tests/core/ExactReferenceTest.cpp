@@ -31,6 +31,7 @@ struct Sink : CalcTarget {
     bool noValue = false;
     void SetFieldText(ResultField, std::string_view) override {}
     void ReportNoValue(std::string_view) override { noValue = true; }
+    void ReportNote(std::string_view) override {}
 };
 
 // ---- exact rationals -------------------------------------------------------

@@ -24,11 +24,13 @@ using test::StateOf;
 struct Recorder : CalcTarget {
     std::map<ResultField, std::string> fields;
     std::vector<std::string> messages;
+    std::vector<std::string> notes;
     void SetFieldText(ResultField field, std::string_view text) override
     {
         fields[field] = std::string(text);
     }
     void ReportNoValue(std::string_view message) override { messages.emplace_back(message); }
+    void ReportNote(std::string_view message) override { notes.emplace_back(message); }
 };
 
 constexpr auto Equ = SeriesKind::Equ;

@@ -160,7 +160,7 @@ std::vector<ProgramLine> ProgramLines()
                 tables.FormTextR(step, known, PayTiming::End, SeriesKind::Equ));
         }
     }
-    add("CommTextR", tables.CommTextR());
+    add("CommTextR", tables.CommTextR(core::KnownPair::PM, PayTiming::End, SeriesKind::Equ));
     add("Help1Text", help::Help1Text());
     add("Help2Text", help::Help2Text());
     return lines;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -436,27 +438,67 @@ TEST(RateHelp, EveryCaseShowsTheCoresRows)
     EXPECT_EQ(funcs.size(), 18u);
 }
 
-TEST(RateHelp, NotesSayWhatTheTwoRefusalsMean)
+// The notes of 等価 期末 現価と年価 in full: no kind's own lines.
+TEST(RateHelp, NotesSayWhatTheRefusalsMean)
 {
-    const auto lines = SplitCrLf(Tables().CommTextR());
+    const auto lines = SplitCrLf(Tables().CommTextR(KnownPair::PM, PayTiming::End, SeriesKind::Equ));
     const std::vector<std::string> expected{
         "入力項目は、すべて数値とする。",
         "期間は整数でなくてもＯＫ。",
         "　また、算定対象となる当該期間単位(年／半年／月など)で指定する。",
-        "変動率は、数値を直接入力する。(ex. 3% → 0.03)",
-        "変動率は、等比年価の一定変化率を指す。",
+        "現価と終価には、負の値を入力できない。",
         "利率は、上の関係式を満たす -1 より大きい値として求め、小数で表示する。(ex. 0.03 = 3%)",
+        "　利率は負の値にもなる。(ex. -0.02 = -2%)",
         "　初期値や反復計算の打ち切りによらず、その利率がただ一つであることを確かめて表示する。",
         "「利率が一つに定まりません。」は、関係式を満たす利率が二つ以上あるか、",
         "　どの利率でも満たされることを示す。(ex. 期間が 0 で現価と終価が等しいとき)",
+        "　当てはまる利率が限られるときは、それらも示す。",
         "「計算できません。」は、関係式を満たす利率がないか、",
-        "　利率または残る価値が数値で表せる範囲にないことを示す。",
+        "　利率が数値で表せる範囲にないことを示す。",
+        "利率だけが求まり終価が数値で表せないときは、終価の欄を空にして知らせる。",
         "計算結果は、最後(見えない部分)に指数部が付いている可能性あり。",
     };
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k], expected[k]) << k;
     // The value conversion notes stay as they were.
     EXPECT_EQ(SplitCrLf(Tables().CommText()).size(), 6u);
+}
+
+// Each case's notes carry the lines of its kind and pair, and only those.
+TEST(RateHelp, NotesFollowTheKindAndThePair)
+{
+    const auto has = [](const std::vector<std::string>& lines, std::string_view part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    const std::map<KnownPair, std::string> alone{
+        {KnownPair::PM, "利率だけが求まり終価が数値で表せないときは、終価の欄を空にして知らせる。"},
+        {KnownPair::PS, "利率だけが求まり年価が数値で表せないときは、年価の欄を空にして知らせる。"},
+        {KnownPair::MS, "利率だけが求まり現価が数値で表せないときは、現価の欄を空にして知らせる。"}};
+    for (const auto cat : kCats) {
+        for (const auto pay : kPays) {
+            for (const auto known : kKnowns) {
+                const std::string tag = std::to_string(static_cast<int>(known)) + "," +
+                                        std::to_string(static_cast<int>(pay)) + "," +
+                                        std::to_string(static_cast<int>(cat));
+                const std::string& text = Tables().CommTextR(known, pay, cat);
+                ExpectWellFormedLines(text, CountCrLf(text), "CommTextR " + tag);
+                const auto lines = SplitCrLf(text);
+                const bool rat = cat == SeriesKind::Rat;
+                EXPECT_EQ(has(lines, "変動率"), rat) << tag;
+                EXPECT_EQ(has(lines, "(1 + 変動率 が負の)ときは、期間を整数とする。"), rat) << tag;
+                EXPECT_EQ(has(lines, "0, U, 2U, …"), cat == SeriesKind::Def) << tag;
+                EXPECT_EQ(has(lines, "年価種別にも支払時期にもよらない。"), known == KnownPair::PS)
+                    << tag;
+                EXPECT_TRUE(has(lines, "現価と終価には、負の値を入力できない。")) << tag;
+                EXPECT_TRUE(has(lines, "利率は負の値にもなる。")) << tag;
+                EXPECT_TRUE(has(lines, alone.at(known))) << tag;
+                EXPECT_FALSE(has(lines, "残る価値")) << tag;
+                // The timing changes the formulas, not the notes.
+                EXPECT_EQ(text, Tables().CommTextR(known, PayTiming::End, cat)) << tag;
+            }
+        }
+    }
 }
 
 TEST(HelpTablesDeathTest, OutOfRangeCodeAborts)

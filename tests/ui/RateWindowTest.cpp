@@ -354,7 +354,7 @@ private slots:
         QVERIFY(text("txtFunc") != shown(h.FuncTextR(KnownPair::PM, PayTiming::End, SeriesKind::Equ)));
         QVERIFY(text("txtForm").contains(
             shown(h.FormTextR(0, KnownPair::MS, PayTiming::Beg, SeriesKind::Rat))));
-        QCOMPARE(text("txtComm"), shown(h.CommTextR()));
+        QCOMPARE(text("txtComm"), shown(h.CommTextR(KnownPair::MS, PayTiming::Beg, SeriesKind::Rat)));
     }
 
     // A screen reader reads each field by its label, the periodic one with its kind.
