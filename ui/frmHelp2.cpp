@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -49,44 +49,30 @@ frmHelp2::frmHelp2(const core::CalcState& state, const help::HelpTables& help)
       m_closeTop(m_ui.cmdClose->y()),
       m_windowHeight(height())
 {
-    // Where the screen is too small for the notes, they scroll.
-    m_ui.txtComm->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
-namespace {
-
-// The height that shows every line of a box's text, wrapped at its width as
-// the box wraps it.
-int FullHeight(const QPlainTextEdit& box)
-{
-    const QTextDocument& doc = *box.document();
-    const qreal margin = doc.documentMargin();
-    const qreal width = box.contentsRect().width() - 2 * margin;
-    qreal height = 2 * margin;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        QTextLayout layout(block.text(), box.font());
-        layout.setTextOption(doc.defaultTextOption());
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(width);
-            height += line.height();
-        }
-        layout.endLayout();
-    }
-    return qCeil(height) + box.height() - box.contentsRect().height();
-}
-
-}  // namespace
-
 void frmHelp2::FitNotes()
 {
+    // Measured on the box's own layout, at its width without a scroll bar.
     QPlainTextEdit* box = m_ui.txtComm;
-    int extra = std::max(0, FullHeight(*box) - m_notesHeight);
-    // Never beyond the screen, whose frame and title take some of its height.
-    if (const QScreen* s = screen())
-        extra = std::min(extra, std::max(0, s->availableGeometry().height() * 9 / 10 - m_windowHeight));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QTextDocument& doc = *box->document();
+    qreal lines = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        lines += doc.documentLayout()->blockBoundingRect(block).height();
+    // The box scrolls unless its viewport holds the lines below the top margin.
+    const int viewport = box->viewport()->height() - (box->height() - m_notesHeight);
+    int extra = std::max(0, qCeil(lines + doc.documentMargin()) + 1 - viewport);
+    // Never beyond the screen, whose window frame takes some of its height:
+    // there the notes scroll.
+    if (const QScreen* s = screen()) {
+        const int room = std::max(0, s->availableGeometry().height() * 9 / 10 - m_windowHeight);
+        if (extra > room) {
+            extra = room;
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
+    }
     box->resize(box->width(), m_notesHeight + extra);
     m_ui.fraComm->resize(m_ui.fraComm->width(), m_frameHeight + extra);
     m_ui.cmdClose->move(m_ui.cmdClose->x(), m_closeTop + extra);
@@ -98,8 +84,9 @@ void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const
     m_ui.txtFunc->setPlainText(DisplayText(func));
     m_ui.txtForm->setPlainText(DisplayText(form));
     m_ui.txtComm->setPlainText(DisplayText(comm));
-    FitNotes();
+    // Shown first: the box lays its lines out at its width then.
     Present();
+    FitNotes();
 }
 
 void frmHelp2::ShowValueHelp()

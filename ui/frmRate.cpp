@@ -16,7 +16,7 @@ using core::CalcState;
 using core::KnownPair;
 using Q = core::Quantity;
 
-constexpr Window::Frame kFrame{"frmRate", "利率", true, 2370, 1515, 4590, 6255};
+constexpr Window::Frame kFrame{"frmRate", "利率", true, 2370, 1515, 5130, 6255};
 
 // The two known values take input; the third value and the rate are results.
 bool KnownP(const CalcState& s) { return s.RKnown != KnownPair::MS; }
@@ -53,42 +53,44 @@ void Write(CalcState& s, Selector selector, std::int16_t code)
 // stand in rows of caption and box, as P, M and S do in the value conversion
 // window, and the buttons as there.
 const ControlRow<frmRate::Ui> frmRate::kRows[] = {
-    {"fraCatR", Kind::Frame, "年価種別", nullptr, 240, 120, 4110, 735, 0, kPlain, &Ui::fraCatR},
+    {"fraCatR", Kind::Frame, "年価種別", nullptr, 240, 120, 4650, 735, 0, kPlain, &Ui::fraCatR},
     {"optEquR", Kind::Option, "等価", "fraCatR", 240, 300, 975, 255, 1, kPlain, &Ui::optEquR},
-    {"optDefR", Kind::Option, "等差", "fraCatR", 1560, 300, 975, 255, 2, kPlain, &Ui::optDefR},
-    {"optRatR", Kind::Option, "等比", "fraCatR", 2880, 300, 975, 255, 3, kPlain, &Ui::optRatR},
-    {"fraPayR", Kind::Frame, "支払時期", nullptr, 240, 960, 4110, 735, 4, kPlain, &Ui::fraPayR},
+    {"optDefR", Kind::Option, "等差", "fraCatR", 1740, 300, 975, 255, 2, kPlain, &Ui::optDefR},
+    {"optRatR", Kind::Option, "等比", "fraCatR", 3240, 300, 975, 255, 3, kPlain, &Ui::optRatR},
+    {"fraPayR", Kind::Frame, "支払時期", nullptr, 240, 960, 4650, 735, 4, kPlain, &Ui::fraPayR},
     {"optEndR", Kind::Option, "期末", "fraPayR", 240, 300, 975, 255, 5, kPlain, &Ui::optEndR},
-    {"optBegR", Kind::Option, "期首", "fraPayR", 1560, 300, 975, 255, 6, kPlain, &Ui::optBegR},
-    {"fraKnown", Kind::Frame, "既知の価値", nullptr, 240, 1800, 4110, 735, 7, kPlain,
+    {"optBegR", Kind::Option, "期首", "fraPayR", 1740, 300, 975, 255, 6, kPlain, &Ui::optBegR},
+    // The pairs' longer captions set the columns of all three groups: each
+    // option button stands clear of the caption before it.
+    {"fraKnown", Kind::Frame, "既知の価値", nullptr, 240, 1800, 4650, 735, 7, kPlain,
      &Ui::fraKnown},
-    {"optPM", Kind::Option, "現価と年価", "fraKnown", 120, 300, 1290, 255, 8, kPlain, &Ui::optPM},
-    {"optPS", Kind::Option, "現価と終価", "fraKnown", 1410, 300, 1290, 255, 9, kPlain, &Ui::optPS},
-    {"optMS", Kind::Option, "年価と終価", "fraKnown", 2700, 300, 1290, 255, 10, kPlain, &Ui::optMS},
+    {"optPM", Kind::Option, "現価と年価", "fraKnown", 240, 300, 1290, 255, 8, kPlain, &Ui::optPM},
+    {"optPS", Kind::Option, "現価と終価", "fraKnown", 1740, 300, 1290, 255, 9, kPlain, &Ui::optPS},
+    {"optMS", Kind::Option, "年価と終価", "fraKnown", 3240, 300, 1290, 255, 10, kPlain, &Ui::optMS},
     {"lblP", Kind::Label, "現価（P）", nullptr, 240, 2760, 1215, 255, 11, kCentred, &Ui::lblP,
      "txtP"},
     {"lblM", Kind::Label, "年価（M/U/A）", nullptr, 240, 3120, 1455, 255, 12, kCentred, &Ui::lblM,
      "txtM"},
     {"lblS", Kind::Label, "終価（S）", nullptr, 240, 3480, 1215, 255, 13, kCentred, &Ui::lblS,
      "txtS"},
-    {"txtP", Kind::Edit, nullptr, nullptr, 1800, 2760, 2535, 270, 14, kPlain, &Ui::txtP},
-    {"txtM", Kind::Edit, nullptr, nullptr, 1800, 3120, 2535, 270, 15, kPlain, &Ui::txtM},
-    {"txtS", Kind::Edit, nullptr, nullptr, 1800, 3480, 2535, 270, 16, kPlain, &Ui::txtS},
+    {"txtP", Kind::Edit, nullptr, nullptr, 1800, 2760, 3090, 270, 14, kPlain, &Ui::txtP},
+    {"txtM", Kind::Edit, nullptr, nullptr, 1800, 3120, 3090, 270, 15, kPlain, &Ui::txtM},
+    {"txtS", Kind::Edit, nullptr, nullptr, 1800, 3480, 3090, 270, 16, kPlain, &Ui::txtS},
     // The rate is a result as wide as the values, "-2.709302E-09" included, so
     // i, n and h stand in rows like P, M and S.
     {"lbli", Kind::Label, "利率（i）", nullptr, 240, 3840, 1215, 255, 17, kCentred, &Ui::lbli,
      "txti"},
-    {"txti", Kind::Edit, nullptr, nullptr, 1800, 3840, 2535, 270, 18, kPlain, &Ui::txti},
+    {"txti", Kind::Edit, nullptr, nullptr, 1800, 3840, 3090, 270, 18, kPlain, &Ui::txti},
     {"lbln", Kind::Label, "期間（n）", nullptr, 240, 4200, 1215, 255, 19, kCentred, &Ui::lbln,
      "txtn"},
-    {"txtn", Kind::Edit, nullptr, nullptr, 1800, 4200, 2535, 270, 20, kPlain, &Ui::txtn},
+    {"txtn", Kind::Edit, nullptr, nullptr, 1800, 4200, 3090, 270, 20, kPlain, &Ui::txtn},
     {"lblh", Kind::Label, "変動率（h）", nullptr, 240, 4560, 1215, 255, 21, kCentred, &Ui::lblh,
      "txth"},
-    {"txth", Kind::Edit, nullptr, nullptr, 1800, 4560, 2535, 270, 22, kPlain, &Ui::txth},
-    {"cmdCalc", Kind::Button, "計　算", nullptr, 360, 5160, 1815, 375, 23, kDefault, &Ui::cmdCalc},
-    {"cmdClear", Kind::Button, "クリア", nullptr, 2400, 5160, 1815, 375, 24, kPlain, &Ui::cmdClear},
-    {"cmdClose", Kind::Button, "閉じる", nullptr, 360, 5640, 1815, 375, 25, kPlain, &Ui::cmdClose},
-    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2400, 5640, 1815, 375, 26, kPlain, &Ui::cmdHelp},
+    {"txth", Kind::Edit, nullptr, nullptr, 1800, 4560, 3090, 270, 22, kPlain, &Ui::txth},
+    {"cmdCalc", Kind::Button, "計　算", nullptr, 630, 5160, 1815, 375, 23, kDefault, &Ui::cmdCalc},
+    {"cmdClear", Kind::Button, "クリア", nullptr, 2670, 5160, 1815, 375, 24, kPlain, &Ui::cmdClear},
+    {"cmdClose", Kind::Button, "閉じる", nullptr, 630, 5640, 1815, 375, 25, kPlain, &Ui::cmdClose},
+    {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 2670, 5640, 1815, 375, 26, kPlain, &Ui::cmdHelp},
 };
 
 // The window's own selectors decide both columns at once: a click on an

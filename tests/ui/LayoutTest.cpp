@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("frmForm1") << Win::Main << QRect(1935, 1680, 8295, 6915) << true;
         QTest::newRow("frmValue") << Win::Value << QRect(2070, 1815, 4590, 3375) << false;
         QTest::newRow("frmPeriod") << Win::Period << QRect(1800, 1950, 4590, 3375) << false;
-        QTest::newRow("frmRate") << Win::Rate << QRect(2370, 1515, 4590, 6255) << false;
+        QTest::newRow("frmRate") << Win::Rate << QRect(2370, 1515, 5130, 6255) << false;
         QTest::newRow("frmHelp") << Win::Help << QRect(1800, 1680, 7710, 6660) << false;
         QTest::newRow("frmHelp2") << Win::Help2 << QRect(2070, 1410, 7350, 5715) << false;
         QTest::newRow("frmAbout") << Win::About << QRect(2340, 1935, 5730, 3555) << false;
