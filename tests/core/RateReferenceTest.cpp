@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,8 +80,7 @@ int SignAt(const Poly& p, const Q& y)
     return v.Sign();
 }
 
-// Distinct roots on y > 0 by Sturm's theorem; p(0) != 0.
-int SturmCount(const Poly& p)
+std::vector<Poly> SturmChain(const Poly& p)
 {
     std::vector<Poly> chain{p, Derivative(p)};
     while (!chain.back().empty()) {
@@ -89,18 +89,30 @@ int SturmCount(const Poly& p)
         if (r.empty()) break;
         chain.push_back(r);
     }
-    auto variations = [&](bool atInfinity) {
-        int v = 0, last = 0;
-        for (const Poly& s : chain) {
-            if (s.empty()) continue;
-            const int sign = atInfinity ? s.back().Sign() : s.front().Sign();
-            if (sign == 0) continue;
-            if (last != 0 && sign != last) ++v;
-            last = sign;
-        }
-        return v;
-    };
-    return variations(false) - variations(true);
+    return chain;
+}
+
+// The sign changes along a chain, from each member's sign.
+template <class SignOf>
+int Variations(const std::vector<Poly>& chain, SignOf signOf)
+{
+    int v = 0, last = 0;
+    for (const Poly& s : chain) {
+        if (s.empty()) continue;
+        const int sign = signOf(s);
+        if (sign == 0) continue;
+        if (last != 0 && sign != last) ++v;
+        last = sign;
+    }
+    return v;
+}
+
+// Distinct roots on y > 0 by Sturm's theorem; p(0) != 0.
+int SturmCount(const Poly& p)
+{
+    const std::vector<Poly> chain = SturmChain(p);
+    return Variations(chain, [](const Poly& s) { return s.front().Sign(); }) -
+           Variations(chain, [](const Poly& s) { return s.back().Sign(); });
 }
 
 using Inputs = test::RateInputs;
@@ -179,6 +191,44 @@ Expected ExactReference(const Inputs& in)
     if (sign(upper(k)) == 0 && (std::bit_cast<std::uint32_t>(FromKey(k)) & 1u)) ++k;  // a tie
     if (k == low || k > high) return {RateStatus::None};
     return {RateStatus::One, FromKey(k)};
+}
+
+// Every rate of a relation with finitely many, ascending, each correctly
+// rounded to single precision: the j-th is the first float whose upper
+// rounding boundary has j distinct roots at or below it, by Sturm counts on
+// (0, 1 + boundary]. Nothing where one rounds to -1 or beyond the range.
+std::optional<std::vector<float>> ExactRates(const Inputs& in)
+{
+    Poly p = PaymentPolynomial(in);
+    if (p.empty()) return std::nullopt;
+    while (p.front().Sign() == 0) p.erase(p.begin());
+    const std::vector<Poly> chain = SturmChain(p);
+    const int atZero = Variations(chain, [](const Poly& s) { return s.front().Sign(); });
+    const std::int64_t low = Key(-1.0f), high = Key(FLT_MAX);
+    auto boundary = [&](std::int64_t k) {
+        return Q(1) + Q(k == high ? static_cast<double>(FLT_MAX) + 0x1p103
+                                  : Between(FromKey(k), FromKey(k + 1)));
+    };
+    auto below = [&](std::int64_t k) {
+        const Q y = boundary(k);
+        return atZero - Variations(chain, [&](const Poly& s) { return SignAt(s, y); });
+    };
+    const int roots = SturmCount(p);
+    std::vector<float> rates;
+    for (int j = 1; j <= roots; ++j) {
+        std::int64_t lo = low - 1, hi = high;  // below(hi) >= j, below(lo) < j
+        if (below(hi) < j) return std::nullopt;
+        while (hi - lo > 1) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            (below(mid) >= j ? hi : lo) = mid;
+        }
+        std::int64_t k = hi;
+        // A root on the boundary itself rounds to the even float.
+        if (SignAt(p, boundary(k)) == 0 && (std::bit_cast<std::uint32_t>(FromKey(k)) & 1u)) ++k;
+        if (k == low || k > high) return std::nullopt;
+        rates.push_back(FromKey(k));
+    }
+    return rates;
 }
 
 float Next(float x, float toward) { return std::nextafter(x, toward); }
@@ -299,6 +349,45 @@ TEST(RateReference, WholePeriodsAgainstExactPolynomials)
     std::printf("whole n: %d cases, %d one, %d none, %d not unique, %d undecided\n", tally.cases,
                 tally.one, tally.none, tally.notUnique, tally.undecided);
     EXPECT_EQ(tally.undecided, 0);
+}
+
+// Not unique with finitely many rates: SolveRate lists each, as the exact
+// polynomial's roots round. The two rates of the example, a pair
+// beside a tangent, and random 等比 series with 1 + h < 0, which turn back.
+// SolveRate does not list the rates yet.
+TEST(RateReference, DISABLED_EveryRateOfANotUniqueCaseIsListed)
+{
+    std::vector<Inputs> cases{
+        {SeriesKind::Rat, PayTiming::End, KnownPair::PM, 0.1f, 1, 0, 2, -3},
+        {SeriesKind::Rat, PayTiming::End, KnownPair::PM, 0.5f, 4, 0, 2, -2},
+    };
+    std::mt19937 rng(27);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; cases.size() < 40 && k < 4000; ++k) {
+        const Inputs in{SeriesKind::Rat,
+                        k % 2 ? PayTiming::Beg : PayTiming::End,
+                        k % 4 < 2 ? KnownPair::PM : KnownPair::MS,
+                        static_cast<float>(unit(rng) * 4),
+                        static_cast<float>(unit(rng) * 8 - 2),
+                        static_cast<float>(unit(rng) * 8),
+                        static_cast<float>(2 + k % 7),
+                        static_cast<float>(-1 - unit(rng) * 3)};
+        const auto rates = ExactRates(in);
+        if (rates && rates->size() >= 2) cases.push_back(in);
+    }
+    ASSERT_GE(cases.size(), 20u);
+    for (const Inputs& in : cases) {
+        const auto want = ExactRates(in);
+        ASSERT_TRUE(want && want->size() >= 2) << Describe(in);
+        const RateRoots got = SolveRate(StateOf(in));
+        EXPECT_EQ(got.status, RateStatus::NotUnique) << Describe(in);
+        EXPECT_FALSE(got.every) << Describe(in);
+        EXPECT_EQ(got.rates, *want) << Describe(in);
+    }
+    // The example's two rates, as the rate field shows them.
+    const auto example = ExactRates(cases[0]);
+    ASSERT_TRUE(example);
+    EXPECT_EQ(*example, (std::vector<float>{1.7639319896697998f, 6.236067771911621f}));
 }
 
 // Fractional and huge n: a shown rate has its sign change across the midpoints

@@ -224,27 +224,30 @@ TEST(CalculateRate, ThirdValueOfEachPair)
 
 TEST(CalculateRate, RefusalsClearStoreNothingAndSayWhy)
 {
+    const std::string every = "利率が一つに定まりません。\nどの利率でも成り立ちます。";
     struct Case {
         Inputs in;
         CalcOutcome outcome;
-        std::string_view message;
+        std::string message;
         ResultField third;
     };
     const Case cases[] = {
-        {{Equ, End, PS, 3, 0, 3, 0, 0},
-         CalcOutcome::NotUnique,
-         kNotUniqueMessage,
-         ResultField::RateM},
+        // P = S with no periods, and a series of nothing towards nothing.
+        {{Equ, End, PS, 3, 0, 3, 0, 0}, CalcOutcome::NotUnique, every, ResultField::RateM},
+        {{Rat, End, MS, 0, 0, 0, 7, 0.1f}, CalcOutcome::NotUnique, every, ResultField::RateP},
         {{Equ, End, PM, 100, -1, 0, 10, 0},
          CalcOutcome::NoValue,
-         kNoValueMessage,
+         std::string(kNoValueMessage),
          ResultField::RateS},
-        {{Rat, End, MS, 0, 0, 0, 7, 0.1f},
-         CalcOutcome::NotUnique,
-         kNotUniqueMessage,
-         ResultField::RateP},
-        // A rate exists (S = 2 P in one period), but U from P has no value for one period.
-        {{Def, End, PS, 1, 0, 2, 1, 0}, CalcOutcome::NoValue, kNoValueMessage, ResultField::RateM},
+        // A rate that rounds to -1, and one beyond the single-precision range.
+        {{Equ, End, PS, 1, 0, 1e-30f, 1, 0},
+         CalcOutcome::NoValue,
+         std::string(kNoValueMessage),
+         ResultField::RateM},
+        {{Equ, End, PS, 1e-38f, 0, 3e38f, 1, 0},
+         CalcOutcome::NoValue,
+         std::string(kNoValueMessage),
+         ResultField::RateM},
     };
     for (const Case& c : cases) {
         CalcState s = StateOf(c.in);
@@ -259,7 +262,91 @@ TEST(CalculateRate, RefusalsClearStoreNothingAndSayWhy)
         EXPECT_EQ(r.fields.size(), 2u);
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(r.messages[0], c.message);
+        EXPECT_TRUE(r.notes.empty());
     }
+}
+
+// One rate whose third value has none: the rate is stored and shown, the
+// third field emptied, and the note names that value. Rates computed apart.
+TEST(CalculateRate, ARateWithoutItsThirdValueStandsAlone)
+{
+    struct Case {
+        const char* what;
+        Inputs in;
+        float rate;
+        std::string_view text;
+        ResultField third;
+        std::string_view note;
+    };
+    const Case cases[] = {
+        // S = P (1 + i) for any kind; U of a one-period 等差 series has no value.
+        {"Gradient one period", {Def, End, PS, 100, 0, 121, 1, 0}, 0.21f, "0.21",
+         ResultField::RateM, kNoPeriodicMessage},
+        {"Gradient one period, beginning", {Def, Beg, PS, 1, 0, 2, 1, 0}, 1.0f, "1",
+         ResultField::RateM, kNoPeriodicMessage},
+        // P (1 + i)^5 = (1 - (1 + i)^-5) / i: i near 1 / P, and S near i^4 overflows.
+        {"Rate near 1E+20", {Equ, End, PM, 1e-20f, 1, 0, 5, 0}, 1.0000000200408773e+20f, "1E+20",
+         ResultField::RateS, kNoFutureMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalcState s = StateOf(c.in);
+        CalcState expected = s;
+        expected.i = c.rate;
+        Recorder r;
+        r.fields[c.third] = "old";
+        EXPECT_EQ(CalculateRate(s, r), CalcOutcome::RateOnly);
+        EXPECT_EQ(s, expected);  // the rate stored, nothing else
+        EXPECT_EQ(r.fields.at(ResultField::RateI), c.text);
+        EXPECT_EQ(r.fields.at(c.third), "");
+        EXPECT_EQ(r.fields.size(), 2u);
+        EXPECT_TRUE(r.messages.empty());
+        ASSERT_EQ(r.notes.size(), 1u);
+        EXPECT_EQ(r.notes[0], c.note);
+    }
+}
+
+// The box's second line, from the rates as the solver gives them.
+TEST(CalculateRate, TheNotUniqueMessageListsTheRates)
+{
+    const auto roots = [](std::vector<float> rates, bool every = false) {
+        RateRoots r{RateStatus::NotUnique};
+        r.rates = std::move(rates);
+        r.every = every;
+        return r;
+    };
+    struct Case {
+        RateRoots roots;
+        std::string_view separator;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {roots({1.7639319896697998f, 6.236067771911621f}), ".",
+         "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。"},
+        {roots({-0.5f, 0.25f, 3e10f}), ".",
+         "利率が一つに定まりません。\n当てはまる利率は -0.5、0.25 と 3E+10 です。"},
+        {roots({-0.25f, 1.5f}), ",", "利率が一つに定まりません。\n当てはまる利率は -0,25 と 1,5 です。"},
+        {roots({}, true), ".", "利率が一つに定まりません。\nどの利率でも成り立ちます。"},
+        // Rates that could not each be rounded: only the first line.
+        {roots({}), ".", "利率が一つに定まりません。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NotUniqueMessage(c.roots, c.separator), c.message);
+}
+
+// 等比 期末 現価と年価 with P = 0.1, A = 1, n = 2, h = -3: P = (y - 2) / y^2
+// at y = 1 + i, so y = 5 -+ sqrt(25 - 10 / P') for the stored P' (computed
+// apart at 60 digits). SolveRate does not list the rates yet.
+TEST(CalculateRate, DISABLED_TwoRatesAreListedAndNothingStored)
+{
+    CalcState s = StateOf({Rat, End, PM, 0.1f, 1, 0, 2, -3});
+    const CalcState before = s;
+    Recorder r;
+    EXPECT_EQ(CalculateRate(s, r), CalcOutcome::NotUnique);
+    EXPECT_EQ(s, before);
+    EXPECT_EQ(r.fields.at(ResultField::RateI), "");
+    EXPECT_EQ(r.fields.at(ResultField::RateS), "");
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。");
 }
 
 }  // namespace
