@@ -243,7 +243,9 @@ def rate_window(program):
     known = control(rate, Role.RADIO_BUTTON, "現価と終価")
     do_action(known, ["Toggle", "Press"])
     wait_for("現価と終価 to be selected", lambda: has_state(known, Atspi.StateType.CHECKED))
-    expect(not has_state(field(rate, "利率（i）"), Atspi.StateType.ENABLED), "利率（i） accepts input")
+    # A result: reached and read, not edited.
+    expect(has_state(field(rate, "利率（i）"), Atspi.StateType.ENABLED), "利率（i） is disabled")
+    expect(has_state(field(rate, "利率（i）"), Atspi.StateType.READ_ONLY), "利率（i） accepts input")
     type_into(rate, "現価（P）", "100")
     type_into(rate, "終価（S）", "200")
     type_into(rate, "期間（n）", "10")

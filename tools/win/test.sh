@@ -335,26 +335,16 @@ shot "$rate" "$before" "$shots/rate-window.png" || fail "計　算 changed nothi
 # leaves nothing selected. Wine hands the block to X with LF line ends.
 click "$rate" "$at_rate_n"
 got=$(copied '*利率（i）*' ctrl+c | tr -d '\r')
-want=$'現価（P）\t100\n年価（M/U/A）\t14.35469\n終価（S）\t200\n利率（i）\t0.07177346\n期間（n）\t10\n変動率（h）\t0.02'
+want=$'利率\t等価・期末・現価と終価\n現価（P）\t100\n年価（M）\t14.35469\n終価（S）\t200\n利率（i）\t0.07177346\n期間（n）\t10'
 [ "$got" = "$want" ] || fail "the rate window copied the block '$got', not '$want'"
 echo "win-test: the rate window in the real window: i = 0.07177346, M = 14.35469, copied by Ctrl+C"
-# The disabled rate field gets no click of its own: the window offers コピー(&C)
-# for the field under the pointer. The menu is a window of its own.
-shown() { xdotool search --onlyvisible --name '' | sort | tr '\n' ' '; }
-before=$(shown)
-printf '' | xclip -selection clipboard
-read -r x y <<<"$at_rate_i"
-xdotool mousemove --window "$rate" "$x" "$y" click 3
-for _ in $(seq 120); do [ "$(shown)" != "$before" ] && break; sleep 0.25; done
-[ "$(shown)" != "$before" ] || fail "a right click on txti brought up no menu"
-xdotool key c                               # コピー(&C)
-for _ in $(seq 40); do
-  got=$(xclip -o -selection clipboard 2>/dev/null || true)
-  [ -n "$got" ] && break
-  sleep 0.25
-done
-[ "$got" = "0.07177346" ] || fail "コピー on txti copied '$got', not 0.07177346"
-echo "win-test: the rate window in the real window: コピー on the disabled txti gives $got"
+# The rate is a read-only field: a click reaches it, Ctrl+A selects its text
+# and Ctrl+C copies the selection alone.
+click "$rate" "$at_rate_i"
+xdotool key ctrl+a
+got=$(copied '0.07177346' ctrl+c)
+[ "$got" = "0.07177346" ] || fail "Ctrl+C in txti copied '$got', not 0.07177346"
+echo "win-test: the rate window in the real window: the read-only txti copies $got"
 at=$(control_centre "$pixels" frmRate cmdClose) || fail "no place for the rate window's 閉じる"
 click "$rate" "$at"                         # 閉じる
 gone 利率 || fail "閉じる left the rate window open"
