@@ -245,8 +245,25 @@ const char* RateThirdField(const core::CalcState& s)
     return !KnowsS(s) ? "txtS" : !KnowsM(s) ? "txtM" : "txtP";
 }
 
+// The rate window's two results, read-only: the third value's field and i.
+QString RateResultFields(const core::CalcState& s)
+{
+    QStringList on;
+    for (const char* name : {"txtP", "txtM", "txtS"}) {
+        if (QLatin1String(name) == QLatin1String(RateThirdField(s))) on << name;
+    }
+    on << "txti";
+    return on.join(' ');
+}
+
 const QString kNoRate = QStringLiteral("計算できません。入力値を確認してください。");
+// The first line of the box; a second may list the rates.
 const QString kNotOneRate = QStringLiteral("利率が一つに定まりません。");
+bool NotOneRate(const QString& message) { return message.startsWith(kNotOneRate); }
+// One rate, and no third value beside it.
+const QStringList kRateAlone = {QStringLiteral("年価は計算できません。"),
+                                QStringLiteral("終価は計算できません。"),
+                                QStringLiteral("現価は計算できません。")};
 
 // What a rate's 計　算 may end in, as a set.
 enum RateOutcome { kOneRate = 1, kNoRateFound = 2, kManyRates = 4, kAnyOutcome = 7 };
@@ -602,7 +619,7 @@ private:
         std::vector<std::pair<Window*, QWidget*>> fields;
         for (Window* w : visibleWindows()) {
             for (auto* e : w->findChildren<QLineEdit*>()) {
-                if (e->isEnabled()) fields.emplace_back(w, e);
+                if (e->isEnabled() && !e->isReadOnly()) fields.emplace_back(w, e);
             }
             if (Chance(m_rng, 0.2)) {  // the help boxes take typing too, now and then
                 for (auto* e : w->findChildren<QPlainTextEdit*>()) {
@@ -840,6 +857,8 @@ private:
                     a.typed.count(key))
                     continue;
                 if (noValue && text.isEmpty()) continue;
+                // The rate window empties its results whenever their inputs change.
+                if (edit->isReadOnly() && text.isEmpty()) continue;
                 // The program wrote this text.
                 const std::string utf8 = text.toStdString();
                 QVERIFY2(
@@ -969,22 +988,45 @@ private:
                      qPrintable(QStringLiteral("%1 is %2checked")
                                     .arg(QLatin1String(o.button), want ? "not " : "")));
         }
-        QStringList on;
+        QStringList on, results;
         for (const char* name : kValueFields) {
-            if (GuiSession::find(w, name)->isEnabled()) on << QLatin1String(name);
+            auto* edit = GuiSession::find<QLineEdit>(w, name);
+            if (edit->isEnabled() && !edit->isReadOnly()) on << QLatin1String(name);
+            if (edit->isEnabled() && edit->isReadOnly()) results << QLatin1String(name);
         }
         const QString want = RateEnabledFields(st);
         QVERIFY2(on.join(' ') == want,
                  qPrintable(QStringLiteral("the rate window takes input in %1, not in %2")
                                 .arg(on.join(' '), want)));
+        QVERIFY2(results.join(' ') == RateResultFields(st),
+                 qPrintable(QStringLiteral("the rate window shows results in %1, not in %2")
+                                .arg(results.join(' '), RateResultFields(st))));
+        // An option click or an edited input leaves no result of other inputs.
+        const bool selectorsChanged = st.RCat != before.state.RCat ||
+                                      st.RPay != before.state.RPay ||
+                                      st.RKnown != before.state.RKnown;
+        const bool inputsChanged =
+            selectorsChanged ||
+            std::any_of(a.typed.begin(), a.typed.end(), [&](const QString& key) {
+                const auto was = before.texts.find(key), is = now.find(key);
+                return key.startsWith(QLatin1String("frmRate/")) && was != before.texts.end() &&
+                       is != now.end() && was->second != is->second;
+            });
+        if (inputsChanged || a.openedRate) {
+            for (const QString& field : results)
+                QVERIFY2(GuiSession::text(w, qPrintable(field)).isEmpty(),
+                         qPrintable(QStringLiteral("%1 kept \"%2\" as its inputs changed")
+                                        .arg(field, GuiSession::text(w, qPrintable(field)))));
+        }
         const std::string separator = sep();
         const auto shows = [&](const char* field) {
             return QString::fromStdString(core::SingleToText(
                 *QuantityOf(st, QStringLiteral("frmRate"), QLatin1String(field)), separator));
         };
         if (a.openedRate) {
-            // Opening fills every field from the state, typed texts replaced.
+            // Opening fills every input from the state, typed texts replaced.
             for (const char* field : kValueFields) {
+                if (results.contains(QLatin1String(field))) continue;
                 QVERIFY2(GuiSession::text(w, field) == shows(field),
                          qPrintable(QStringLiteral("opened, %1 shows \"%2\", not %3")
                                         .arg(QLatin1String(field),
@@ -992,13 +1034,29 @@ private:
             }
         }
         if (!a.rateOption.isEmpty()) {
-            // A click on a kind shows that kind's periodic value; nothing else
-            // changes any text, and a click on the chosen button does nothing.
+            // A click on a kind shows that kind's periodic value, a result
+            // that becomes an input shows its stored value, the results are
+            // emptied; nothing else changes any text.
             const bool kindChanged = st.RCat != before.state.RCat;
             const QString txtM = Key("frmRate", "txtM");
-            checkUnchanged(before, now, kindChanged ? std::set{txtM} : std::set<QString>{},
-                           "at an option click");
-            if (kindChanged) {
+            std::set<QString> changing{Key("frmRate", "txtP"), txtM, Key("frmRate", "txtS"),
+                                       Key("frmRate", "txti")};
+            checkUnchanged(before, now, changing, "at an option click");
+            for (const char* field : {"txtP", "txtM", "txtS"}) {
+                const QString key = Key("frmRate", QLatin1String(field));
+                if (results.contains(QLatin1String(field))) continue;  // emptied, as checked
+                const bool wasResult =
+                    QLatin1String(RateThirdField(before.state)) == QLatin1String(field);
+                if (wasResult || (kindChanged && key == txtM)) {
+                    QVERIFY2(now.at(key) == shows(field),
+                             qPrintable(QStringLiteral("%1 shows \"%2\" as an input, not %3")
+                                            .arg(key, now.at(key), shows(field))));
+                } else {
+                    QVERIFY2(now.at(key) == before.texts.at(key),
+                             qPrintable(key + " changed at an option click"));
+                }
+            }
+            if (kindChanged && !results.contains(QStringLiteral("txtM"))) {
                 QVERIFY2(now.at(txtM) == shows("txtM"),
                          qPrintable(QStringLiteral("txtM shows \"%1\" for the new kind, not %2")
                                         .arg(now.at(txtM), shows("txtM"))));
@@ -1043,7 +1101,12 @@ private:
             QVERIFY2(message == refusal,
                      qPrintable(QStringLiteral("%1 expected, \"%2\" shown").arg(refusal, message)));
             QVERIFY2(s->state == expected, "the stored quantities differ from the texts read");
-            checkUnchanged(before, now, {}, "at a refusal");
+            // Both results go with the refused input.
+            const QString txti = Key(a.calcWindow, "txti");
+            const QString thirdField = Key(a.calcWindow, QLatin1String(RateThirdField(before.state)));
+            checkUnchanged(before, now, {txti, thirdField}, "at a refusal");
+            QVERIFY2(now.at(txti).isEmpty() && now.at(thirdField).isEmpty(),
+                     "a refusal left the results");
             return;
         }
         ++m_ratePassed;
@@ -1053,8 +1116,26 @@ private:
         checkUnchanged(before, now, {txti, thirdField}, "at 計　算");
         const int allowed = AllowedRateOutcomes(expected);
         m_rateNarrowed += allowed != kAnyOutcome;
+        if (kRateAlone.contains(message)) {
+            // One rate: stored and shown, the third value without one.
+            QVERIFY2(allowed & kOneRate,
+                     qPrintable(QStringLiteral("a rate where the series allow %1").arg(allowed)));
+            QVERIFY2(message.startsWith(RateThirdField(expected) == std::string_view("txtS") ? "終価"
+                                        : RateThirdField(expected) == std::string_view("txtP")
+                                            ? "現価"
+                                            : "年価"),
+                     qPrintable("the note names another value: " + message));
+            for (Member q : kQuantities) {
+                if (q == &core::CalcState::i) continue;
+                QVERIFY2(Same(s->state.*q, expected.*q), "a quantity other than i changed");
+            }
+            QVERIFY2(now.at(txti) == QString::fromStdString(core::SingleToText(s->state.i, separator)),
+                     "txti does not show the stored rate");
+            QVERIFY2(now.at(thirdField).isEmpty(), "the third value's field was not emptied");
+            return;
+        }
         if (!message.isEmpty()) {
-            QVERIFY2(message == kNoRate || message == kNotOneRate,
+            QVERIFY2(message == kNoRate || NotOneRate(message),
                      qPrintable("after every field passed: " + message));
             const int outcome = message == kNoRate ? kNoRateFound : kManyRates;
             QVERIFY2(allowed & outcome,
@@ -1126,7 +1207,7 @@ private:
         const bool noValue =
             message == QString::fromUtf8(core::kNoValueMessage.data(),
                                          qsizetype(core::kNoValueMessage.size())) ||
-            message == kNotOneRate;
+            NotOneRate(message) || kRateAlone.contains(message);
         checkFields(a, before, noValue);
         if (QTest::currentTestFailed()) return;
         checkQuantitiesAndRateSelectors(a, before);
@@ -1136,9 +1217,9 @@ private:
         if (QTest::currentTestFailed()) return;
         checkRateCalc(a, before, now, message);
         if (QTest::currentTestFailed()) return;
-        if (message == kNotOneRate)
+        if (NotOneRate(message) || kRateAlone.contains(message))
             QVERIFY2(a.calcWindow == QLatin1String("frmRate"),
-                     "利率が一つに定まりません。 elsewhere");
+                     qPrintable("the rate's message elsewhere: " + message));
         if (shown == 1) {
             static const QStringList known = {
                 "現価が不正です。",
@@ -1157,7 +1238,8 @@ private:
                 "ヘルプ文書 orvanta.txt が見つかりません。",
                 "解説文書 orvanta.pdf が見つかりません。",
             };
-            QVERIFY2(known.contains(message), qPrintable("unknown message: " + message));
+            QVERIFY2(known.contains(message) || NotOneRate(message) || kRateAlone.contains(message),
+                     qPrintable("unknown message: " + message));
             checkCalcClick(a, before, message);
         }
     }
