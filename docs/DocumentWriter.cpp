@@ -417,7 +417,8 @@ void Writer::MakeValues()
 void Writer::SetRateValues()
 {
     Set(QStringLiteral("not-unique"), Str(core::kNotUniqueMessage));
-    Set(QStringLiteral("comm.rate"), QuoteLines(m_tables.CommTextR(core::KnownPair::PM, PayTiming::End, SeriesKind::Equ)));
+    Set(QStringLiteral("comm.rate"),
+        QuoteLines(m_tables.CommTextR(core::KnownPair::PM, PayTiming::End, SeriesKind::Equ)));
     QString cards;
     for (const auto known : {core::KnownPair::PM, core::KnownPair::PS, core::KnownPair::MS})
         cards += RateCard(SeriesKind::Equ, PayTiming::End, known);

@@ -236,11 +236,13 @@ void CheckRate(const Input& in)
         rec.texts[1].field != thirdField) {
         Fail(in, "the rate wrote other fields than the rate and the third value");
     }
-    if (!rec.notes.empty() && outcome != CalcOutcome::RateOnly) Fail(in, "a note without its outcome");
+    if (!rec.notes.empty() && outcome != CalcOutcome::RateOnly)
+        Fail(in, "a note without its outcome");
     if (outcome == CalcOutcome::RateOnly) {
         // The rate stands; the third value has none, and only that is said.
         const float i = state.i;
-        if (!rec.messages.empty() || rec.notes.size() != 1) Fail(in, "a rate alone without one note");
+        if (!rec.messages.empty() || rec.notes.size() != 1)
+            Fail(in, "a rate alone without one note");
         if (!(i > -1) || !std::isfinite(i) || rec.texts[0].text != SingleToText(i, in.separator) ||
             !rec.texts[1].text.empty()) {
             Fail(in, "a rate alone with other texts than the stored rate");

@@ -222,8 +222,8 @@ std::string RateNotes(SeriesKind cat, core::KnownPair known)
     if (known == core::KnownPair::PS) lines.push_back(kCompoundOnly);
     lines.insert(lines.end(), kCommRate.begin(), kCommRate.end());
     const std::string third(kThirdName[Checked(known, kThirdName.size())]);
-    const std::string alone =
-        "利率だけが求まり" + third + "が数値で表せないときは、" + third + "の欄を空にして知らせる。";
+    const std::string alone = "利率だけが求まり" + third + "が数値で表せないときは、" + third +
+                              "の欄を空にして知らせる。";
     lines.push_back(alone);
     lines.push_back(kComm[4]);
     return JoinLines(lines);
@@ -336,8 +336,7 @@ const std::string& HelpTables::FormTextR(int step, core::KnownPair known, PayTim
                    core::RateCaseIndex(cat, pay, known)];
 }
 
-const std::string& HelpTables::CommTextR(core::KnownPair known, PayTiming pay,
-                                         SeriesKind cat) const
+const std::string& HelpTables::CommTextR(core::KnownPair known, PayTiming pay, SeriesKind cat) const
 {
     return m_commR[core::RateCaseIndex(cat, pay, known)];
 }

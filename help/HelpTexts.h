@@ -40,7 +40,7 @@ private:
     std::string m_comm;
     std::array<std::string, core::kRateCaseCount> m_funcR;      // by the core's rate case index
     std::array<std::string, 2 * core::kRateCaseCount> m_formR;  // [step][rate case index]
-    std::array<std::string, core::kRateCaseCount> m_commR;  // by the core's rate case index
+    std::array<std::string, core::kRateCaseCount> m_commR;      // by the core's rate case index
 };
 
 // The general help, composed at each call.

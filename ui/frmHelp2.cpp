@@ -1,5 +1,6 @@
 #include "ui/frmHelp2.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,7 +8,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 #include <QtMath>
 
 #include <algorithm>

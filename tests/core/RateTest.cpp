@@ -280,13 +280,25 @@ TEST(CalculateRate, ARateWithoutItsThirdValueStandsAlone)
     };
     const Case cases[] = {
         // S = P (1 + i) for any kind; U of a one-period 等差 series has no value.
-        {"Gradient one period", {Def, End, PS, 100, 0, 121, 1, 0}, 0.21f, "0.21",
-         ResultField::RateM, kNoPeriodicMessage},
-        {"Gradient one period, beginning", {Def, Beg, PS, 1, 0, 2, 1, 0}, 1.0f, "1",
-         ResultField::RateM, kNoPeriodicMessage},
+        {"Gradient one period",
+         {Def, End, PS, 100, 0, 121, 1, 0},
+         0.21f,
+         "0.21",
+         ResultField::RateM,
+         kNoPeriodicMessage},
+        {"Gradient one period, beginning",
+         {Def, Beg, PS, 1, 0, 2, 1, 0},
+         1.0f,
+         "1",
+         ResultField::RateM,
+         kNoPeriodicMessage},
         // P (1 + i)^5 = (1 - (1 + i)^-5) / i: i near 1 / P, and S near i^4 overflows.
-        {"Rate near 1E+20", {Equ, End, PM, 1e-20f, 1, 0, 5, 0}, 1.0000000200408773e+20f, "1E+20",
-         ResultField::RateS, kNoFutureMessage},
+        {"Rate near 1E+20",
+         {Equ, End, PM, 1e-20f, 1, 0, 5, 0},
+         1.0000000200408773e+20f,
+         "1E+20",
+         ResultField::RateS,
+         kNoFutureMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,7 +337,8 @@ TEST(CalculateRate, TheNotUniqueMessageListsTheRates)
          "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。"},
         {roots({-0.5f, 0.25f, 3e10f}), ".",
          "利率が一つに定まりません。\n当てはまる利率は -0.5、0.25 と 3E+10 です。"},
-        {roots({-0.25f, 1.5f}), ",", "利率が一つに定まりません。\n当てはまる利率は -0,25 と 1,5 です。"},
+        {roots({-0.25f, 1.5f}), ",",
+         "利率が一つに定まりません。\n当てはまる利率は -0,25 と 1,5 です。"},
         {roots({}, true), ".", "利率が一つに定まりません。\nどの利率でも成り立ちます。"},
         // Rates that could not each be rounded: only the first line.
         {roots({}), ".", "利率が一つに定まりません。"},
@@ -346,7 +359,8 @@ TEST(CalculateRate, DISABLED_TwoRatesAreListedAndNothingStored)
     EXPECT_EQ(r.fields.at(ResultField::RateI), "");
     EXPECT_EQ(r.fields.at(ResultField::RateS), "");
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0], "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。");
+    EXPECT_EQ(r.messages[0],
+              "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。");
 }
 
 }  // namespace

@@ -441,7 +441,8 @@ TEST(RateHelp, EveryCaseShowsTheCoresRows)
 // The notes of 等価 期末 現価と年価 in full: no kind's own lines.
 TEST(RateHelp, NotesSayWhatTheRefusalsMean)
 {
-    const auto lines = SplitCrLf(Tables().CommTextR(KnownPair::PM, PayTiming::End, SeriesKind::Equ));
+    const auto lines =
+        SplitCrLf(Tables().CommTextR(KnownPair::PM, PayTiming::End, SeriesKind::Equ));
     const std::vector<std::string> expected{
         "入力項目は、すべて数値とする。",
         "期間は整数でなくてもＯＫ。",
@@ -474,7 +475,8 @@ TEST(RateHelp, NotesFollowTheKindAndThePair)
     const std::map<KnownPair, std::string> alone{
         {KnownPair::PM, "利率だけが求まり終価が数値で表せないときは、終価の欄を空にして知らせる。"},
         {KnownPair::PS, "利率だけが求まり年価が数値で表せないときは、年価の欄を空にして知らせる。"},
-        {KnownPair::MS, "利率だけが求まり現価が数値で表せないときは、現価の欄を空にして知らせる。"}};
+        {KnownPair::MS,
+         "利率だけが求まり現価が数値で表せないときは、現価の欄を空にして知らせる。"}};
     for (const auto cat : kCats) {
         for (const auto pay : kPays) {
             for (const auto known : kKnowns) {

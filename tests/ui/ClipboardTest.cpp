@@ -149,9 +149,12 @@ private slots:
         QTest::addColumn<Win>("window");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("line");
-        QTest::newRow("value conversion") << Win::Value << "txtP" << "現価（P）\t5000\r\n";
-        QTest::newRow("payback period") << Win::Period << "txtC" << "投資（C）\t5000\r\n";
-        QTest::newRow("rate") << Win::Rate << "txtn" << "期間（n）\t5000\r\n";
+        QTest::newRow("value conversion") << Win::Value << "txtP"
+                                          << "現価（P）\t5000\r\n";
+        QTest::newRow("payback period") << Win::Period << "txtC"
+                                        << "投資（C）\t5000\r\n";
+        QTest::newRow("rate") << Win::Rate << "txtn"
+                              << "期間（n）\t5000\r\n";
     }
     void aPastedCellCopiesWithoutItsBlanks()
     {

@@ -103,14 +103,17 @@ private slots:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("inputs");
         QTest::addColumn<QString>("results");
-        QTest::newRow("現価と終価") << QStringList{"optPS"} << "txtP txtS txtn" << "txtM txti";
-        QTest::newRow("年価と終価") << QStringList{"optMS"} << "txtM txtS txtn" << "txtP txti";
+        QTest::newRow("現価と終価") << QStringList{"optPS"} << "txtP txtS txtn"
+                                    << "txtM txti";
+        QTest::newRow("年価と終価") << QStringList{"optMS"} << "txtM txtS txtn"
+                                    << "txtP txti";
         QTest::newRow("等比 takes h") << QStringList{"optRatR"} << "txtP txtM txtn txth"
                                       << "txtS txti";
-        QTest::newRow("等比, then 等差") << QStringList{"optRatR", "optMS", "optDefR"}
-                                         << "txtM txtS txtn" << "txtP txti";
+        QTest::newRow("等比, then 等差")
+            << QStringList{"optRatR", "optMS", "optDefR"} << "txtM txtS txtn"
+            << "txtP txti";
         QTest::newRow("期首 changes nothing") << QStringList{"optBegR"} << "txtP txtM txtn"
-                                             << "txtS txti";
+                                              << "txtS txti";
     }
     void optionClicksSetTheEnabledFields()
     {
@@ -277,7 +280,10 @@ private slots:
         QTest::addColumn<QString>("s");
         QTest::addColumn<QString>("n");
         QTest::addColumn<QString>("message");
-        QTest::newRow("n = 0, P = S: every rate fits") << "optPS" << "5" << "5" << "0" << kEveryRate;
+        QTest::newRow("n = 0, P = S: every rate fits") << "optPS"
+                                                       << "5"
+                                                       << "5"
+                                                       << "0" << kEveryRate;
         QTest::newRow("n = 0, P ≠ S: none fits")
             << "optPS" << "5" << "6" << "0" << "計算できません。入力値を確認してください。";
     }
@@ -339,8 +345,9 @@ private slots:
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{"optRatR", "optEndR", "optMS", "txtP", "txtM", "txtS", "txti",
-                                     "txtn", "txth", "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"}));
+        QCOMPARE(order,
+                 (QStringList{"optRatR", "optEndR", "optMS", "txtP", "txtM", "txtS", "txti", "txtn",
+                              "txth", "cmdCalc", "cmdClear", "cmdClose", "cmdHelp"}));
     }
 
     // The results are reached by Tab, selected and copied, drawn as the
@@ -380,13 +387,34 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("等価") << "optEquR" << "" << "" << "";
-        QTest::newRow("期末") << "optEndR" << "" << "" << "";
-        QTest::newRow("現価と年価") << "optPM" << "" << "" << "";
-        QTest::newRow("an edit of n") << "" << "txtn" << "16" << "";
-        QTest::newRow("an edit of h") << "" << "txth" << "0.031" << "";
-        QTest::newRow("a refused n") << "cmdCalc" << "txtn" << "-1" << "期間が不正です。";
-        QTest::newRow("a refused S") << "cmdCalc" << "txtS" << "x" << "終価が不正です。";
+        QTest::newRow("等価") << "optEquR"
+                              << ""
+                              << ""
+                              << "";
+        QTest::newRow("期末") << "optEndR"
+                              << ""
+                              << ""
+                              << "";
+        QTest::newRow("現価と年価") << "optPM"
+                                    << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("an edit of n") << ""
+                                      << "txtn"
+                                      << "16"
+                                      << "";
+        QTest::newRow("an edit of h") << ""
+                                      << "txth"
+                                      << "0.031"
+                                      << "";
+        QTest::newRow("a refused n") << "cmdCalc"
+                                     << "txtn"
+                                     << "-1"
+                                     << "期間が不正です。";
+        QTest::newRow("a refused S") << "cmdCalc"
+                                     << "txtS"
+                                     << "x"
+                                     << "終価が不正です。";
     }
     void anyChangeEmptiesTheResults()
     {
@@ -442,11 +470,21 @@ private slots:
         QTest::addColumn<QString>("third");
         QTest::addColumn<QString>("message");
         QTest::newRow("等差 期末 現価と終価, one period")
-            << QStringList{"optDefR", "optEndR", "optPS"} << "100" << "" << "121" << "1" << "0.21"
-            << "txtM" << "年価は計算できません。";
+            << QStringList{"optDefR", "optEndR", "optPS"} << "100"
+            << ""
+            << "121"
+            << "1"
+            << "0.21"
+            << "txtM"
+            << "年価は計算できません。";
         QTest::newRow("等価 期末 現価と年価, S beyond the range")
-            << QStringList{"optEquR", "optEndR", "optPM"} << "1E-20" << "1" << "" << "5" << "1E+20"
-            << "txtS" << "終価は計算できません。";
+            << QStringList{"optEquR", "optEndR", "optPM"} << "1E-20"
+            << "1"
+            << ""
+            << "5"
+            << "1E+20"
+            << "txtS"
+            << "終価は計算できません。";
     }
     void aRateWithoutItsThirdValue()
     {
@@ -461,8 +499,8 @@ private slots:
         QWidget* w = openRate();
         QVERIFY(w);
         for (const QString& option : options) GuiSession::click(w, qPrintable(option));
-        for (const auto& [field, text] :
-             {std::pair{"txtP", p}, std::pair{"txtM", m}, std::pair{"txtS", s}, std::pair{"txtn", n}}) {
+        for (const auto& [field, text] : {std::pair{"txtP", p}, std::pair{"txtM", m},
+                                          std::pair{"txtS", s}, std::pair{"txtn", n}}) {
             if (!text.isEmpty()) GuiSession::type(w, field, text);
         }
         const core::CalcState before = this->s->state;
@@ -495,15 +533,21 @@ private slots:
         QTest::addColumn<QString>("h");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("third");  // the quantity found besides the rate
-        QTest::addColumn<bool>("listed");   // SolveRate lists the rates
+        QTest::addColumn<bool>("listed");    // SolveRate lists the rates
         // P = (y - 2) / y^2 at y = 1 + i: the rates 4 -+ sqrt 5 (as stored, computed apart).
         QTest::newRow("two rates")
-            << QStringList{"optRatR", "optEndR", "optPM"} << "0.1" << "1" << "" << "2" << "-3"
-            << "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。" << "S"
-            << false;
-        QTest::newRow("every rate")
-            << QStringList{"optEquR", "optEndR", "optPS"} << "5" << "" << "5" << "0" << ""
-            << kEveryRate << "M" << true;
+            << QStringList{"optRatR", "optEndR", "optPM"} << "0.1"
+            << "1"
+            << ""
+            << "2"
+            << "-3"
+            << "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。"
+            << "S" << false;
+        QTest::newRow("every rate") << QStringList{"optEquR", "optEndR", "optPS"} << "5"
+                                    << ""
+                                    << "5"
+                                    << "0"
+                                    << "" << kEveryRate << "M" << true;
     }
     void notUniqueListsTheRates()
     {
@@ -519,9 +563,9 @@ private slots:
         QWidget* w = openRate();
         QVERIFY(w);
         for (const QString& option : options) GuiSession::click(w, qPrintable(option));
-        for (const auto& [field, text] : {std::pair{"txtP", p}, std::pair{"txtM", m},
-                                          std::pair{"txtS", s}, std::pair{"txtn", n},
-                                          std::pair{"txth", h}}) {
+        for (const auto& [field, text] :
+             {std::pair{"txtP", p}, std::pair{"txtM", m}, std::pair{"txtS", s},
+              std::pair{"txtn", n}, std::pair{"txth", h}}) {
             if (!text.isEmpty()) GuiSession::type(w, field, text);
         }
         const core::CalcState before = this->s->state;
@@ -557,8 +601,9 @@ private slots:
                     auto* notes = GuiSession::find<QPlainTextEdit>(help, "txtComm");
                     const std::string& text =
                         s->help.CommTextR(s->state.RKnown, s->state.RPay, s->state.RCat);
-                    QCOMPARE(notes->toPlainText(), QString::fromStdString(text).replace(
-                                                       QStringLiteral("\r\n"), QStringLiteral("\n")));
+                    QCOMPARE(notes->toPlainText(),
+                             QString::fromStdString(text).replace(QStringLiteral("\r\n"),
+                                                                  QStringLiteral("\n")));
                     QVERIFY2(notes->verticalScrollBar()->maximum() == 0, qPrintable(tag));
                     // The box lies in its frame, above the button, inside the window.
                     QWidget* frame = GuiSession::find(help, "fraComm");
@@ -606,7 +651,8 @@ private slots:
         QVERIFY(text("txtFunc") != shown(h.FuncTextR(KnownPair::PM, PayTiming::End, SeriesKind::Equ)));
         QVERIFY(text("txtForm").contains(
             shown(h.FormTextR(0, KnownPair::MS, PayTiming::Beg, SeriesKind::Rat))));
-        QCOMPARE(text("txtComm"), shown(h.CommTextR(KnownPair::MS, PayTiming::Beg, SeriesKind::Rat)));
+        QCOMPARE(text("txtComm"),
+                 shown(h.CommTextR(KnownPair::MS, PayTiming::Beg, SeriesKind::Rat)));
     }
 
     // A screen reader reads each field by its label, the periodic one with its kind.

@@ -1103,7 +1103,8 @@ private:
             QVERIFY2(s->state == expected, "the stored quantities differ from the texts read");
             // Both results go with the refused input.
             const QString txti = Key(a.calcWindow, "txti");
-            const QString thirdField = Key(a.calcWindow, QLatin1String(RateThirdField(before.state)));
+            const QString thirdField =
+                Key(a.calcWindow, QLatin1String(RateThirdField(before.state)));
             checkUnchanged(before, now, {txti, thirdField}, "at a refusal");
             QVERIFY2(now.at(txti).isEmpty() && now.at(thirdField).isEmpty(),
                      "a refusal left the results");
@@ -1120,17 +1121,18 @@ private:
             // One rate: stored and shown, the third value without one.
             QVERIFY2(allowed & kOneRate,
                      qPrintable(QStringLiteral("a rate where the series allow %1").arg(allowed)));
-            QVERIFY2(message.startsWith(RateThirdField(expected) == std::string_view("txtS") ? "終価"
-                                        : RateThirdField(expected) == std::string_view("txtP")
-                                            ? "現価"
-                                            : "年価"),
-                     qPrintable("the note names another value: " + message));
+            QVERIFY2(
+                message.startsWith(RateThirdField(expected) == std::string_view("txtS")   ? "終価"
+                                   : RateThirdField(expected) == std::string_view("txtP") ? "現価"
+                                                                                          : "年価"),
+                qPrintable("the note names another value: " + message));
             for (Member q : kQuantities) {
                 if (q == &core::CalcState::i) continue;
                 QVERIFY2(Same(s->state.*q, expected.*q), "a quantity other than i changed");
             }
-            QVERIFY2(now.at(txti) == QString::fromStdString(core::SingleToText(s->state.i, separator)),
-                     "txti does not show the stored rate");
+            QVERIFY2(
+                now.at(txti) == QString::fromStdString(core::SingleToText(s->state.i, separator)),
+                "txti does not show the stored rate");
             QVERIFY2(now.at(thirdField).isEmpty(), "the third value's field was not emptied");
             return;
         }
