@@ -144,7 +144,7 @@ constexpr std::string_view kCompoundLegend = "＜ S = 終価, P = 現価, i = �
 constexpr std::string_view kRateOfChangeInput = "変動率は、数値を直接入力する。(ex. 3% → 0.03)";
 // (1 + h)^n has a value below 1 + h = 0 only for a whole n.
 constexpr std::string_view kNegativeGrowth =
-    "　変動率が -1 より小さい(1 + 変動率 が負の)ときは、期間を整数とする。";
+    "　変動率が -1 より小さい(1 + h が負の)ときは、期間を整数とする。";
 constexpr std::string_view kGradientSeries =
     "等差年価は、各期の支払いが 0, U, 2U, … と一定額(U)ずつ変わる系列とする。";
 constexpr std::string_view kCompoundOnly =

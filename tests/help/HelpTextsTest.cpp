@@ -366,6 +366,22 @@ TEST(GeneralHelp, IsTheWholeTextAtEveryCall)
 using core::KnownPair;
 constexpr KnownPair kKnowns[] = {KnownPair::PM, KnownPair::PS, KnownPair::MS};
 
+// Runs a check on each of the 18 rate cases, with a tag that names it.
+template <class Check>
+void ForEachRateCase(Check check)
+{
+    for (const auto cat : kCats) {
+        for (const auto pay : kPays) {
+            for (const auto known : kKnowns) {
+                check(known, pay, cat,
+                      std::to_string(static_cast<int>(known)) + "," +
+                          std::to_string(static_cast<int>(pay)) + "," +
+                          std::to_string(static_cast<int>(cat)));
+            }
+        }
+    }
+}
+
 struct RateFuncCase {
     const char* name;
     KnownPair known;
@@ -416,25 +432,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RateHelp, EveryCaseShowsTheCoresRows)
 {
     std::set<std::string> funcs;
-    for (const auto cat : kCats) {
-        for (const auto pay : kPays) {
-            for (const auto known : kKnowns) {
-                const std::string tag = std::to_string(static_cast<int>(known)) + "," +
-                                        std::to_string(static_cast<int>(pay)) + "," +
-                                        std::to_string(static_cast<int>(cat));
-                const auto& func = Tables().FuncTextR(known, pay, cat);
-                ExpectWellFormedLines(func, 0, "FuncTextR " + tag);
-                EXPECT_NE(func.find("利率(i)"), std::string::npos) << tag;
-                funcs.insert(func);
-                const core::RateCase& rc = core::FindRateCase(cat, pay, known);
-                for (int step = 0; step < 2; ++step) {
-                    const auto& form = Tables().FormTextR(step, known, pay, cat);
-                    ExpectWellFormedLines(form, 1, "FormTextR " + tag);
-                    EXPECT_EQ(SplitCrLf(form).at(0), step == 0 ? rc.relation : rc.third) << tag;
-                }
-            }
+    ForEachRateCase([&](KnownPair known, PayTiming pay, SeriesKind cat, const std::string& tag) {
+        const auto& func = Tables().FuncTextR(known, pay, cat);
+        ExpectWellFormedLines(func, 0, "FuncTextR " + tag);
+        EXPECT_NE(func.find("利率(i)"), std::string::npos) << tag;
+        funcs.insert(func);
+        const core::RateCase& rc = core::FindRateCase(cat, pay, known);
+        for (int step = 0; step < 2; ++step) {
+            const auto& form = Tables().FormTextR(step, known, pay, cat);
+            ExpectWellFormedLines(form, 1, "FormTextR " + tag);
+            EXPECT_EQ(SplitCrLf(form).at(0), step == 0 ? rc.relation : rc.third) << tag;
         }
-    }
+    });
     EXPECT_EQ(funcs.size(), 18u);
 }
 
@@ -477,30 +486,23 @@ TEST(RateHelp, NotesFollowTheKindAndThePair)
         {KnownPair::PS, "利率だけが求まり年価が数値で表せないときは、年価の欄を空にして知らせる。"},
         {KnownPair::MS,
          "利率だけが求まり現価が数値で表せないときは、現価の欄を空にして知らせる。"}};
-    for (const auto cat : kCats) {
-        for (const auto pay : kPays) {
-            for (const auto known : kKnowns) {
-                const std::string tag = std::to_string(static_cast<int>(known)) + "," +
-                                        std::to_string(static_cast<int>(pay)) + "," +
-                                        std::to_string(static_cast<int>(cat));
-                const std::string& text = Tables().CommTextR(known, pay, cat);
-                ExpectWellFormedLines(text, CountCrLf(text), "CommTextR " + tag);
-                const auto lines = SplitCrLf(text);
-                const bool rat = cat == SeriesKind::Rat;
-                EXPECT_EQ(has(lines, "変動率"), rat) << tag;
-                EXPECT_EQ(has(lines, "(1 + 変動率 が負の)ときは、期間を整数とする。"), rat) << tag;
-                EXPECT_EQ(has(lines, "0, U, 2U, …"), cat == SeriesKind::Def) << tag;
-                EXPECT_EQ(has(lines, "年価種別にも支払時期にもよらない。"), known == KnownPair::PS)
-                    << tag;
-                EXPECT_TRUE(has(lines, "現価と終価には、負の値を入力できない。")) << tag;
-                EXPECT_TRUE(has(lines, "利率は負の値にもなる。")) << tag;
-                EXPECT_TRUE(has(lines, alone.at(known))) << tag;
-                EXPECT_FALSE(has(lines, "残る価値")) << tag;
-                // The timing changes the formulas, not the notes.
-                EXPECT_EQ(text, Tables().CommTextR(known, PayTiming::End, cat)) << tag;
-            }
-        }
-    }
+    ForEachRateCase([&](KnownPair known, PayTiming pay, SeriesKind cat, const std::string& tag) {
+        const std::string& text = Tables().CommTextR(known, pay, cat);
+        ExpectWellFormedLines(text, CountCrLf(text), "CommTextR " + tag);
+        const auto lines = SplitCrLf(text);
+        const bool rat = cat == SeriesKind::Rat;
+        EXPECT_EQ(has(lines, "変動率"), rat) << tag;
+        EXPECT_EQ(has(lines, "(1 + h が負の)ときは、期間を整数とする。"), rat) << tag;
+        EXPECT_EQ(has(lines, "0, U, 2U, …"), cat == SeriesKind::Def) << tag;
+        EXPECT_EQ(has(lines, "年価種別にも支払時期にもよらない。"), known == KnownPair::PS)
+            << tag;
+        EXPECT_TRUE(has(lines, "現価と終価には、負の値を入力できない。")) << tag;
+        EXPECT_TRUE(has(lines, "利率は負の値にもなる。")) << tag;
+        EXPECT_TRUE(has(lines, alone.at(known))) << tag;
+        EXPECT_FALSE(has(lines, "残る価値")) << tag;
+        // The timing changes the formulas, not the notes.
+        EXPECT_EQ(text, Tables().CommTextR(known, PayTiming::End, cat)) << tag;
+    });
 }
 
 TEST(HelpTablesDeathTest, OutOfRangeCodeAborts)

@@ -66,6 +66,14 @@ class RateWindowTest : public test::GuiTest {
         }
     }
 
+    // Types the given texts as a user does; an empty one stays untyped.
+    void typeGiven(std::initializer_list<std::pair<const char*, QString>> texts)
+    {
+        for (const auto& [field, text] : texts) {
+            if (!text.isEmpty()) GuiSession::type(rate(), field, text);
+        }
+    }
+
 private slots:
 
     // The inputs open from the state; the results, stored by other windows
@@ -182,10 +190,7 @@ private slots:
         QWidget* w = openRate();
         QVERIFY(w);
         GuiSession::click(w, qPrintable(pair));
-        for (const auto& [field, text] :
-             {std::pair{"txtP", p}, std::pair{"txtM", m}, std::pair{"txtS", s}, std::pair{"txtn", n}}) {
-            if (!text.isEmpty()) GuiSession::type(w, field, text);
-        }
+        typeGiven({{"txtP", p}, {"txtM", m}, {"txtS", s}, {"txtn", n}});
         GuiSession::click(w, "cmdCalc");
         QCOMPARE(this->s->messages.texts(), QStringList{});
         QCOMPARE(GuiSession::text(w, "txti"), i);
@@ -499,10 +504,7 @@ private slots:
         QWidget* w = openRate();
         QVERIFY(w);
         for (const QString& option : options) GuiSession::click(w, qPrintable(option));
-        for (const auto& [field, text] : {std::pair{"txtP", p}, std::pair{"txtM", m},
-                                          std::pair{"txtS", s}, std::pair{"txtn", n}}) {
-            if (!text.isEmpty()) GuiSession::type(w, field, text);
-        }
+        typeGiven({{"txtP", p}, {"txtM", m}, {"txtS", s}, {"txtn", n}});
         const core::CalcState before = this->s->state;
         GuiSession::click(w, "cmdCalc");
         auto& shown = this->s->messages.shown;
@@ -563,11 +565,7 @@ private slots:
         QWidget* w = openRate();
         QVERIFY(w);
         for (const QString& option : options) GuiSession::click(w, qPrintable(option));
-        for (const auto& [field, text] :
-             {std::pair{"txtP", p}, std::pair{"txtM", m}, std::pair{"txtS", s},
-              std::pair{"txtn", n}, std::pair{"txth", h}}) {
-            if (!text.isEmpty()) GuiSession::type(w, field, text);
-        }
+        typeGiven({{"txtP", p}, {"txtM", m}, {"txtS", s}, {"txtn", n}, {"txth", h}});
         const core::CalcState before = this->s->state;
         GuiSession::click(w, "cmdCalc");
         auto& shown = this->s->messages.shown;
