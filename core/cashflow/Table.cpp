@@ -125,7 +125,8 @@ private:
                 break;
             }
             // A quoted field may span lines; the next record's line counts them.
-            if (c == '\n' || (c == '\r' && (m_pos + 1 == m_text.size() || m_text[m_pos + 1] != '\n'))) {
+            if (c == '\n' ||
+                (c == '\r' && (m_pos + 1 == m_text.size() || m_text[m_pos + 1] != '\n'))) {
                 ++m_line;
             }
             field.text.push_back(c);
@@ -166,7 +167,7 @@ bool IsHeader(const std::vector<Field>& fields, std::string_view decimalSeparato
 }  // namespace
 
 std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
-                                                    std::string_view decimalSeparator)
+                                                     std::string_view decimalSeparator)
 {
     if (utf8Text.starts_with(kBom)) {
         utf8Text.remove_prefix(kBom.size());
