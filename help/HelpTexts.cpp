@@ -196,15 +196,8 @@ constexpr std::array<Meaning, core::cashflow::kResultCount> kMeanings{{
      "受取りの現価を支払いの現価で割った値。1 より大きいとき、正味現価は正。"},
 }};
 
-constexpr bool MeaningsInResultOrder()
-{
-    std::size_t k = 0;
-    for (const Meaning& m : kMeanings) {
-        if (static_cast<std::size_t>(m.result) != k++) return false;
-    }
-    return true;
-}
-static_assert(MeaningsInResultOrder(), "a row of kMeanings is out of the order of Result");
+static_assert(core::cashflow::InResultOrder(kMeanings),
+              "a row of kMeanings is out of the order of Result");
 
 constexpr Texts<2> kFuncFlow{
     "期ごとの受取りと支払い（キャッシュフロー）から、",

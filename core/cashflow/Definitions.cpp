@@ -56,15 +56,7 @@ constexpr std::array<Definition, kResultCount> kDefinitions{{
      "＜ PI = 収益性指数, c(k) = 期 k の金額, i = 利率 ＞", kPiNone},
 }};
 
-constexpr bool InResultOrder()
-{
-    std::size_t k = 0;
-    for (const Definition& d : kDefinitions) {
-        if (static_cast<std::size_t>(d.result) != k++) return false;
-    }
-    return true;
-}
-static_assert(InResultOrder(), "a row of kDefinitions is out of the order of Result");
+static_assert(InResultOrder(kDefinitions), "a row of kDefinitions is out of the order of Result");
 
 }  // namespace
 

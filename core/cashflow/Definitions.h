@@ -11,6 +11,18 @@ namespace orvanta::core::cashflow {
 enum class Result { Npv, Nav, Nfv, Irr, Mirr, Payback, DiscPayback, Pi };
 inline constexpr std::size_t kResultCount = 8;
 
+// Whether each row of a table by result sits at the index of the result it names, and the
+// table has a row for every result. Tables by result check their rows when compiled.
+template <typename Rows>
+constexpr bool InResultOrder(const Rows& rows)
+{
+    std::size_t k = 0;
+    for (const auto& row : rows) {
+        if (static_cast<std::size_t>(row.result) != k++) return false;
+    }
+    return k == kResultCount;
+}
+
 // Why a result is なし.
 enum class NoneReason {
     NoPeriods,           // N = 0
