@@ -1,6 +1,7 @@
 #include "core/cashflow/Table.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace orvanta::core::cashflow {
 
@@ -72,7 +73,14 @@ public:
         fields.clear();
         line = m_line;
         for (;;) {
-            fields.push_back(ReadField());
+            // Past the two columns only whether anything stands there matters, so that a
+            // line of a million commas keeps three fields.
+            Field field = ReadField();
+            if (fields.size() < 3) {
+                fields.push_back(std::move(field));
+            } else if (!IsBlankField(field)) {
+                fields[2] = std::move(field);
+            }
             if (m_pos < m_text.size() && m_text[m_pos] == m_separator) {
                 ++m_pos;
                 continue;

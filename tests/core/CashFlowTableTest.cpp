@@ -276,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"TabBlockLocaleComma", "1,5\t2\n", {R(15, -1, 2)}, "", ","},
         TableCase{"EmptyLinesAndEmptyCells", "\n\n5,2\r\n\r\n,,\r\n \n6\n", {R(5, 0, 2), R(6, 0)}},
         TableCase{"EmptyThirdColumn", "5,2,\n6,,\n", {R(5, 0, 2), R(6, 0)}},
+        TableCase{"ManyEmptyColumns", "5,2" + std::string(100000, ',') + "\n", {R(5, 0, 2)}},
         TableCase{"HeaderAfterEmptyLines", "\n\n金額\n5\n", {R(5, 0)}},
         TableCase{"HeaderWithEmptyCount", "金額,\n5\n", {R(5, 0)}},
         TableCase{"HeaderOnly", "金額,回数\r\n", {}}, TableCase{"Empty", "", {}},
@@ -301,6 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{
             "FirstLineWithANumberIsData", "abc,2\n5\n", {}, "1 行目: 金額が数値ではありません。"},
         TableCase{"ThirdColumn", "5,1\n6,1,7\n", {}, "2 行目: 列は金額と回数の 2 列までです。"},
+        TableCase{
+            "FarColumnAfterEmptyOnes", "5,1,,,,9\n", {}, "1 行目: 列は金額と回数の 2 列までです。"},
         TableCase{"QuotedLineBreakCounted",
                   "\"5\r\n\",1\n\"6\n\"\nx\n",
                   {},
