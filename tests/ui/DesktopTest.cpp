@@ -247,8 +247,8 @@ private slots:
         // that rate as stored repay 100.
         QTest::newRow("rate, Ctrl+C")
             << Win::Rate << QString()
-            << QStringLiteral("現価（P）\t100\r\n年価（M/U/A）\t14.35469\r\n終価（S）\t200\r\n"
-                              "利率（i）\t0.07177346\r\n期間（n）\t10\r\n変動率（h）\t0.02\r\n");
+            << QStringLiteral("利率\t等価・期末・現価と終価\r\n現価（P）\t100\r\n年価（M）\t14.35469\r\n"
+                              "終価（S）\t200\r\n利率（i）\t0.07177346\r\n期間（n）\t10\r\n");
         QTest::newRow("rate, 利率's コピー") << Win::Rate << QStringLiteral("txti")
                                             << QStringLiteral("0.07177346");
     }
@@ -273,9 +273,11 @@ private slots:
             n->deselect();
             QTest::keyClick(n, Qt::Key_C, Qt::ControlModifier);
         } else {
-            // The window gets the click on a disabled field and finds the field.
-            QWidget* f = GuiSession::find(w, qPrintable(field));
-            QVERIFY(f && !f->isEnabled());
+            // A read-only result copies what the user selected in it through
+            // the toolkit's menu.
+            auto* f = GuiSession::find<QLineEdit>(w, qPrintable(field));
+            QVERIFY(f && f->isEnabled() && f->isReadOnly());
+            f->selectAll();
             QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
                               f->mapTo(w, f->rect().center()));
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
