@@ -888,20 +888,26 @@ CalcOutcome CalculateRate(CalcState& state, CalcTarget& target, std::string_view
     // 等差 with one period: the divisor for U from P is zero in exact arithmetic.
     const bool noDivisor =
         work.Cat == SeriesKind::Def && work.Val == BaseValue::P && work.n == 1.0f;
-    const auto value = noDivisor
-                           ? std::optional<float>{}
-                           : FormulaSingle(CaseFormulas(work, Mode::ValueConversion)[step], work);
+    // A float and a flag: GCC 12 at -O3 falsely warns of an unset optional here.
+    float value = 0;
+    bool hasValue = false;
+    if (!noDivisor) {
+        if (const auto v = FormulaSingle(CaseFormulas(work, Mode::ValueConversion)[step], work)) {
+            value = *v;
+            hasValue = true;
+        }
+    }
 
     // The rate stands on its own: only the value beside it has none.
     state.i = roots.i;
     target.SetFieldText(ResultField::RateI, SingleToText(roots.i, decimalSeparator));
-    if (!value) {
+    if (!hasValue) {
         target.SetFieldText(RateFieldOf(third), {});
         target.ReportNote(NoThirdValueMessage(third));
         return CalcOutcome::RateOnly;
     }
-    state.Ref(third) = *value;
-    target.SetFieldText(RateFieldOf(third), SingleToText(*value, decimalSeparator));
+    state.Ref(third) = value;
+    target.SetFieldText(RateFieldOf(third), SingleToText(value, decimalSeparator));
     return CalcOutcome::Written;
 }
 
