@@ -369,4 +369,39 @@ std::string SingleToText(float value, std::string_view decimalSeparator)
     return text;
 }
 
+std::optional<ExactDecimal> ReadExactDecimal(std::string_view text,
+                                             std::string_view decimalSeparator)
+{
+    const auto number = ParseDecimal(text, decimalSeparator);
+    if (!number) {
+        return std::nullopt;
+    }
+    ExactDecimal exact;
+    exact.negative = number->negative;
+    if (number->zero) {
+        return exact;
+    }
+    // ascii is "[-]d.ddd" with its trailing zeros dropped, then "e<n>" when n is small.
+    for (const char c : std::string_view(number->ascii)) {
+        if (c == 'e') {
+            break;
+        }
+        if (IsDigit(c)) {
+            exact.digits.push_back(c);
+        }
+    }
+    exact.exponent = number->leadExponent - static_cast<std::int64_t>(exact.digits.size()) + 1;
+    return exact;
+}
+
+std::optional<std::string> FoldNumberText(std::string_view text)
+{
+    std::string storage;
+    const auto folded = FoldText(text, storage);
+    if (!folded) {
+        return std::nullopt;
+    }
+    return std::string(TrimBlanks(*folded));
+}
+
 }  // namespace orvanta::core

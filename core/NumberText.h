@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,20 @@ float TextToSingle(std::string_view text, std::string_view decimalSeparator = ".
 // The display text: 7 significant digits, plain form or "1.234568E+07" / "1E-05"
 // where printf's %G switches; a negative zero shows as "0".
 std::string SingleToText(float value, std::string_view decimalSeparator = ".");
+
+// The exact value of a number text, read by the same rules and never rounded: its sign, its
+// significant digits (no leading or trailing zeros; empty for a zero) and the decimal exponent
+// of the last of them, value = ±digits · 10^exponent. Any magnitude; nothing when not a number.
+struct ExactDecimal {
+    bool negative = false;
+    std::string digits;
+    std::int64_t exponent = 0;
+};
+std::optional<ExactDecimal> ReadExactDecimal(std::string_view text,
+                                             std::string_view decimalSeparator = ".");
+
+// The text as the readers see it: full-width forms and blanks of every kind in ASCII, the
+// blanks around it removed; other characters unchanged. Nothing for malformed UTF-8.
+std::optional<std::string> FoldNumberText(std::string_view text);
 
 }  // namespace orvanta::core

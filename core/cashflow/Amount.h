@@ -19,11 +19,17 @@ struct Decimal {
 
 inline constexpr int kMaxDigits = 15;
 
+// The magnitudes accepted besides zero: from 1E-99 to just below 1E+100, the decades of the
+// program's result notation. A wider range would only make the exact sums longer to no use.
+inline constexpr int kMinLeadExponent = -99;
+inline constexpr int kMaxLeadExponent = 99;
+
 // An amount: the program's number texts (full-width digits, exponents, blanks
 // and line breaks around), and what a Japanese spreadsheet shows: commas
 // grouping the integer part in threes, a leading ¥ or ￥ or a trailing 円, a
 // leading △ or ▲ or parentheses for a negative amount. Nothing when the text
-// is not such an amount, or has more than 15 significant digits.
+// is not such an amount, has more than 15 significant digits, or lies outside the magnitudes.
+// The grouping commas are taken only where the decimal separator is not a comma.
 std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decimalSeparator = ".");
 
 // A rate: the program's number texts, exact. Nothing when not a number.

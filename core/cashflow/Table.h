@@ -28,6 +28,7 @@ std::string PeriodsText(int first, int count);
 // "回数は 1 から 9999 までの整数です。") and the limits'.
 extern const std::string_view kAmountNotNumber;
 extern const std::string_view kCountNotWhole;
+extern const std::string_view kTooManyColumns;  // a line of a file or block, beyond 2
 extern const std::string_view kTooManyRows;
 extern const std::string_view kTooManyPeriods;
 extern const std::string_view kRateNotAboveMinusOne;  // "利率は -1 より大きい値です。"
@@ -44,7 +45,9 @@ struct TableError {
 // A CSV or tab-separated text (UTF-8, a BOM allowed): one column of amounts,
 // or amount and count; a first line that is not numbers is a header and is
 // skipped; quoted fields as spreadsheets write them; CR LF, LF or CR line
-// ends; empty lines skipped. Either all its rows, or the first bad line.
+// ends; empty lines skipped. Tab-separated when a tab stands outside quotes, as a block
+// copied from a spreadsheet is; comma-separated otherwise. Either all its rows, or the first
+// bad line (the limits as soon as they are passed).
 std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
                                                     std::string_view decimalSeparator = ".");
 

@@ -70,4 +70,9 @@ std::string AnsiToUtf8(std::string_view text)
     return wide ? WideToUtf8(*wide) : std::string(text);
 }
 
+std::optional<std::wstring> CodePageToWide(unsigned codePage, std::string_view text)
+{
+    return ToWide(codePage, MB_ERR_INVALID_CHARS, text);
+}
+
 }  // namespace orvanta::platform
