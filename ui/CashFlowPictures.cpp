@@ -66,12 +66,12 @@ struct Slot {
 
 std::vector<Slot> SlotsOf(const std::vector<cf::Row>& rows)
 {
-    std::vector<Slot> slots;
+    std::vector<Slot> places;
     int first = 0;
     for (const cf::Row& row : rows) {
         const double amount = ForDrawing(row.amount);
         const auto add = [&](int period, bool gap) {
-            slots.push_back({period, amount, gap, period == first && !gap,
+            places.push_back({period, amount, gap, period == first && !gap,
                              period == first && !gap ? &row.amount : nullptr});
         };
         if (row.count <= kLongRun) {
@@ -84,7 +84,7 @@ std::vector<Slot> SlotsOf(const std::vector<cf::Row>& rows)
         }
         first += row.count;
     }
-    return slots;
+    return places;
 }
 
 }  // namespace
@@ -156,9 +156,9 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
     const qreal labelHeight = metrics.height();
     const QRectF plot = area.adjusted(10, labelHeight + 4, -14, -(labelHeight + 6));
 
-    const std::vector<Slot> slots = SlotsOf(m_rows);
+    const std::vector<Slot> places = SlotsOf(m_rows);
     double up = 0, down = 0;
-    for (const Slot& s : slots) {
+    for (const Slot& s : places) {
         up = std::max(up, s.amount);
         down = std::max(down, -s.amount);
     }
@@ -172,17 +172,17 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
     p.drawLine(QPointF(area.left() + 4, axisY), QPointF(area.right() - 6, axisY));
     p.drawPolygon(QPolygonF{QPointF(area.right() - 2, axisY), QPointF(area.right() - 8, axisY - 3),
                             QPointF(area.right() - 8, axisY + 3)});
-    if (slots.empty()) {
+    if (places.empty()) {
         p.restore();
         return;
     }
 
-    const qreal step = plot.width() / static_cast<qreal>(slots.size());
+    const qreal step = plot.width() / static_cast<qreal>(places.size());
     const qreal head = std::clamp(step * 0.45, 1.0, 6.0);
     qreal lastPeriodLabel = -1e9;
     qreal lastAmountLabel = -1e9;
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-        const Slot& s = slots[k];
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const Slot& s = places[k];
         const qreal x = plot.left() + step * (static_cast<qreal>(k) + 0.5);
         if (s.gap) {
             // The break of a long run: two slanted strokes across the axis.
@@ -204,8 +204,8 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
             DrawArrowHead(p, tip, direction, std::min(head, length));
         }
         // The periods where rows begin and the last one, where there is room.
-        const bool last = k + 1 == slots.size();
-        if (s.rowStart || last || (k > 0 && slots[k - 1].gap)) {
+        const bool last = k + 1 == places.size();
+        if (s.rowStart || last || (k > 0 && places[k - 1].gap)) {
             const QString label = Text(cf::PeriodsText(s.period, 1));
             const qreal width = metrics.horizontalAdvance(label);
             if (x - width / 2 > lastPeriodLabel + 3) {
