@@ -33,6 +33,7 @@ struct Results {
     std::string npv, nav, nfv;        // 正味現価, 正味年価, 正味終価
     std::vector<RateOfReturn> irr;    // ascending; empty: なし
     bool everyRate = false;           // every amount 0: "すべての利率"
+    bool irrUnproven = false;         // not settled within the bounds: no rate shown, a note
     std::string mirr;                 // 修正内部収益率
     std::string payback, discPayback; // 回収期間, 割引回収期間
     std::string pi;                   // 収益性指数
@@ -50,5 +51,13 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates,
 
 // NPV at r in double, for drawing the profile only (never shown as a number).
 double NpvForDrawing(const std::vector<Row>& rows, double r);
+
+// The rates over which the profile shows every rate of return and the given
+// rate, with a margin; `low` stays above −1.
+struct ProfileRange {
+    double low = -0.1;
+    double high = 0.3;
+};
+ProfileRange SuggestProfileRange(const Results& results, double givenRate);
 
 }  // namespace orvanta::core::cashflow

@@ -1,0 +1,721 @@
+// Every rate of return, proven. With x = 1/(1 + r), NPV is f(x) = Σ c_k x^k
+// over x > 0, and g(x) = (1 − x)·f(x) has at most two terms a row. The roots
+// in x > 1 are those of the reversed g̃(u) = u^(N+1)·g(1/u) in 0 < u < 1, so
+// both halves are searched on [0, 1] and x = u = 1 is settled exactly.
+//
+// A piece of [0, 1] is settled when a ball of g over it excludes 0 (no root),
+// or a ball of g′ does (g monotone: one root exactly when the ends differ in
+// sign). Pieces are halved until all are settled. A multiple root never
+// settles: then g is split into its square-free factors with FLINT and each
+// factor, whose roots are simple, is searched alike. Descartes' rule on the
+// amounts bounds the roots and settles one sign change at once; the roots found
+// must agree with it in count and parity, or nothing is claimed.
+#include "core/cashflow/Irr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include <arb.h>
+#include <flint/fmpq.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
+#include <flint/fmpz_poly_factor.h>
+
+#include "core/cashflow/ResultText.h"
+
+namespace orvanta::core::cashflow::detail {
+
+using exact::Ball;
+using exact::Integer;
+using exact::Rational;
+
+namespace {
+
+constexpr int kRateDigits = 7;
+constexpr slong kSearchPrecision = 96;
+// Pieces in all before a search gives up (and claims nothing).
+constexpr long kPieceBudget = 400000;
+// A piece this narrow (2^-k of [0, 1]) that has not settled holds a multiple root.
+constexpr slong kNarrowest = 80;
+// The dense square-free route is taken up to this degree.
+constexpr slong kDenseDegree = 12000;
+
+// Σ c_i x^(e_i): ascending exponents, no zero coefficient.
+struct Sparse {
+    std::vector<ulong> e;
+    std::vector<Integer> c;
+    bool empty() const { return c.empty(); }
+    ulong top() const { return e.back(); }
+};
+
+Sparse Derivative(const Sparse& p)
+{
+    Sparse d;
+    for (std::size_t i = 0; i < p.e.size(); ++i) {
+        if (p.e[i] == 0) {
+            continue;
+        }
+        d.e.push_back(p.e[i] - 1);
+        d.c.emplace_back();
+        fmpz_mul_ui(d.c.back(), p.c[i], p.e[i]);
+    }
+    return d;
+}
+
+// u^top · p(1/u), ascending again.
+Sparse Reversed(const Sparse& p)
+{
+    Sparse r;
+    for (std::size_t i = p.e.size(); i-- > 0;) {
+        r.e.push_back(p.top() - p.e[i]);
+        r.c.push_back(p.c[i]);
+    }
+    return r;
+}
+
+// p / x^(lowest exponent): the same roots on x > 0, and p(0) ≠ 0.
+void DropLowPower(Sparse& p)
+{
+    if (p.empty()) {
+        return;
+    }
+    const ulong low = p.e.front();
+    for (auto& e : p.e) {
+        e -= low;
+    }
+}
+
+int Sign(const fmpz_t n) { return fmpz_sgn(n); }
+
+// The ball of p at a ball x (a point or a piece).
+void EvalBall(arb_t out, const Sparse& p, const arb_t x, slong prec)
+{
+    arb_t power, step, term;
+    arb_init(power), arb_init(step), arb_init(term);
+    arb_zero(out);
+    arb_one(power);
+    ulong at = 0;
+    for (std::size_t i = 0; i < p.e.size(); ++i) {
+        if (p.e[i] != at) {
+            arb_pow_ui(step, x, p.e[i] - at, prec);
+            arb_mul(power, power, step, prec);
+            at = p.e[i];
+        }
+        arb_mul_fmpz(term, power, p.c[i], prec);
+        arb_add(out, out, term, prec);
+    }
+    arb_clear(power), arb_clear(step), arb_clear(term);
+}
+
+// The exact sign of p at n/d (d > 0, n ≥ 0): Σ c_i n^(e_i) d^(top − e_i).
+int ExactSign(const Sparse& p, const fmpz_t n, const fmpz_t d)
+{
+    Integer acc, npow, t;
+    fmpz_one(npow);
+    ulong at = 0;
+    for (std::size_t i = 0; i < p.e.size(); ++i) {
+        const ulong gap = p.e[i] - at;
+        if (gap != 0) {
+            fmpz_pow_ui(t, d, gap);
+            fmpz_mul(acc, acc, t);
+            fmpz_pow_ui(t, n, gap);
+            fmpz_mul(npow, npow, t);
+            at = p.e[i];
+        }
+        fmpz_addmul(acc, p.c[i], npow);
+    }
+    return Sign(acc);
+}
+
+int ExactSignAt(const Sparse& p, const fmpq_t x)
+{
+    return ExactSign(p, fmpq_numref(x), fmpq_denref(x));
+}
+
+void ArfToFmpq(fmpq_t out, const arf_t x)
+{
+    fmpz_t m, e;
+    fmpz_init(m), fmpz_init(e);
+    arf_get_fmpz_2exp(m, e, x);
+    fmpq_set_fmpz(out, m);
+    if (fmpz_sgn(e) >= 0) {
+        fmpq_mul_2exp(out, out, fmpz_get_ui(e));
+    } else {
+        fmpz_neg(e, e);
+        fmpq_div_2exp(out, out, fmpz_get_ui(e));
+    }
+    fmpz_clear(m), fmpz_clear(e);
+}
+
+// A rational whose denominator is a power of 2, exactly.
+void DyadicToArf(arf_t out, const fmpq_t x)
+{
+    arf_set_fmpz(out, fmpq_numref(x));
+    arf_mul_2exp_si(out, out, -static_cast<slong>(fmpz_val2(fmpq_denref(x))));
+}
+
+// The sign of p at a dyadic point: balls first, exactly when they hold 0.
+int SignAt(const Sparse& p, const arf_t x, slong prec)
+{
+    arb_t bx, v;
+    arb_init(bx), arb_init(v);
+    arb_set_arf(bx, x);
+    int sign = 0;
+    bool known = false;
+    for (slong q = prec; q <= 4 * prec && !known; q *= 2) {
+        EvalBall(v, p, bx, q);
+        if (arb_is_positive(v)) {
+            sign = 1, known = true;
+        } else if (arb_is_negative(v)) {
+            sign = -1, known = true;
+        }
+    }
+    arb_clear(bx), arb_clear(v);
+    if (!known) {
+        Rational q;
+        ArfToFmpq(q, x);
+        sign = ExactSignAt(p, q);
+    }
+    return sign;
+}
+
+// p over the piece [a, b], narrowed by the mean value form with the derivative.
+void EvalPiece(arb_t out, const Sparse& p, const Sparse& dp, const arb_t piece, slong prec)
+{
+    arb_t mid, at, slope, rad, mv;
+    arb_init(mid), arb_init(at), arb_init(slope), arb_init(rad), arb_init(mv);
+    arb_set_arf(mid, arb_midref(piece));
+    EvalBall(at, p, mid, prec);
+    EvalBall(slope, dp, piece, prec);
+    arb_zero(rad);
+    arb_add_error_mag(rad, arb_radref(piece));
+    arb_mul(mv, slope, rad, prec);
+    arb_add(mv, mv, at, prec);
+    EvalBall(out, p, piece, prec);
+    if (!arb_intersection(out, out, mv, prec)) {
+        arb_set(out, mv);  // cannot happen for true enclosures; keep the sound one
+    }
+    arb_clear(mid), arb_clear(at), arb_clear(slope), arb_clear(rad), arb_clear(mv);
+}
+
+// One isolated root of a polynomial on [0, 1]: an interval (a, b) with p(a),
+// p(b) of the signs given and p monotone on it, or the exact point a = b.
+struct Isolated {
+    const Sparse* p = nullptr;
+    bool reversed = false;  // u-half: r = u − 1; else x-half: r = 1/x − 1
+    Rational a, b;
+    int signA = 0, signB = 0;
+    bool point = false;
+    int multiplicity = 1;
+};
+
+// The piece search of one polynomial on [0, 1), with m its multiplicity at 1.
+struct Search {
+    const Sparse& p;
+    std::vector<Sparse> d;  // p, p′, … p^(m+1)
+    int m;
+    bool reversed;
+    long* budget;
+    bool failed = false;
+    bool multipleSuspected = false;
+    std::vector<Isolated> found;
+
+    Search(const Sparse& poly, int atOne, bool rev, long* left)
+        : p(poly), m(atOne), reversed(rev), budget(left)
+    {
+        d.push_back(p);
+        for (int k = 0; k <= std::max(m, 1); ++k) {
+            d.push_back(Derivative(d.back()));
+        }
+    }
+
+    bool Excludes(int order, const arb_t piece)
+    {
+        Ball v;
+        EvalPiece(v, d[static_cast<std::size_t>(order)], d[static_cast<std::size_t>(order) + 1],
+                  piece, kSearchPrecision);
+        return !arb_contains_zero(v);
+    }
+
+    void AddPoint(const arf_t x)
+    {
+        Isolated iso;
+        iso.p = &p;
+        iso.reversed = reversed;
+        ArfToFmpq(iso.a, x);
+        fmpq_set(iso.b, iso.a);
+        iso.point = true;
+        for (const auto& f : found) {
+            if (f.point && fmpq_equal(f.a, iso.a)) {
+                return;
+            }
+        }
+        found.push_back(std::move(iso));
+    }
+
+    void Run()
+    {
+        // Pieces [lo, lo + 1] / 2^depth.
+        struct P {
+            Integer lo;
+            slong depth;
+        };
+        std::vector<P> stack;
+        stack.push_back({Integer(), 0});
+        while (!stack.empty()) {
+            if (--*budget < 0) {
+                failed = true;
+                return;
+            }
+            P piece = std::move(stack.back());
+            stack.pop_back();
+            arf_t a, b;
+            arf_init(a), arf_init(b);
+            arf_set_fmpz(a, piece.lo);
+            arf_mul_2exp_si(a, a, -piece.depth);
+            arf_set_fmpz(b, piece.lo);
+            arf_add_ui(b, b, 1, ARF_PREC_EXACT, ARF_RND_DOWN);
+            arf_mul_2exp_si(b, b, -piece.depth);
+            const bool atOne = arf_is_one(b);
+            Ball ball;
+            arb_set_interval_arf(ball, a, b, kSearchPrecision);
+            bool settled = false;
+            if (atOne) {
+                // g^(m) ≠ 0 on [a, 1] with g … g^(m−1) zero at 1: no root in [a, 1).
+                settled = Excludes(m, ball);
+            } else if (Excludes(0, ball)) {
+                settled = true;
+            } else if (Excludes(1, ball)) {
+                settled = true;
+                const int sa = SignAt(p, a, kSearchPrecision);
+                const int sb = SignAt(p, b, kSearchPrecision);
+                if (sa == 0) {
+                    AddPoint(a);
+                }
+                if (sb == 0) {
+                    AddPoint(b);
+                }
+                if (sa * sb < 0) {
+                    Isolated iso;
+                    iso.p = &p;
+                    iso.reversed = reversed;
+                    ArfToFmpq(iso.a, a);
+                    ArfToFmpq(iso.b, b);
+                    iso.signA = sa;
+                    iso.signB = sb;
+                    found.push_back(std::move(iso));
+                }
+            }
+            arf_clear(a), arf_clear(b);
+            if (settled) {
+                continue;
+            }
+            if (piece.depth >= kNarrowest) {
+                multipleSuspected = true;
+                return;
+            }
+            Integer lo2;
+            fmpz_mul_2exp(lo2, piece.lo, 1);
+            Integer hi2;
+            fmpz_add_ui(hi2, lo2, 1);
+            // The upper half first, so that pieces leave the stack in descending order.
+            stack.push_back({std::move(lo2), piece.depth + 1});
+            stack.push_back({std::move(hi2), piece.depth + 1});
+        }
+    }
+};
+
+// The multiplicity of 1 as a root of p (p(1) = 0 counted), exactly.
+int MultiplicityAtOne(const Sparse& p)
+{
+    Sparse q = p;
+    int m = 0;
+    while (!q.empty()) {
+        Integer s;
+        for (const auto& c : q.c) {
+            fmpz_add(s, s, c);
+        }
+        if (!fmpz_is_zero(s)) {
+            break;
+        }
+        ++m;
+        q = Derivative(q);
+    }
+    return m;
+}
+
+Sparse FromDense(const fmpz_poly_t f)
+{
+    Sparse s;
+    for (slong i = 0; i < fmpz_poly_length(f); ++i) {
+        if (!fmpz_is_zero(fmpz_poly_get_coeff_ptr(f, i))) {
+            s.e.push_back(static_cast<ulong>(i));
+            s.c.emplace_back();
+            fmpz_set(s.c.back(), fmpz_poly_get_coeff_ptr(f, i));
+        }
+    }
+    return s;
+}
+
+// r of an x or u value.
+void RateOf(arb_t r, const arb_t t, bool reversed, slong prec)
+{
+    if (reversed) {
+        arb_sub_ui(r, t, 1, prec);
+    } else {
+        arb_inv(r, t, prec);
+        arb_sub_ui(r, r, 1, prec);
+    }
+}
+
+// Narrows an isolated root until its interval is below 2^-bits relative.
+void Narrow(Isolated& iso, slong bits)
+{
+    Rational width, mid, rel;
+    for (;;) {
+        if (iso.point) {
+            return;
+        }
+        fmpq_sub(width, iso.b, iso.a);
+        // Relative to the smaller end (a is 0 only before the first halving).
+        if (!fmpq_is_zero(iso.a)) {
+            fmpq_div(rel, width, iso.a);
+            fmpq_mul_2exp(rel, rel, static_cast<ulong>(bits));
+            if (fmpz_cmp(fmpq_numref(rel.get()), fmpq_denref(rel.get())) <= 0) {
+                return;
+            }
+        }
+        fmpq_add(mid, iso.a, iso.b);
+        fmpq_div_2exp(mid, mid, 1);
+        arf_t m;
+        arf_init(m);
+        DyadicToArf(m, mid);
+        const int s = SignAt(*iso.p, m, bits + 64);
+        arf_clear(m);
+        if (s == 0) {
+            fmpq_set(iso.a, mid);
+            fmpq_set(iso.b, mid);
+            iso.point = true;
+        } else if (s == iso.signA) {
+            fmpq_set(iso.a, mid);
+        } else {
+            fmpq_set(iso.b, mid);
+        }
+    }
+}
+
+// sign(root's rate − q), exactly.
+std::optional<int> CompareRate(Isolated& iso, const fmpq_t q)
+{
+    Rational t;
+    fmpq_add_si(t, q, 1);  // 1 + q
+    if (fmpq_sgn(t) <= 0) {
+        return 1;  // every rate lies above −1
+    }
+    if (!iso.reversed) {
+        fmpq_inv(t, t);  // x = 1/(1 + q); r falls as x rises
+    }
+    const int dir = iso.reversed ? 1 : -1;
+    if (iso.point) {
+        return dir * fmpq_cmp(iso.a, t);
+    }
+    if (fmpq_cmp(t, iso.a) <= 0) {
+        return dir;
+    }
+    if (fmpq_cmp(t, iso.b) >= 0) {
+        return -dir;
+    }
+    const int s = ExactSignAt(*iso.p, t);
+    if (s == 0) {
+        return 0;
+    }
+    return s == iso.signA ? dir : -dir;
+}
+
+exact::DecimalResult RoundRoot(Isolated& iso, int digits)
+{
+    const exact::BallFunction ball = [&iso](slong prec, arb_t out) {
+        Narrow(iso, prec / 2 + 8);
+        Ball t, lo, hi;
+        arb_set_fmpq(lo, iso.a, prec);
+        arb_set_fmpq(hi, iso.b, prec);
+        arb_union(t, lo, hi, prec);
+        RateOf(out, t, iso.reversed, prec);
+        return true;
+    };
+    const exact::ExactCompare exactly = [&iso](const fmpq_t q) { return CompareRate(iso, q); };
+    return exact::RoundToDecimal(ball, digits, exactly);
+}
+
+double ApproxRate(Isolated& iso)
+{
+    Ball lo, hi, t, r;
+    arb_set_fmpq(lo, iso.a, 64);
+    arb_set_fmpq(hi, iso.b, 64);
+    arb_union(t, lo, hi, 64);
+    RateOf(r, t, iso.reversed, 64);
+    return arf_get_d(arb_midref(r.get()), ARF_RND_NEAR);
+}
+
+// The rate order: x-half roots are rates ≥ 0 (x ≤ 1) in reverse order of x.
+bool RateLess(const Isolated& a, const Isolated& b)
+{
+    if (a.reversed != b.reversed) {
+        return a.reversed;  // u < 1: rates below 0
+    }
+    const int c = fmpq_cmp(a.b, b.a) <= 0 ? -1 : 1;
+    return a.reversed ? c < 0 : c > 0;
+}
+
+struct Found {
+    std::vector<Isolated> roots;
+    bool ok = true;
+};
+
+// One polynomial's roots on both halves, all simple off 1 unless `multipleOk`.
+bool SearchBoth(const Sparse& g, const Sparse& gr, int m, long* budget,
+                std::vector<Isolated>& out, bool& multiple)
+{
+    Search lowHalf(g, m, false, budget);
+    lowHalf.Run();
+    if (lowHalf.failed || lowHalf.multipleSuspected) {
+        multiple = lowHalf.multipleSuspected;
+        return false;
+    }
+    Search highHalf(gr, m, true, budget);
+    highHalf.Run();
+    if (highHalf.failed || highHalf.multipleSuspected) {
+        multiple = highHalf.multipleSuspected;
+        return false;
+    }
+    for (auto& r : lowHalf.found) {
+        out.push_back(std::move(r));
+    }
+    for (auto& r : highHalf.found) {
+        out.push_back(std::move(r));
+    }
+    return true;
+}
+
+}  // namespace
+
+IntFlow ToIntFlow(const std::vector<Row>& rows)
+{
+    IntFlow flow;
+    long scale = 0;
+    bool any = false;
+    for (const Row& row : rows) {
+        if (row.amount.digits != 0 && (!any || row.amount.exponent < scale)) {
+            scale = row.amount.exponent;
+            any = true;
+        }
+    }
+    flow.scale = scale;
+    long at = 0;
+    for (const Row& row : rows) {
+        Integer v;
+        fmpz_set_si(v, row.amount.digits);
+        if (row.amount.digits != 0) {
+            Integer ten;
+            fmpz_set_ui(ten, 10);
+            fmpz_pow_ui(ten, ten, static_cast<ulong>(row.amount.exponent - scale));
+            fmpz_mul(v, v, ten);
+        }
+        flow.amount.push_back(std::move(v));
+        flow.start.push_back(at);
+        at += row.count;
+    }
+    flow.last = at - 1;
+    return flow;
+}
+
+RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator)
+{
+    RatesAnswer answer;
+    const std::size_t rows = flow.amount.size();
+    // g = Σ_rows c (x^s − x^(next s)).
+    Sparse g;
+    {
+        Integer previous;
+        for (std::size_t r = 0; r <= rows; ++r) {
+            Integer c;
+            if (r < rows) {
+                fmpz_sub(c, flow.amount[r], previous);
+                fmpz_set(previous, flow.amount[r]);
+            } else {
+                fmpz_neg(c, previous);
+            }
+            if (!fmpz_is_zero(c)) {
+                g.e.push_back(static_cast<ulong>(r < rows ? flow.start[r] : flow.last + 1));
+                g.c.push_back(std::move(c));
+            }
+        }
+    }
+    if (g.empty()) {
+        answer.kind = RatesAnswer::Kind::EveryRate;
+        return answer;
+    }
+    // Descartes' rule on the amounts.
+    int changes = 0;
+    int lastSign = 0;
+    for (const auto& c : flow.amount) {
+        const int s = Sign(c);
+        if (s != 0) {
+            changes += lastSign != 0 && s != lastSign;
+            lastSign = s;
+        }
+    }
+    if (changes == 0) {
+        return answer;  // no rate of return
+    }
+    DropLowPower(g);
+    const int mOne = MultiplicityAtOne(g);  // ≥ 1: g(1) = 0 always
+
+    long budget = kPieceBudget;
+    std::vector<Isolated> roots;
+    std::vector<Sparse> factors;  // owners for the dense route
+    std::vector<Sparse> reversedFactors;
+    Sparse gr = Reversed(g);
+    DropLowPower(gr);
+    int rootsAtOne = mOne - 1;  // f's multiplicity at x = 1 (r = 0)
+
+    bool multiple = false;
+    bool settled = false;
+    if (changes == 1 && mOne == 1) {
+        // Exactly one simple root, in the half where f changes sign: f(0) is
+        // the first amount's sign, f(1) = −g′(1), f(∞) the last's.
+        Integer f1;
+        for (std::size_t i = 0; i < g.e.size(); ++i) {
+            fmpz_submul_ui(f1, g.c[i], g.e[i]);
+        }
+        // f(1) ≠ 0 since 1 is a simple root of g.
+        Isolated iso;
+        const int first = Sign(g.c.front());
+        if (Sign(f1) != first) {
+            iso.p = &g;
+            iso.reversed = false;
+            iso.signA = first;
+            iso.signB = Sign(f1);  // g = (1 − x) f just below 1
+        } else {
+            iso.p = &gr;
+            iso.reversed = true;
+            iso.signA = Sign(gr.c.front());
+            iso.signB = -Sign(f1);  // g̃(u) = u^N (u − 1) f(1/u) just below 1
+        }
+        fmpq_zero(iso.a);
+        fmpq_one(iso.b);
+        roots.push_back(std::move(iso));
+        settled = true;
+    } else {
+        settled = SearchBoth(g, gr, mOne, &budget, roots, multiple);
+    }
+    if (!settled && multiple) {
+        // The dense square-free route: g = Π s_j^j, each s_j with simple roots.
+        roots.clear();
+        budget = kPieceBudget;
+        if (static_cast<slong>(g.top()) <= kDenseDegree) {
+            exact::IntPoly dense;
+            for (std::size_t i = 0; i < g.e.size(); ++i) {
+                fmpz_poly_set_coeff_fmpz(dense, static_cast<slong>(g.e[i]), g.c[i]);
+            }
+            fmpz_poly_factor_t fac;
+            fmpz_poly_factor_init(fac);
+            fmpz_poly_factor_squarefree(fac, dense);
+            factors.reserve(static_cast<std::size_t>(fac->num));
+            reversedFactors.reserve(static_cast<std::size_t>(fac->num));
+            settled = true;
+            rootsAtOne = 0;
+            for (slong j = 0; j < fac->num && settled; ++j) {
+                factors.push_back(FromDense(fac->p + j));
+                DropLowPower(factors.back());
+                reversedFactors.push_back(Reversed(factors.back()));
+                DropLowPower(reversedFactors.back());
+                const int m = MultiplicityAtOne(factors.back());
+                const int k = static_cast<int>(fac->exp[j]);
+                if (m > 0) {
+                    rootsAtOne = k - 1;
+                }
+                if (factors.back().e.size() < 2) {
+                    continue;  // a constant or a power of x: no root on x > 0
+                }
+                std::vector<Isolated> part;
+                bool again = false;
+                settled = SearchBoth(factors.back(), reversedFactors.back(), m, &budget, part,
+                                     again);
+                for (auto& r : part) {
+                    r.multiplicity = k;
+                    roots.push_back(std::move(r));
+                }
+            }
+            fmpz_poly_factor_clear(fac);
+        }
+    }
+    if (!settled) {
+        answer.kind = RatesAnswer::Kind::Unproven;
+        return answer;
+    }
+    if (rootsAtOne > 0) {
+        Isolated iso;
+        iso.p = &g;
+        fmpq_one(iso.a);
+        fmpq_one(iso.b);
+        iso.point = true;
+        iso.reversed = true;
+        iso.multiplicity = rootsAtOne;
+        roots.push_back(std::move(iso));
+    }
+    // Descartes: the count with multiplicity is the number of sign changes
+    // less an even number. Anything else is a fault: claim nothing.
+    int count = 0;
+    for (const auto& r : roots) {
+        count += r.multiplicity;
+    }
+    if (count > changes || (changes - count) % 2 != 0) {
+        answer.kind = RatesAnswer::Kind::Unproven;
+        return answer;
+    }
+    std::sort(roots.begin(), roots.end(), RateLess);
+
+    // Round each to 7 digits; two that show alike get more until they differ.
+    std::vector<int> digits(roots.size(), kRateDigits);
+    std::vector<std::string> texts(roots.size());
+    std::vector<bool> stale(roots.size(), true);
+    for (int round = 0; round < 64; ++round) {
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (!stale[i]) {
+                continue;
+            }
+            const exact::DecimalResult d = RoundRoot(roots[i], digits[i]);
+            if (d.kind != exact::Decided::Value) {
+                answer.kind = RatesAnswer::Kind::Unproven;
+                return answer;
+            }
+            texts[i] = DecimalResultText(d, digits[i], decimalSeparator);
+            stale[i] = false;
+        }
+        bool alike = false;
+        for (std::size_t i = 0; i + 1 < roots.size(); ++i) {
+            if (texts[i] == texts[i + 1]) {
+                alike = true;
+                ++digits[i], ++digits[i + 1];
+                stale[i] = stale[i + 1] = true;
+            }
+        }
+        if (!alike) {
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        RateOfReturn rate;
+        rate.multiple = roots[i].multiplicity > 1;
+        rate.text = texts[i] + (rate.multiple ? std::string(kMultipleRoot) : std::string());
+        rate.value = ApproxRate(roots[i]);
+        answer.rates.push_back(std::move(rate));
+    }
+    return answer;
+}
+
+}  // namespace orvanta::core::cashflow::detail
