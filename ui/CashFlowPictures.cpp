@@ -253,6 +253,7 @@ void ProfilePicture::SetProfile(std::vector<cf::Row> rows, const cf::Results& re
 {
     m_shown = true;
     m_rows = std::move(rows);
+    m_results = results;
     m_roots = results.irr;
     m_everyRate = results.everyRate;
     m_rate = ForDrawing(rate);
@@ -260,6 +261,8 @@ void ProfilePicture::SetProfile(std::vector<cf::Row> rows, const cf::Results& re
     QString description = QStringLiteral("正味現価の図。利率に対する正味現価の曲線と 0 の線、");
     if (m_everyRate) {
         description += QStringLiteral("正味現価はどの利率でも 0 です。");
+    } else if (results.irrUnproven) {
+        description += QStringLiteral("内部収益率は示していません。");
     } else if (m_roots.empty()) {
         description += QStringLiteral("内部収益率はありません。");
     } else {
@@ -287,17 +290,8 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     const qreal labelHeight = metrics.height();
     const QRectF plot = area.adjusted(8, labelHeight + 6, -8, -(labelHeight + 6));
 
-    // The rates to show: every rate of return and the given rate, with room
-    // around them, and never down to −1, where the value has no end.
-    double lo = m_rate, hi = m_rate;
-    for (const cf::RateOfReturn& root : m_roots) {
-        lo = std::min(lo, root.value);
-        hi = std::max(hi, root.value);
-    }
-    const double pad = std::max((hi - lo) * 0.25, 0.05 * std::max(1.0, std::abs(hi)));
-    lo -= pad;
-    hi += pad;
-    if (lo <= -1) lo = -1 + (lo + pad + 1) / 2;  // halfway from −1 to the lowest shown
+    const cf::ProfileRange range = cf::SuggestProfileRange(m_results, m_rate);
+    const double lo = range.low, hi = range.high;
     const auto xOf = [&](double r) { return plot.left() + plot.width() * (r - lo) / (hi - lo); };
 
     // The curve at every device pixel across, its scale from the bulk of
@@ -305,18 +299,33 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const int samples = std::max(2, qRound(plot.width() * ratio) + 1);
     std::vector<double> values(samples);
-    std::vector<double> finite;
     for (int k = 0; k < samples; ++k) {
         const double r = lo + (hi - lo) * k / (samples - 1);
         values[k] = m_everyRate ? 0.0 : cf::NpvForDrawing(m_rows, r);
-        if (std::isfinite(values[k])) finite.push_back(values[k]);
     }
-    std::sort(finite.begin(), finite.end());
-    double vlo = 0, vhi = 0;
-    if (!finite.empty()) {
-        vlo = std::min(0.0, finite[finite.size() / 20]);
-        vhi = std::max(0.0, finite[finite.size() - 1 - finite.size() / 20]);
+    // The height: what the curve reaches between the marked rates, or the
+    // typical size of its values where only one rate is marked.
+    double markLow = m_rate, markHigh = m_rate;
+    for (const cf::RateOfReturn& root : m_roots) {
+        markLow = std::min(markLow, root.value);
+        markHigh = std::max(markHigh, root.value);
     }
+    double reach = 0;
+    std::vector<double> sizes;
+    double vmin = 0, vmax = 0;
+    for (int k = 0; k < samples; ++k) {
+        if (!std::isfinite(values[k])) continue;
+        const double r = lo + (hi - lo) * k / (samples - 1);
+        if (r >= markLow && r <= markHigh) reach = std::max(reach, std::abs(values[k]));
+        sizes.push_back(std::abs(values[k]));
+        vmin = std::min(vmin, values[k]);
+        vmax = std::max(vmax, values[k]);
+    }
+    if (!sizes.empty()) {
+        std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+        reach = std::max(reach, 2 * sizes[sizes.size() / 2]);
+    }
+    double vlo = std::max(vmin, -1.25 * reach), vhi = std::min(vmax, 1.25 * reach);
     if (vhi - vlo <= 0) {
         vlo = -1;
         vhi = 1;

@@ -65,6 +65,7 @@ private:
     void Paint(QPainter& p, const QRectF& area) const override;
 
     std::vector<core::cashflow::Row> m_rows;
+    core::cashflow::Results m_results;
     std::vector<core::cashflow::RateOfReturn> m_roots;
     bool m_everyRate = false;
     bool m_shown = false;

@@ -266,7 +266,13 @@ frmCashFlow::frmCashFlow(Messages& messages, CashFlowDialogs& dialogs, Requests&
     UpdateTitle();
 }
 
-frmCashFlow::~frmCashFlow() = default;
+frmCashFlow::~frmCashFlow()
+{
+    // The table goes with the window's children, after this part of the
+    // window: nothing it says on the way may reach here.
+    m_model->History().disconnect();
+    m_model->disconnect();
+}
 
 void frmCashFlow::BuildLayout()
 {
@@ -444,6 +450,8 @@ void frmCashFlow::OnCalc()
     QStringList irr;
     if (results.everyRate) {
         irr << Text(cf::kEveryRate);
+    } else if (results.irrUnproven) {
+        // Not proven: no rate, and the note says why.
     } else if (results.irr.empty()) {
         irr << Text(cf::kNone);
     } else {
