@@ -163,11 +163,19 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
         down = std::max(down, -s.amount);
     }
     const double total = up + down;
-    const qreal axisY = total > 0 ? plot.top() + plot.height() * (up / total) : plot.center().y();
+    // On the middle of a row of device pixels, so that the axis is sharp.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const qreal axisY =
+        (std::floor((total > 0 ? plot.top() + plot.height() * (up / total) : plot.center().y()) *
+                    ratio) +
+         0.5) /
+        ratio;
     const qreal scale = total > 0 ? plot.height() / total : 0;
 
     // The time axis, pointing on.
-    p.setPen(QPen(kAxis, 1.2));
+    QPen axisPen(kAxis, 1.0);
+    axisPen.setCosmetic(true);
+    p.setPen(axisPen);
     p.setBrush(kAxis);
     p.drawLine(QPointF(area.left() + 4, axisY), QPointF(area.right() - 6, axisY));
     p.drawPolygon(QPolygonF{QPointF(area.right() - 2, axisY), QPointF(area.right() - 8, axisY - 3),
@@ -197,7 +205,7 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
         if (length > 0) {
             const qreal direction = receipt ? -1 : 1;
             const QPointF tip(x, axisY + direction * length);
-            p.setPen(QPen(colour, std::clamp(step * 0.25, 0.6, 2.0)));
+            p.setPen(QPen(colour, std::clamp(step * 0.25, 0.6, 2.0), Qt::SolidLine, Qt::FlatCap));
             p.drawLine(QPointF(x, axisY), tip - QPointF(0, direction * std::min(head, length) * 0.8));
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
@@ -336,9 +344,12 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     const auto yOf = [&](double v) {
         return plot.bottom() - plot.height() * (std::clamp(v, vlo, vhi) - vlo) / (vhi - vlo);
     };
-    const qreal zeroY = yOf(0);
+    // The zero line on the middle of a row of device pixels, one pixel thick, so it is sharp.
+    const qreal zeroY = (std::floor(yOf(0) * ratio) + 0.5) / ratio;
 
-    p.setPen(QPen(kZeroLine, 1.0));
+    QPen zeroPen(kZeroLine, 1.0);
+    zeroPen.setCosmetic(true);
+    p.setPen(zeroPen);
     p.drawLine(QPointF(area.left() + 2, zeroY), QPointF(area.right() - 2, zeroY));
 
     QPainterPath curve;
