@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -877,6 +880,59 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("plant.csv[*] - キャッシュフロー"));
         QCOMPARE(FileBytes(file), saved);
         QCOMPARE(FileBytes(notAFolder), QByteArray("a file\n"));
+    }
+
+    // The toolkit's own question and file dialog behind the seam, answered
+    // from inside their modal loops.
+    void theToolkitsDialogsAskAndChoose_data()
+    {
+        QTest::addColumn<QString>("press");  // a button's text, or "Esc"
+        QTest::addColumn<int>("answer");
+        using A = CashFlowDialogs::Answer;
+        QTest::newRow("保存") << "保存" << int(A::Save);
+        QTest::newRow("保存しない") << "保存しない" << int(A::Discard);
+        QTest::newRow("キャンセル") << "キャンセル" << int(A::Cancel);
+        QTest::newRow("Esc cancels") << "Esc" << int(A::Cancel);
+    }
+    void theToolkitsDialogsAskAndChoose()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        SystemCashFlowDialogs dialogs;
+        QStringList buttons;
+        QString text, defaultButton;
+        QTimer::singleShot(0, main(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            text = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            if (press == "Esc") {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == press) b->click();
+        });
+        QCOMPARE(int(dialogs.AskSave(main())), answer);
+        QCOMPARE(text, QStringLiteral("変更を保存しますか？"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"キャンセル", "保存", "保存しない"}));
+        QCOMPARE(defaultButton, QStringLiteral("保存"));
+
+        // A name typed without its ending is saved as CSV.
+        bool saving = false;
+        const QString typed = path(QStringLiteral("計画"));
+        QTimer::singleShot(0, main(), [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();  // as the dialog's own 保存 button
+        });
+        QCOMPARE(dialogs.SavePath(main(), path(QStringLiteral("キャッシュフロー.csv"))),
+                 typed + QStringLiteral(".csv"));
+        QVERIFY(saving);
     }
 };
 
