@@ -61,18 +61,26 @@ struct Slot {
     double amount = 0;
     bool gap = false;
     bool rowStart = false;
-    const cf::Decimal* label = nullptr;  // the row's amount, written once per row
+    cf::Decimal value;  // the run's amount, written at its first period
 };
 
-std::vector<Slot> SlotsOf(const std::vector<cf::Row>& rows)
+std::vector<Slot> SlotsOf(const std::vector<cf::Row>& table)
 {
+    // Neighbouring rows of one amount are one run, however they were typed.
+    std::vector<cf::Row> rows;
+    for (const cf::Row& row : table) {
+        if (!rows.empty() && rows.back().amount == row.amount) {
+            rows.back().count += row.count;
+        } else {
+            rows.push_back(row);
+        }
+    }
     std::vector<Slot> places;
     int first = 0;
     for (const cf::Row& row : rows) {
         const double amount = ForDrawing(row.amount);
         const auto add = [&](int period, bool gap) {
-            places.push_back({period, amount, gap, period == first && !gap,
-                             period == first && !gap ? &row.amount : nullptr});
+            places.push_back({period, amount, gap, period == first && !gap, row.amount});
         };
         if (row.count <= kLongRun) {
             for (int k = 0; k < row.count; ++k) add(first + k, false);
@@ -216,23 +224,25 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
         if (s.rowStart || last || (k > 0 && places[k - 1].gap)) {
             const QString label = Text(cf::PeriodsText(s.period, 1));
             const qreal width = metrics.horizontalAdvance(label);
-            if (x - width / 2 > lastPeriodLabel + 3) {
+            if ((s.amount < 0 ? x + 3 : x - width / 2) > lastPeriodLabel + 3) {
+                // Below the axis; beside a payment's arrow, which goes down there.
+                const qreal left = s.amount < 0 ? x + 3 : x - width / 2;
                 p.setPen(kAxis);
-                const qreal y = s.amount < 0 ? axisY - 3 - metrics.descent() : axisY + 2 + metrics.ascent();
-                p.drawText(QPointF(x - width / 2, y), label);
-                lastPeriodLabel = x + width / 2;
+                p.drawText(QPointF(left, axisY + 2 + metrics.ascent()), label);
+                lastPeriodLabel = left + width;
             }
         }
         // Each row's amount at its first arrow's tip, where there is room.
-        if (s.label && length > 0) {
-            const QString label = Text(cf::DecimalToText(*s.label));
+        if (s.rowStart && length > 0) {
+            const QString label = Text(cf::DecimalToText(s.value));
             const qreal width = metrics.horizontalAdvance(label);
-            if (x - width / 2 > lastAmountLabel + 4 && width < step * 3) {
+            const qreal left = std::clamp(x - width / 2, area.left() + 2, area.right() - width - 2);
+            if (left > lastAmountLabel + 4) {
                 p.setPen(colour);
                 const qreal y = receipt ? axisY - length - 3 - metrics.descent()
                                         : axisY + length + 2 + metrics.ascent();
-                p.drawText(QPointF(x - width / 2, y), label);
-                lastAmountLabel = x + width / 2;
+                p.drawText(QPointF(left, y), label);
+                lastAmountLabel = left + width;
             }
         }
     }

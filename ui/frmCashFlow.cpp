@@ -303,7 +303,8 @@ void frmCashFlow::BuildLayout()
         panel->addWidget(field, row++, 1);
     }
     ui.txtIrr->setFixedHeight(ui.txtNpv->sizeHint().height() * 3);
-    ui.lblNote->setMinimumHeight(ui.lblNote->fontMetrics().height() * 2);
+    // A note of two or three sentences, wrapped.
+    ui.lblNote->setMinimumHeight(ui.lblNote->fontMetrics().lineSpacing() * 4);
     ui.lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     panel->addWidget(ui.lblNote, row++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
@@ -382,6 +383,7 @@ void frmCashFlow::ConnectMenu()
 void frmCashFlow::Present()
 {
     Window::Present();
+    m_ui.txtRate->deselect();
     m_grid->setFocus(Qt::OtherFocusReason);
 }
 
