@@ -134,6 +134,18 @@ private:
     std::function<void()> m_moveDown;
 };
 
+// A one-line or multi-line field's text, read-only when asked.
+void SetText(QWidget* field, const QString& text, bool readOnly = false)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        line->setText(text);
+        if (readOnly) line->setReadOnly(true);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+        memo->setPlainText(text);
+        if (readOnly) memo->setReadOnly(true);
+    }
+}
+
 // The wait cursor while 計　算 runs.
 class WaitCursor {
 public:
@@ -231,10 +243,12 @@ frmCashFlow::frmCashFlow(Messages& messages, CashFlowDialogs& dialogs, Requests&
     m_profile = new ProfilePicture(m_ui.fraProfile);
     m_profile->setAccessibleName(m_ui.fraProfile->accessibleName());
 
-    for (QLineEdit* result : {m_ui.txtNpv, m_ui.txtNav, m_ui.txtNfv, m_ui.txtMirr,
-                              m_ui.txtPayback, m_ui.txtDiscPayback, m_ui.txtPi})
-        result->setReadOnly(true);
-    m_ui.txtIrr->setReadOnly(true);
+    // The rates and the results in tab order, each named by its label.
+    for (const ControlRow<Ui>& row : kRows) {
+        if (row.buddy)
+            m_fields.push_back({AllControls().Get<QLabel>(row.name), AllControls().Get<QWidget>(row.buddy)});
+    }
+    for (std::size_t k = kRateFields; k < m_fields.size(); ++k) SetText(m_fields[k].second, {}, true);
     m_ui.txtIrr->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ui.txtIrr->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_ui.lblNote->setWordWrap(true);
@@ -286,17 +300,10 @@ void frmCashFlow::BuildLayout()
     auto* panel = new QGridLayout;
     panel->setHorizontalSpacing(8);
     panel->setVerticalSpacing(5);
-    const std::pair<QLabel*, QWidget*> fields[] = {
-        {ui.lblRate, ui.txtRate},       {ui.lblFinance, ui.txtFinance},
-        {ui.lblReinvest, ui.txtReinvest}, {ui.lblNpv, ui.txtNpv},
-        {ui.lblNav, ui.txtNav},         {ui.lblNfv, ui.txtNfv},
-        {ui.lblIrr, ui.txtIrr},         {ui.lblMirr, ui.txtMirr},
-        {ui.lblPayback, ui.txtPayback}, {ui.lblDiscPayback, ui.txtDiscPayback},
-        {ui.lblPi, ui.txtPi},
-    };
     int row = 0;
-    for (const auto& [label, field] : fields) {
-        if (label == ui.lblNpv) panel->setRowMinimumHeight(row++, 6);  // inputs, then results
+    for (const auto& [label, field] : m_fields) {
+        if (field == m_fields[kRateFields].second)
+            panel->setRowMinimumHeight(row++, 6);  // the rates, then the results
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->addWidget(label, row, 0, label == ui.lblIrr ? Qt::AlignTop : Qt::Alignment());
         field->setMinimumWidth(Px(3600));
@@ -468,10 +475,7 @@ void frmCashFlow::OnCalc()
 
 void frmCashFlow::ClearResults()
 {
-    for (QLineEdit* field : {m_ui.txtNpv, m_ui.txtNav, m_ui.txtNfv, m_ui.txtMirr, m_ui.txtPayback,
-                             m_ui.txtDiscPayback, m_ui.txtPi})
-        field->clear();
-    m_ui.txtIrr->clear();
+    for (std::size_t k = kRateFields; k < m_fields.size(); ++k) SetText(m_fields[k].second, {});
     m_ui.lblNote->clear();
     m_profile->Clear();
     ShowFlowPicture();
@@ -721,15 +725,7 @@ QString frmCashFlow::CopyText() const
         text += rows[r].amount + QLatin1Char('\t') + count + end;
     }
     text += end;
-    const std::pair<QLabel*, QWidget*> fields[] = {
-        {m_ui.lblRate, m_ui.txtRate},       {m_ui.lblFinance, m_ui.txtFinance},
-        {m_ui.lblReinvest, m_ui.txtReinvest}, {m_ui.lblNpv, m_ui.txtNpv},
-        {m_ui.lblNav, m_ui.txtNav},         {m_ui.lblNfv, m_ui.txtNfv},
-        {m_ui.lblIrr, m_ui.txtIrr},         {m_ui.lblMirr, m_ui.txtMirr},
-        {m_ui.lblPayback, m_ui.txtPayback}, {m_ui.lblDiscPayback, m_ui.txtDiscPayback},
-        {m_ui.lblPi, m_ui.txtPi},
-    };
-    for (const auto& [label, field] : fields) {
+    for (const auto& [label, field] : m_fields) {
         if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
             // One rate a line: the further ones under an empty caption.
             const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/cashflow/Table.h"
 #include "ui/Window.h"
@@ -74,6 +76,8 @@ private:
         QGroupBox *fraFlow, *fraProfile;
     };
     static const ControlRow<Ui> kRows[];
+    // The first fields of the table with a caption are the three rates; the results follow.
+    static constexpr std::size_t kRateFields = 3;
 
     void BuildLayout();
     void ConnectMenu();
@@ -113,6 +117,7 @@ private:
     Requests& m_requests;
     const std::string m_separator;
     const Ui m_ui;
+    std::vector<std::pair<QLabel*, QWidget*>> m_fields;
     CashFlowModel* m_model;
     QTableView* m_grid;
     FlowPicture* m_flow;
