@@ -327,6 +327,16 @@ private slots:
         typeCell(w, 0, 1, QStringLiteral("-100"));
         typeCell(w, 1, 1, QStringLiteral("230"));
         const QStringList typed = TableTexts(grid(w));
+        // Enter on a cell not being typed into moves down too, and 計　算 stays unpressed.
+        grid(w)->setCurrentIndex(model(w)->index(0, 1));
+        QTest::keyClick(grid(w), Qt::Key_Return);
+        QCOMPARE(grid(w)->currentIndex().row(), 1);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        // Delete empties the selected cells, one step.
+        QTest::keyClick(grid(w), Qt::Key_Delete);
+        QCOMPARE(TableTexts(grid(w)), (QStringList{"0 | -100 | ", " |  | ", " |  | "}));
+        w->MenuCommand("mnuEditUndo")->trigger();
+        QCOMPARE(TableTexts(grid(w)), typed);
         grid(w)->setCurrentIndex(model(w)->index(1, 1));
         w->MenuCommand("mnuEditInsert")->trigger();
         QCOMPARE(TableTexts(grid(w)),
