@@ -8,6 +8,7 @@
 
 #include "core/Calculate.h"
 #include "core/FormulaTable.h"
+#include "core/cashflow/Definitions.h"
 
 namespace orvanta::help {
 namespace {
@@ -173,6 +174,55 @@ constexpr Texts<7> kHelp2{
     "③等比年価…毎回の価値が一定率変動するもの(ex.月々５％づつ増加または減少)",
 };
 
+// The cash-flow window: what each result means, by core::cashflow::Result.
+struct Meaning {
+    core::cashflow::Result result;
+    std::string_view text;
+};
+
+constexpr std::array<Meaning, core::cashflow::kResultCount> kMeanings{{
+    {core::cashflow::Result::Npv,
+     "すべての金額を利率 i で期 0 の価値に直した合計。正なら、利率 i で運用するより有利。"},
+    {core::cashflow::Result::Nav, "正味現価を、期 1 から N までの毎期末の同じ金額に直した値。"},
+    {core::cashflow::Result::Nfv, "正味現価を、最後の期 N の価値に直した値。"},
+    {core::cashflow::Result::Irr, "正味現価を 0 にする利率。すべてを小さい順に一行に一つ示す。"},
+    {core::cashflow::Result::Mirr,
+     "支払いを借入利率で期 0 へ、受取りを再投資利率で期 N へ移し、前者が N 期で後者になる利率。"},
+    {core::cashflow::Result::Payback,
+     "金額の累計が負から 0 以上に戻るまでの期間。期の中は直線で補う。"},
+    {core::cashflow::Result::DiscPayback,
+     "利率 i で期 0 へ割り引いた金額の累計が、負から 0 以上に戻るまでの期間。"},
+    {core::cashflow::Result::Pi,
+     "受取りの現価を支払いの現価で割った値。1 より大きいとき、正味現価は正。"},
+}};
+
+static_assert(core::cashflow::InResultOrder(kMeanings),
+              "a row of kMeanings is out of the order of Result");
+
+constexpr Texts<2> kFuncFlow{
+    "期ごとの受取りと支払い（キャッシュフロー）から、",
+    "を求める。",
+};
+
+// Inputs first, then what several rates of return mean and how the picture decides.
+constexpr Texts<15> kCommFlow{
+    "金額は、受取りを正、支払いを負として、各期の額を入力する。",
+    "　1,234 のような 3 桁ごとのカンマ、¥・￥・円、負を表す △・▲・かっこも使える。",
+    "回数は、同じ金額が続く期の数で、1 から 9999 の整数とする。(空欄は 1)",
+    "利率は、-1 より大きい値を小数で直接入力する。(ex. 3% → 0.03)",
+    "結果は、入力した金額と利率から定義どおりに求め、示す桁に正しく丸めて表示する。",
+    "内部収益率は、初期値や反復計算の打ち切りによらず、r > -1 の根をすべて確かめて示す。",
+    "　ほかに根がないことも確かめている。重なった根は「（重根）」を付けて一度示す。",
+    "金額の符号が二度以上変わると、内部収益率が二つ以上あることがある。",
+    "　このとき、どれか一つの利率を「これより低い利率なら有利」の目安にはできない。",
+    "　正味現価の図を見て、利率 i での正味現価が 0 の線より上(有利)か下(不利)かで判断する。",
+    "　曲線が 0 の線を横切るたびに有利と不利が入れ替わる。重根では接するだけで入れ替わらない。",
+    "すべての金額が 0 のときは、どの利率でも正味現価が 0 となり、「すべての利率」と示す。",
+    "回収期間は、累計が一度 0 以上に戻った後に再び負になるとき、その旨を注記する。",
+    "「なし」は、その結果が存在しないことを示す。理由は注記の行に示す。",
+    "キャッシュフロー図では、同じ金額の長い続きを縮めて描く。",
+};
+
 std::string JoinLines(std::span<const std::string_view> lines)
 {
     std::string text;
@@ -270,6 +320,39 @@ HelpTables::HelpTables()
         kCommRate[2], kCommRate[3], kCommRate[4], kCommRate[5], kCommRate[6], kComm[4],
     };
     m_commR = JoinLines(commR);
+
+    // The cash-flow window: the results named and defined by the core's one table.
+    m_funcF = kFuncFlow[0];
+    for (const core::cashflow::Definition& d : core::cashflow::Definitions()) {
+        if (d.result != core::cashflow::Result::Npv) m_funcF += "、";
+        m_funcF += d.caption;
+    }
+    m_funcF += kFuncFlow[1];
+    for (const core::cashflow::Definition& d : core::cashflow::Definitions()) {
+        if (!m_formF.empty()) {
+            m_formF += kCrLf;
+            m_formF += kCrLf;
+        }
+        m_formF += "【";
+        m_formF += d.caption;
+        m_formF += "】";
+        m_formF += kMeanings[static_cast<std::size_t>(d.result)].text;
+        m_formF += kCrLf;
+        m_formF += d.formula;
+        if (!d.where.empty()) {
+            m_formF += kCrLf;
+            m_formF += d.where;
+        }
+        m_formF += kCrLf;
+        m_formF += d.legend;
+        for (std::size_t k = 0; k < d.none.size(); ++k) {
+            m_formF += k == 0 ? std::string(kCrLf) + "なし: " : std::string("、または");
+            m_formF += core::cashflow::NoneClause(d.none[k]);
+            m_formF += "とき";
+        }
+        if (!d.none.empty()) m_formF += "。";
+    }
+    m_commF = JoinLines(kCommFlow);
 }
 
 const std::string& HelpTables::FuncText(BaseValue val, PayTiming pay, SeriesKind cat) const
@@ -309,6 +392,12 @@ const std::string& HelpTables::FormTextR(int step, core::KnownPair known, PayTim
 }
 
 const std::string& HelpTables::CommTextR() const { return m_commR; }
+
+const std::string& HelpTables::FuncTextF() const { return m_funcF; }
+
+const std::string& HelpTables::FormTextF() const { return m_formF; }
+
+const std::string& HelpTables::CommTextF() const { return m_commF; }
 
 std::string Help1Text() { return JoinLines(kHelp1); }
 

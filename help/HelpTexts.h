@@ -31,6 +31,13 @@ public:
                                  core::SeriesKind cat) const;
     const std::string& CommTextR() const;
 
+    // The cash-flow window's help: what it computes, each result with its meaning, formula
+    // and the cases in which it is なし, and the notes on the inputs and on several rates of
+    // return.
+    const std::string& FuncTextF() const;
+    const std::string& FormTextF() const;
+    const std::string& CommTextF() const;
+
 private:
     std::array<std::string, core::kValueCaseCount> m_func;  // by the core's case index
     std::array<std::string, 2 * core::kValueCaseCount> m_form;  // [step][case index]
@@ -40,6 +47,9 @@ private:
     std::array<std::string, core::kRateCaseCount> m_funcR;      // by the core's rate case index
     std::array<std::string, 2 * core::kRateCaseCount> m_formR;  // [step][rate case index]
     std::string m_commR;
+    std::string m_funcF;
+    std::string m_formF;
+    std::string m_commF;
 };
 
 // The general help, composed at each call.

@@ -1,6 +1,7 @@
 #include "core/cashflow/Table.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace orvanta::core::cashflow {
 
@@ -72,7 +73,14 @@ public:
         fields.clear();
         line = m_line;
         for (;;) {
-            fields.push_back(ReadField());
+            // Past the two columns only whether anything stands there matters, so that a
+            // line of a million commas keeps three fields.
+            Field field = ReadField();
+            if (fields.size() < 3) {
+                fields.push_back(std::move(field));
+            } else if (!IsBlankField(field)) {
+                fields[2] = std::move(field);
+            }
             if (m_pos < m_text.size() && m_text[m_pos] == m_separator) {
                 ++m_pos;
                 continue;
@@ -125,7 +133,8 @@ private:
                 break;
             }
             // A quoted field may span lines; the next record's line counts them.
-            if (c == '\n' || (c == '\r' && (m_pos + 1 == m_text.size() || m_text[m_pos + 1] != '\n'))) {
+            if (c == '\n' ||
+                (c == '\r' && (m_pos + 1 == m_text.size() || m_text[m_pos + 1] != '\n'))) {
                 ++m_line;
             }
             field.text.push_back(c);
@@ -166,7 +175,7 @@ bool IsHeader(const std::vector<Field>& fields, std::string_view decimalSeparato
 }  // namespace
 
 std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
-                                                    std::string_view decimalSeparator)
+                                                     std::string_view decimalSeparator)
 {
     if (utf8Text.starts_with(kBom)) {
         utf8Text.remove_prefix(kBom.size());
