@@ -36,8 +36,9 @@ namespace {
 
 constexpr int kRateDigits = 7;
 constexpr slong kSearchPrecision = 96;
-// Pieces in all before a search gives up (and claims nothing).
-constexpr long kPieceBudget = 400000;
+// Terms evaluated over pieces in all before a search gives up (and claims
+// nothing): well under a second of work, so that any input answers in time.
+constexpr long kPieceBudget = 3000000;
 // A piece this narrow (2^-k of [0, 1]) that has not settled holds a multiple root.
 constexpr slong kNarrowest = 80;
 // The dense square-free route is taken up to this degree.
@@ -266,7 +267,8 @@ struct Search {
         std::vector<P> stack;
         stack.push_back({Integer(), 0});
         while (!stack.empty()) {
-            if (--*budget < 0) {
+            *budget -= 6 * static_cast<long>(p.e.size());
+            if (*budget < 0) {
                 failed = true;
                 return;
             }
