@@ -1,6 +1,7 @@
 // The peers' rate of return on the flows that cashflow_bench wrote, run side
 // by side: each peer's time for its one answer, and whether that answer is a
-// root at all (a sign change of NPV within 10^-6 relative of it, in double)
+// root at all (a sign change of NPV within 10^-6 relative of it, or a
+// residual of 10^-12 of the amounts' present size, in double)
 // and one of the rates Orvanta proved.
 //
 //   node cashflow_peers.mjs FLOWS.json CORE.json [MODULES_DIR]
@@ -31,7 +32,11 @@ function isRoot(c, r) {
   if (typeof r !== 'number' || !Number.isFinite(r) || r <= -1) return false;
   const h = Math.max(1e-12, Math.abs(r) * 1e-6);
   const lo = npv(c, r - h), hi = npv(c, r + h);
-  return lo === 0 || hi === 0 || (lo < 0) !== (hi < 0);
+  if (lo === 0 || hi === 0 || (lo < 0) !== (hi < 0)) return true;
+  // A double root has no sign change: a residual at rounding level.
+  let size = 0, w = 1;
+  for (const a of c) { size += Math.abs(a) * w; w /= 1 + r; }
+  return Number.isFinite(size) && Math.abs(npv(c, r)) <= 1e-12 * size;
 }
 
 function matchesProven(rates, r) {
