@@ -373,40 +373,120 @@ void RateOf(arb_t r, const arb_t t, bool reversed, slong prec)
     }
 }
 
-// Narrows an isolated root until its interval is below 2^-bits relative.
+// Whether b − a ≤ 2^-bits · a (a > 0).
+bool NarrowEnough(const Isolated& iso, slong bits)
+{
+    if (fmpq_is_zero(iso.a)) {
+        return false;
+    }
+    Rational width;
+    fmpq_sub(width, iso.b, iso.a);
+    fmpq_div(width, width, iso.a);
+    fmpq_mul_2exp(width, width, static_cast<ulong>(bits));
+    return fmpz_cmp(fmpq_numref(width.get()), fmpq_denref(width.get())) <= 0;
+}
+
+// Moves an end of the interval to t by the sign of p there.
+void Cut(Isolated& iso, const arf_t t, int sign)
+{
+    Rational q;
+    ArfToFmpq(q, t);
+    if (sign == 0) {
+        fmpq_set(iso.a, q);
+        fmpq_set(iso.b, q);
+        iso.point = true;
+    } else if (sign == iso.signA) {
+        fmpq_set(iso.a, q);
+    } else {
+        fmpq_set(iso.b, q);
+    }
+}
+
+// Newton's steps from inside the interval toward the root, at `prec` bits:
+// only a guess; the interval moves only where the signs prove it.
+bool NewtonGuess(const Isolated& iso, const Sparse& dp, arf_t t, slong prec)
+{
+    Ball lo, hi, bt, v, d;
+    arb_set_fmpq(lo, iso.a, prec);
+    arb_set_fmpq(hi, iso.b, prec);
+    arf_add(t, arb_midref(lo.get()), arb_midref(hi.get()), prec, ARF_RND_NEAR);
+    arf_mul_2exp_si(t, t, -1);
+    arf_t step, tol;
+    arf_init(step), arf_init(tol);
+    arf_sub(tol, arb_midref(hi.get()), arb_midref(lo.get()), 30, ARF_RND_UP);
+    bool ok = false;
+    for (int k = 0; k < 40; ++k) {
+        arb_set_arf(bt, t);
+        EvalBall(v, *iso.p, bt, prec);
+        EvalBall(d, dp, bt, prec);
+        if (arf_is_zero(arb_midref(d.get())) || !arb_is_finite(v) || !arb_is_finite(d)) {
+            break;
+        }
+        arf_div(step, arb_midref(v.get()), arb_midref(d.get()), prec, ARF_RND_NEAR);
+        arf_sub(t, t, step, prec, ARF_RND_NEAR);
+        if (arf_cmp(t, arb_midref(lo.get())) <= 0 || arf_cmp(t, arb_midref(hi.get())) >= 0) {
+            break;
+        }
+        arf_abs(step, step);
+        // Converged to the working precision: the step is below the ball's noise.
+        arf_mul_2exp_si(tol, t, -(prec - 8));
+        arf_abs(tol, tol);
+        if (arf_cmp(step, tol) <= 0 || arb_contains_zero(v)) {
+            ok = true;
+            break;
+        }
+    }
+    arf_clear(step), arf_clear(tol);
+    return ok;
+}
+
+// Narrows an isolated root until its interval is below 2^-bits relative:
+// Newton's guess bracketed tightly and proven by the signs at both sides,
+// halving where a guess fails.
 void Narrow(Isolated& iso, slong bits)
 {
-    Rational width, mid, rel;
-    for (;;) {
-        if (iso.point) {
-            return;
-        }
-        fmpq_sub(width, iso.b, iso.a);
-        // Relative to the smaller end (a is 0 only before the first halving).
-        if (!fmpq_is_zero(iso.a)) {
-            fmpq_div(rel, width, iso.a);
-            fmpq_mul_2exp(rel, rel, static_cast<ulong>(bits));
-            if (fmpz_cmp(fmpq_numref(rel.get()), fmpq_denref(rel.get())) <= 0) {
-                return;
+    if (iso.point || NarrowEnough(iso, bits)) {
+        return;
+    }
+    const Sparse dp = Derivative(*iso.p);
+    const slong prec = bits + 32;
+    Rational mid;
+    arf_t t, side, w;
+    arf_init(t), arf_init(side), arf_init(w);
+    int failures = 0;
+    while (!iso.point && !NarrowEnough(iso, bits)) {
+        if (failures < 3 && !fmpq_is_zero(iso.a) && NewtonGuess(iso, dp, t, prec)) {
+            // A bracket of a quarter of the wanted width on either side.
+            arf_mul_2exp_si(w, t, -(bits + 2));
+            arf_abs(w, w);
+            // Each side moves an end only from strictly inside the interval.
+            const auto inside = [&iso](const arf_t x) {
+                Rational q;
+                ArfToFmpq(q, x);
+                return fmpq_cmp(iso.a, q) < 0 && fmpq_cmp(q, iso.b) < 0;
+            };
+            arf_sub(side, t, w, prec + 8, ARF_RND_DOWN);
+            if (inside(side)) {
+                Cut(iso, side, SignAt(*iso.p, side, prec));
             }
+            arf_add(side, t, w, prec + 8, ARF_RND_UP);
+            if (!iso.point && inside(side)) {
+                Cut(iso, side, SignAt(*iso.p, side, prec));
+            }
+            if (!NarrowEnough(iso, bits)) {
+                ++failures;
+            }
+            continue;
         }
         fmpq_add(mid, iso.a, iso.b);
         fmpq_div_2exp(mid, mid, 1);
-        arf_t m;
-        arf_init(m);
-        DyadicToArf(m, mid);
-        const int s = SignAt(*iso.p, m, bits + 64);
-        arf_clear(m);
-        if (s == 0) {
-            fmpq_set(iso.a, mid);
-            fmpq_set(iso.b, mid);
-            iso.point = true;
-        } else if (s == iso.signA) {
-            fmpq_set(iso.a, mid);
-        } else {
-            fmpq_set(iso.b, mid);
+        DyadicToArf(t, mid);
+        Cut(iso, t, SignAt(*iso.p, t, prec));
+        if (failures >= 3 && (++failures % 8) == 0) {
+            failures = 0;  // try Newton again once the halving has closed in
         }
     }
+    arf_clear(t), arf_clear(side), arf_clear(w);
 }
 
 // sign(root's rate − q), exactly.
