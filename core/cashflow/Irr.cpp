@@ -202,6 +202,91 @@ void EvalPiece(arb_t out, const Sparse& p, const Sparse& dp, const arb_t piece, 
     arb_clear(mid), arb_clear(at), arb_clear(slope), arb_clear(rad), arb_clear(mv);
 }
 
+constexpr int kTaylorOrder = 8;
+
+// p^(order) over the piece by its Taylor expansion at the midpoint: the
+// derivatives there are point balls, nearly exact, and only the last term's
+// bound, sup |p^(order+K)|·r^K/K!, carries the width of the piece. On high
+// degrees this settles pieces hundreds of times wider than the plain ball.
+void TaylorPiece(arb_t out, const Sparse& p, int order, const arb_t piece, slong prec)
+{
+    const int k = kTaylorOrder;
+    const int top = order + k;  // derivatives order … top − 1 at m, top bounded
+    std::vector<Ball> at(static_cast<std::size_t>(k));
+    Ball m, inv, pw, step, term, upper, upw, bound, coef;
+    arb_set_arf(m, arb_midref(piece));
+    arb_inv(inv, m, prec);
+    // The upper end, for the bound: x^j rises with x ≥ 0.
+    {
+        arf_t hi;
+        arf_init(hi);
+        arb_get_ubound_arf(hi, piece, prec);
+        arb_set_arf(upper, hi);
+        arf_clear(hi);
+    }
+    arb_one(pw);
+    arb_one(upw);
+    ulong e0 = 0;
+    for (std::size_t i = 0; i < p.e.size(); ++i) {
+        const ulong e = p.e[i];
+        if (e != e0) {
+            arb_pow_ui(step, m, e - e0, prec);
+            arb_mul(pw, pw, step, prec);
+            arb_pow_ui(step, upper, e - e0, prec);
+            arb_mul(upw, upw, step, prec);
+            e0 = e;
+        }
+        if (e < static_cast<ulong>(order)) {
+            continue;
+        }
+        // c·e(e−1)…(e−j+1)·m^(e−j)/(j − order)! for j = order … top − 1.
+        arb_set_fmpz(coef, p.c[i]);
+        for (int j = 0; j < order; ++j) {
+            arb_mul_ui(coef, coef, e - static_cast<ulong>(j), prec);
+        }
+        arb_mul(term, coef, pw, prec);
+        for (int j = 0; j < order; ++j) {
+            arb_mul(term, term, inv, prec);
+        }
+        for (int j = order; j < top && e >= static_cast<ulong>(j); ++j) {
+            const auto slot = static_cast<std::size_t>(j - order);
+            arb_add(at[slot], at[slot], term, prec);
+            // The next order: times (e − j)/(j − order + 1) and 1/m.
+            arb_mul_ui(term, term, e - static_cast<ulong>(j), prec);
+            arb_div_ui(term, term, static_cast<ulong>(j - order + 1), prec);
+            arb_mul(term, term, inv, prec);
+            arb_mul_ui(coef, coef, e - static_cast<ulong>(j), prec);
+        }
+        if (e >= static_cast<ulong>(top)) {
+            // |c|·e(e−1)…(e−top+1)·upper^(e−top)/K!: coef holds c·e…(e−top+1).
+            arb_abs(term, coef);
+            arb_mul(term, term, upw, prec);
+            Ball up;
+            arb_pow_ui(up, upper, static_cast<ulong>(top), prec);
+            arb_div(term, term, up, prec);
+            arb_add(bound, bound, term, prec);
+        }
+    }
+    // Σ at[j] t^j over |t| ≤ r, plus the bound times r^K/K!.
+    Ball t, r, acc;
+    arb_zero(t);
+    arb_add_error_mag(t, arb_radref(piece));
+    arb_zero(acc);
+    for (int j = k; j-- > 0;) {
+        arb_mul(acc, acc, t, prec);
+        arb_add(acc, acc, at[static_cast<std::size_t>(j)], prec);
+    }
+    arb_set_ui(r, 0);
+    arf_set_mag(arb_midref(r.get()), arb_radref(piece));
+    arb_pow_ui(r, r, static_cast<ulong>(k), prec);
+    arb_mul(bound, bound, r, prec);
+    Ball fact;
+    arb_fac_ui(fact, static_cast<ulong>(k), prec);
+    arb_div(bound, bound, fact, prec);
+    arb_add_error(acc, bound);
+    arb_set(out, acc);
+}
+
 // One isolated root of a polynomial on [0, 1]: an interval (a, b) with p(a),
 // p(b) of the signs given and p monotone on it, or the exact point a = b.
 struct Isolated {
@@ -236,6 +321,11 @@ struct Search {
     bool Excludes(int order, const arb_t piece)
     {
         Ball v;
+        TaylorPiece(v, p, order, piece, kSearchPrecision);
+        if (!arb_contains_zero(v)) {
+            return true;
+        }
+        // Wide pieces near 0 are settled better by the plain ball.
         EvalPiece(v, d[static_cast<std::size_t>(order)], d[static_cast<std::size_t>(order) + 1],
                   piece, kSearchPrecision);
         return !arb_contains_zero(v);
