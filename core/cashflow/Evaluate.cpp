@@ -56,9 +56,11 @@ std::string RationalText(const fmpq_t q, int digits, std::string_view sep)
                                            : std::string(kNone);
 }
 
-// Discounting at 1 + i = b/a (a, b > 0 coprime): the present value of c over
-// periods s … e is c·(B(s) − B(e + 1))/D, with B(j) = ±a^j·b^(N+1−j) and
-// D = |b − a|·b^N; at i = 0, B(j) = −j and D = 1.
+// Discounting at 1 + i = b/a (a, b > 0 coprime), D = |b − a|·b^N (1 at i = 0).
+// The running sum through period j − 1 is W_j·b^(N+1−j)/D with W_j an integer
+// (W_j itself at i = 0); a row of n periods of c from period s, with A = a^s,
+// takes it to W_(s+n) = W_s·b^n + σ·c·A·(b^n − a^n), σ the sign of b − a.
+// Each row costs a few products of a running value by small powers.
 class Discount {
 public:
     Discount(const fmpq_t onePlusRate, long last) : last_(last)
@@ -70,50 +72,76 @@ public:
             fmpz_one(d_);
             return;
         }
-        fmpz_sub(d_, b_, a_);
-        sign_ = fmpz_sgn(d_);
-        fmpz_abs(d_, d_);
-        Integer bn;
-        fmpz_pow_ui(bn, b_, static_cast<ulong>(last));
-        fmpz_mul(d_, d_, bn);
+        fmpz_sub(gap_, b_, a_);
+        sign_ = fmpz_sgn(gap_);
+        fmpz_abs(gap_, gap_);
+        fmpz_pow_ui(d_, b_, static_cast<ulong>(last));
+        fmpz_mul(d_, d_, gap_);
     }
 
-    void B(fmpz_t out, long j) const
+    // The running state at a row's start: W and A = a^s.
+    struct State {
+        Integer w, a;
+        State() { fmpz_one(a); }
+    };
+
+    // W after the first n periods of a row of c from the state's start.
+    void After(fmpz_t out, const State& at, const fmpz_t c, long n) const
     {
         if (flat_) {
-            fmpz_set_si(out, -j);
+            fmpz_set(out, at.w);
+            fmpz_addmul_ui(out, c, static_cast<ulong>(n));
             return;
         }
-        Integer t;
-        fmpz_pow_ui(out, a_, static_cast<ulong>(j));
-        fmpz_pow_ui(t, b_, static_cast<ulong>(last_ + 1 - j));
-        fmpz_mul(out, out, t);
+        Integer bn, an, t;
+        fmpz_pow_ui(bn, b_, static_cast<ulong>(n));
+        fmpz_pow_ui(an, a_, static_cast<ulong>(n));
+        fmpz_sub(t, bn, an);
+        fmpz_mul(t, t, at.a);
+        fmpz_mul(t, t, c);
         if (sign_ < 0) {
-            fmpz_neg(out, out);
+            fmpz_neg(t, t);
+        }
+        fmpz_mul(out, at.w, bn);
+        fmpz_add(out, out, t);
+    }
+
+    // Moves the state over a whole row.
+    void Advance(State& at, const fmpz_t c, long n) const
+    {
+        After(at.w, at, c, n);
+        if (!flat_) {
+            Integer an;
+            fmpz_pow_ui(an, a_, static_cast<ulong>(n));
+            fmpz_mul(at.a, at.a, an);
         }
     }
 
-    // The present value of 1 at period k, over D.
-    void Unit(fmpz_t out, long k) const
+    // (−sum through k − 1) / (c's present value at k), from W_k and a^k:
+    // −W_k·b / (c·a^k·|b − a|), or −W_k / c at i = 0.
+    void Fraction(fmpq_t out, const fmpz_t wk, const fmpz_t c, const fmpz_t ak) const
     {
-        if (flat_) {
-            fmpz_one(out);
-            return;
+        Integer num, den;
+        fmpz_neg(num, wk);
+        fmpz_set(den, c);
+        if (!flat_) {
+            fmpz_mul(num, num, b_);
+            fmpz_mul(den, den, ak);
+            fmpz_mul(den, den, gap_);
         }
-        Integer t;
-        fmpz_pow_ui(out, a_, static_cast<ulong>(k));
-        fmpz_pow_ui(t, b_, static_cast<ulong>(last_ - k));
-        fmpz_mul(out, out, t);
-        fmpz_sub(t, b_, a_);
-        fmpz_abs(t, t);
-        fmpz_mul(out, out, t);
+        fmpq_set_fmpz_frac(out, num, den);
+    }
+
+    void PowerOfA(fmpz_t out, long k) const
+    {
+        fmpz_pow_ui(out, a_, static_cast<ulong>(flat_ ? 0 : k));
     }
 
     const fmpz* D() const { return d_; }
     bool Flat() const { return flat_; }
 
 private:
-    Integer a_, b_, d_;
+    Integer a_, b_, d_, gap_;
     long last_;
     bool flat_ = false;
     int sign_ = 1;
@@ -121,22 +149,23 @@ private:
 
 enum class Part { All, Receipts, Payments };
 
-// Σ c·(B(s) − B(e + 1)) over the rows of a part: the present value times D.
+long RowEnd(const IntFlow& flow, std::size_t r)
+{
+    return r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
+}
+
+// The present value of a part's rows, times D.
 void PresentNumerator(fmpz_t out, const IntFlow& flow, const Discount& d, Part part)
 {
-    fmpz_zero(out);
-    Integer bs, be, t;
+    Discount::State at;
+    Integer zero;
     for (std::size_t r = 0; r < flow.amount.size(); ++r) {
         const int s = fmpz_sgn(flow.amount[r]);
-        if (s == 0 || (part == Part::Receipts && s < 0) || (part == Part::Payments && s > 0)) {
-            continue;
-        }
-        const long next = r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
-        d.B(bs, flow.start[r]);
-        d.B(be, next);
-        fmpz_sub(t, bs, be);
-        fmpz_addmul(out, flow.amount[r], t);
+        const bool in = s != 0 && !(part == Part::Receipts && s < 0) &&
+                        !(part == Part::Payments && s > 0);
+        d.Advance(at, in ? flow.amount[r].get() : zero.get(), RowEnd(flow, r) - flow.start[r]);
     }
+    fmpz_set(out, at.w);
 }
 
 void ScaleByTen(fmpq_t q, long scale)
@@ -178,41 +207,29 @@ struct Payback {
 Payback FindPayback(const IntFlow& flow, const Discount& d)
 {
     Payback p;
-    Integer before, end, bs, bk, t, unit;
+    Discount::State at;
+    Integer end, t, ak;
     for (std::size_t r = 0; r < flow.amount.size(); ++r) {
         const fmpz* c = flow.amount[r];
         const long s = flow.start[r];
-        const long next = r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
-        d.B(bs, s);
-        d.B(t, next);
-        fmpz_sub(t, bs, t);
-        fmpz_set(end, before);
-        fmpz_addmul(end, c, t);
-        if (!p.found && fmpz_sgn(c) > 0 && fmpz_sgn(before) < 0 && fmpz_sgn(end) >= 0) {
-            // The least k in [s, next − 1] whose sum is not below 0.
-            long lo = s, hi = next - 1;
+        const long n = RowEnd(flow, r) - s;
+        d.After(end, at, c, n);
+        if (!p.found && fmpz_sgn(c) > 0 && fmpz_sgn(at.w) < 0 && fmpz_sgn(end) >= 0) {
+            // The least m in [1, n] whose sum through s + m − 1 is not below 0.
+            long lo = 1, hi = n;
             while (lo < hi) {
                 const long mid = lo + (hi - lo) / 2;
-                d.B(bk, mid + 1);
-                fmpz_sub(t, bs, bk);
-                fmpz_mul(t, t, c);
-                fmpz_add(t, t, before);
+                d.After(t, at, c, mid);
                 if (fmpz_sgn(t) >= 0) {
                     hi = mid;
                 } else {
                     lo = mid + 1;
                 }
             }
-            const long k = lo;
-            // The sum through k − 1, and the discounted amount of period k.
-            d.B(bk, k);
-            fmpz_sub(t, bs, bk);
-            fmpz_mul(t, t, c);
-            fmpz_add(t, t, before);
-            fmpz_neg(t, t);
-            d.Unit(unit, k);
-            fmpz_mul(unit, unit, c);
-            fmpq_set_fmpz_frac(p.value, t, unit);
+            const long k = s + lo - 1;  // the period of the recovery
+            d.After(t, at, c, lo - 1);  // W_k: the sum through k − 1
+            d.PowerOfA(ak, k);
+            d.Fraction(p.value, t, c, ak);
             fmpq_add_si(p.value, p.value, k - 1);
             p.found = true;
         } else if (p.found && fmpz_sgn(end) < 0) {
@@ -221,7 +238,7 @@ Payback FindPayback(const IntFlow& flow, const Discount& d)
         if (fmpz_sgn(end) < 0) {
             p.everNegative = true;
         }
-        fmpz_swap(before, end);
+        d.Advance(at, c, n);
     }
     return p;
 }
