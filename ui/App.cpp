@@ -125,8 +125,7 @@ void App::ShowGeneralHelp() { HelpWindow().ShowGeneralHelp(); }
 void App::ShowValueHelp() { Help2Window().ShowValueHelp(); }
 void App::ShowPaybackHelp() { Help2Window().ShowPaybackHelp(); }
 void App::ShowRateHelp() { Help2Window().ShowRateHelp(); }
-// The cash-flow window's own help texts are still to come; until then the general help.
-void App::ShowCashFlowHelp() { ShowGeneralHelp(); }
+void App::ShowCashFlowHelp() { Help2Window().ShowCashFlowHelp(); }
 
 void App::RunCalculation() { core::Calculate(m_state, CurrentMode(), *this, DecimalSeparator()); }
 

@@ -68,4 +68,9 @@ void frmHelp2::ShowRateHelp()
               h.CommTextR());
 }
 
+void frmHelp2::ShowCashFlowHelp()
+{
+    ShowTexts(m_help.FuncTextF(), m_help.FormTextF(), m_help.CommTextF());
+}
+
 }  // namespace orvanta::ui

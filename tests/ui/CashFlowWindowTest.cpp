@@ -22,6 +22,7 @@
 #include "GuiTest.h"
 #include "ui/CashFlowDialogs.h"
 #include "ui/CashFlowPictures.h"
+#include "ui/HelpText.h"
 #include "ui/frmCashFlow.h"
 
 using namespace orvanta;
@@ -213,6 +214,18 @@ private slots:
         QVERIFY(calc->isDefault());
         // Asked again, the same window comes to the front.
         QCOMPARE(open(), w);
+        // ヘルプ: the context help with the window's own texts, by the button and by F1.
+        GuiSession::click(w, "cmdHelp");
+        QVERIFY(help2() && help2()->isVisible());
+        QCOMPARE(GuiSession::find<QPlainTextEdit>(help2(), "txtForm")->toPlainText(),
+                 DisplayText(s->help.FormTextF()));
+        help2()->close();
+        GuiSession::settle();
+        QVERIFY(!help2());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F1);
+        QVERIFY(help2() && help2()->isVisible());
     }
 
     void itsMenusHaveTheStandardShortcuts()
