@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <set>
 #include <variant>
@@ -70,16 +69,6 @@ constexpr Window::Frame kFrame{"frmCashFlow", kCaption, true, 1200, 900, 11400, 
 QString Text(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// Whether a rate read exactly lies above −1: a negative one must be less
-// than 1 in size, that is have no more digits than places after the point.
-bool AboveMinusOne(const cf::Decimal& rate)
-{
-    if (rate.digits >= 0) return true;
-    int digits = 0;
-    for (std::int64_t d = rate.digits; d != 0; d /= 10) ++digits;
-    return digits + rate.exponent <= 0;
 }
 
 // The table: Enter moves to the cell below, Delete empties the selected
@@ -437,7 +426,7 @@ void frmCashFlow::OnCalc()
     cf::Rates rates;
     for (const RateField& f : fields) {
         const auto value = cf::ReadRate(f.field->text().toStdString(), m_separator);
-        if (!value || !AboveMinusOne(*value)) {
+        if (!value || !cf::IsAboveMinusOne(*value)) {
             Refuse(f.message, f.field);
             return;
         }
