@@ -18,7 +18,8 @@ CashFlowDialogs::Answer SystemCashFlowDialogs::AskSave(QWidget* parent)
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
                     QStringLiteral("変更を保存しますか？"), QMessageBox::NoButton, parent);
     QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);

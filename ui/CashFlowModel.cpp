@@ -78,8 +78,8 @@ QVariant CashFlowModel::data(const QModelIndex& index, int role) const
                 default: return {};
             }
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(index.column() == kPeriods ? Qt::AlignCenter
-                                                                  : Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant::fromValue(
+                index.column() == kPeriods ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
         default: return {};
     }
 }
@@ -204,8 +204,8 @@ std::vector<FlowTexts> CashFlowModel::TextsOf(const std::vector<core::cashflow::
     std::vector<FlowTexts> texts;
     texts.reserve(rows.size());
     for (const cf::Row& row : rows) {
-        texts.push_back({FromUtf8(cf::DecimalToText(row.amount, m_separator)),
-                         QString::number(row.count)});
+        texts.push_back(
+            {FromUtf8(cf::DecimalToText(row.amount, m_separator)), QString::number(row.count)});
     }
     return texts;
 }

@@ -143,11 +143,13 @@ FlowPicture::FlowPicture(QWidget* parent) : CashFlowPicture(parent)
 void FlowPicture::SetRows(std::vector<cf::Row> rows)
 {
     m_rows = std::move(rows);
-    QString description = QStringLiteral("キャッシュフロー図。上向きの矢印が収入、下向きの矢印が支出です。");
+    QString description =
+        QStringLiteral("キャッシュフロー図。上向きの矢印が収入、下向きの矢印が支出です。");
     if (!m_rows.empty()) {
-        description += QStringLiteral("期 %1 の %2 行の金額を示します。")
-                           .arg(Text(cf::PeriodsText(0, static_cast<int>(cf::TotalPeriods(m_rows)))))
-                           .arg(m_rows.size());
+        description +=
+            QStringLiteral("期 %1 の %2 行の金額を示します。")
+                .arg(Text(cf::PeriodsText(0, static_cast<int>(cf::TotalPeriods(m_rows)))))
+                .arg(m_rows.size());
     }
     setAccessibleDescription(description);
     update();
@@ -214,7 +216,8 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
             const qreal direction = receipt ? -1 : 1;
             const QPointF tip(x, axisY + direction * length);
             p.setPen(QPen(colour, std::clamp(step * 0.25, 0.6, 2.0), Qt::SolidLine, Qt::FlatCap));
-            p.drawLine(QPointF(x, axisY), tip - QPointF(0, direction * std::min(head, length) * 0.8));
+            p.drawLine(QPointF(x, axisY),
+                       tip - QPointF(0, direction * std::min(head, length) * 0.8));
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
             DrawArrowHead(p, tip, direction, std::min(head, length));
@@ -364,9 +367,13 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
 
     QPainterPath curve;
     for (int k = 0; k < samples; ++k) {
-        const QPointF point(plot.left() + plot.width() * k / (samples - 1),
-                            yOf(std::isfinite(values[k]) ? values[k] : (values[k] > 0 ? vhi : vlo)));
-        if (k == 0) curve.moveTo(point); else curve.lineTo(point);
+        const QPointF point(
+            plot.left() + plot.width() * k / (samples - 1),
+            yOf(std::isfinite(values[k]) ? values[k] : (values[k] > 0 ? vhi : vlo)));
+        if (k == 0)
+            curve.moveTo(point);
+        else
+            curve.lineTo(point);
     }
     p.save();
     p.setClipRect(area);
@@ -383,9 +390,10 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     const QString rateLabel = QStringLiteral("i = %1").arg(m_rateText);
     p.setPen(kRateMark);
     const qreal rateWidth = metrics.horizontalAdvance(rateLabel);
-    p.drawText(QPointF(std::clamp(rateX - rateWidth / 2, area.left() + 2, area.right() - rateWidth - 2),
-                       area.bottom() - metrics.descent() - 2),
-               rateLabel);
+    p.drawText(
+        QPointF(std::clamp(rateX - rateWidth / 2, area.left() + 2, area.right() - rateWidth - 2),
+                area.bottom() - metrics.descent() - 2),
+        rateLabel);
 
     // Each rate of return: a ring on the zero line, its text above, or below
     // when the one before took the place above.
@@ -400,8 +408,7 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
         const qreal width = metrics.horizontalAdvance(label);
         const qreal left = std::clamp(x - width / 2, area.left() + 2, area.right() - width - 2);
         if (left <= lastRight[above ? 0 : 1] + 3) above = !above;
-        const qreal y = above ? area.top() + metrics.ascent() + 2
-                              : zeroY + 8 + metrics.ascent();
+        const qreal y = above ? area.top() + metrics.ascent() + 2 : zeroY + 8 + metrics.ascent();
         p.drawText(QPointF(left, y), label);
         p.drawLine(QPointF(x, above ? y + metrics.descent() + 1 : zeroY + 5),
                    QPointF(x, above ? zeroY - 5 : y - metrics.ascent()));

@@ -186,11 +186,9 @@ const ControlRow<frmCashFlow::Ui> frmCashFlow::kRows[] = {
      "txtPi"},
     {"txtPi", Kind::Edit, nullptr, nullptr, 7560, 4380, 3600, 270, 21, kPlain, &Ui::txtPi},
     {"lblNote", Kind::Label, nullptr, nullptr, 5640, 4740, 5520, 495, -1, kPlain, &Ui::lblNote},
-    {"cmdCalc", Kind::Button, "計　算", nullptr, 5640, 5340, 1695, 375, 22, kDefault,
-     &Ui::cmdCalc},
+    {"cmdCalc", Kind::Button, "計　算", nullptr, 5640, 5340, 1695, 375, 22, kDefault, &Ui::cmdCalc},
     {"cmdHelp", Kind::Button, "ヘルプ", nullptr, 7560, 5340, 1695, 375, 23, kPlain, &Ui::cmdHelp},
-    {"cmdClose", Kind::Button, "閉じる", nullptr, 9480, 5340, 1695, 375, 24, kPlain,
-     &Ui::cmdClose},
+    {"cmdClose", Kind::Button, "閉じる", nullptr, 9480, 5340, 1695, 375, 24, kPlain, &Ui::cmdClose},
     {"fraFlow", Kind::Frame, "キャッシュフロー図", nullptr, 120, 5880, 5520, 2400, -1, kPlain,
      &Ui::fraFlow},
     {"fraProfile", Kind::Frame, "正味現価の図", nullptr, 5760, 5880, 5520, 2400, -1, kPlain,
@@ -235,14 +233,17 @@ frmCashFlow::frmCashFlow(Messages& messages, CashFlowDialogs& dialogs, Requests&
     // The rates and the results in tab order, each named by its label.
     for (const ControlRow<Ui>& row : kRows) {
         if (row.buddy)
-            m_fields.push_back({AllControls().Get<QLabel>(row.name), AllControls().Get<QWidget>(row.buddy)});
+            m_fields.push_back(
+                {AllControls().Get<QLabel>(row.name), AllControls().Get<QWidget>(row.buddy)});
     }
-    for (std::size_t k = kRateFields; k < m_fields.size(); ++k) SetText(m_fields[k].second, {}, true);
+    for (std::size_t k = kRateFields; k < m_fields.size(); ++k)
+        SetText(m_fields[k].second, {}, true);
     m_ui.txtIrr->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_ui.txtIrr->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_ui.lblNote->setWordWrap(true);
     m_ui.lblNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (QLineEdit* rate : {m_ui.txtRate, m_ui.txtFinance, m_ui.txtReinvest}) rate->setText(rateText);
+    for (QLineEdit* rate : {m_ui.txtRate, m_ui.txtFinance, m_ui.txtReinvest})
+        rate->setText(rateText);
     // Ctrl+C in a field without a selection copies the whole window, as in
     // the calculation windows.
     for (QWidget* field : AllControls().FocusOrder()) {
@@ -363,8 +364,10 @@ void frmCashFlow::ConnectMenu()
     connect(MenuCommand("mnuFileSave"), &QAction::triggered, this, [this] { Save(); });
     connect(MenuCommand("mnuFileSaveAs"), &QAction::triggered, this, [this] { SaveAs(); });
     connect(MenuCommand("mnuFileClose"), &QAction::triggered, this, &QWidget::close);
-    connect(MenuCommand("mnuEditUndo"), &QAction::triggered, &m_model->History(), &QUndoStack::undo);
-    connect(MenuCommand("mnuEditRedo"), &QAction::triggered, &m_model->History(), &QUndoStack::redo);
+    connect(MenuCommand("mnuEditUndo"), &QAction::triggered, &m_model->History(),
+            &QUndoStack::undo);
+    connect(MenuCommand("mnuEditRedo"), &QAction::triggered, &m_model->History(),
+            &QUndoStack::redo);
     connect(MenuCommand("mnuEditCopyAll"), &QAction::triggered, this, &frmCashFlow::CopyAll);
     connect(MenuCommand("mnuHelpHelp"), &QAction::triggered, this,
             [this] { m_requests.ShowCashFlowHelp(); });
@@ -395,7 +398,8 @@ void frmCashFlow::Refuse(std::string_view message, QWidget* focus)
 void frmCashFlow::RefuseCell(const CellRefusal& refusal)
 {
     // Rows count from 1, as the table shows them.
-    const QString text = QStringLiteral("%1 行目の%2").arg(refusal.row + 1).arg(Text(refusal.message));
+    const QString text =
+        QStringLiteral("%1 行目の%2").arg(refusal.row + 1).arg(Text(refusal.message));
     m_messages.ShowError(text);
     m_grid->setCurrentIndex(m_model->index(refusal.row, refusal.column));
     m_grid->setFocus(Qt::OtherFocusReason);
@@ -646,7 +650,8 @@ void frmCashFlow::ClearCells()
     }
     last = std::min(last, static_cast<int>(m_model->Rows().size()) - 1);
     if (last < first) return;
-    std::vector<FlowTexts> rows(m_model->Rows().begin() + first, m_model->Rows().begin() + last + 1);
+    std::vector<FlowTexts> rows(m_model->Rows().begin() + first,
+                                m_model->Rows().begin() + last + 1);
     for (const QModelIndex& index : selected) {
         if (index.row() > last) continue;
         FlowTexts& texts = rows[index.row() - first];
@@ -681,8 +686,8 @@ void frmCashFlow::Paste()
     // The table as it would be, within the limits, before anything changes.
     const auto before = m_model->Read();
     if (const auto* current = std::get_if<std::vector<cf::Row>>(&before)) {
-        std::vector<cf::Row> after(current->begin(),
-                                   current->begin() + std::min<std::size_t>(first, current->size()));
+        std::vector<cf::Row> after(
+            current->begin(), current->begin() + std::min<std::size_t>(first, current->size()));
         after.insert(after.end(), rows.begin(), rows.end());
         if (first + static_cast<int>(rows.size()) < static_cast<int>(current->size()))
             after.insert(after.end(), current->begin() + first + rows.size(), current->end());
@@ -694,9 +699,9 @@ void frmCashFlow::Paste()
     m_model->Splice(first, replaced, m_model->TextsOf(rows), QStringLiteral("貼り付け"));
     m_grid->setCurrentIndex(m_model->index(first, CashFlowModel::kAmount));
     m_grid->selectionModel()->select(
-        QItemSelection(m_model->index(first, CashFlowModel::kAmount),
-                       m_model->index(first + static_cast<int>(rows.size()) - 1,
-                                      CashFlowModel::kCount)),
+        QItemSelection(
+            m_model->index(first, CashFlowModel::kAmount),
+            m_model->index(first + static_cast<int>(rows.size()) - 1, CashFlowModel::kCount)),
         QItemSelectionModel::ClearAndSelect);
 }
 
@@ -721,7 +726,8 @@ QString frmCashFlow::CopyText() const
             for (qsizetype k = 0; k < lines.size(); ++k)
                 text += (k == 0 ? label->text() : QString()) + QLatin1Char('\t') + lines[k] + end;
         } else {
-            text += label->text() + QLatin1Char('\t') + static_cast<QLineEdit*>(field)->text() + end;
+            text +=
+                label->text() + QLatin1Char('\t') + static_cast<QLineEdit*>(field)->text() + end;
         }
     }
     return text;
@@ -745,7 +751,7 @@ QString frmCashFlow::SelectedCellsText() const
         for (int c = left; c <= right; ++c) {
             const QModelIndex index = m_model->index(r, c);
             cells << (m_grid->selectionModel()->isSelected(index) ? index.data().toString()
-                                                                   : QString());
+                                                                  : QString());
         }
         text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     }

@@ -157,10 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RateTextTest, AboveMinusOneUpToTheEdge)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"0", true},           {"5", true},           {"-0.5", true},
-        {"-0.999999999999999", true}, {"-1", false},  {"-1.00000000000001", false},
-        {"-1E-99", true},      {"-1E+99", false},     {"-10", false},
-        {"-0.1E+1", false},    {"-9.99E-1", true},
+        {"0", true},        {"5", true},
+        {"-0.5", true},     {"-0.999999999999999", true},
+        {"-1", false},      {"-1.00000000000001", false},
+        {"-1E-99", true},   {"-1E+99", false},
+        {"-10", false},     {"-0.1E+1", false},
+        {"-9.99E-1", true},
     };
     for (const auto& [text, above] : cases) {
         const auto rate = ReadRate(text);

@@ -3,18 +3,18 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <deque>
@@ -64,7 +64,8 @@ QStringList TableTexts(const QTableView* grid)
     const QAbstractItemModel* model = grid->model();
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
         rows << cells.join(QStringLiteral(" | "));
     }
     return rows;
@@ -248,11 +249,11 @@ private slots:
                         }));
         // The platform's own keys, where it has them.
         const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
-            {"mnuFileNew", QKeySequence::New},       {"mnuFileOpen", QKeySequence::Open},
-            {"mnuFileSave", QKeySequence::Save},     {"mnuFileSaveAs", QKeySequence::SaveAs},
-            {"mnuFileClose", QKeySequence::Close},   {"mnuEditUndo", QKeySequence::Undo},
-            {"mnuEditRedo", QKeySequence::Redo},     {"mnuEditCopy", QKeySequence::Copy},
-            {"mnuEditPaste", QKeySequence::Paste},   {"mnuHelpHelp", QKeySequence::HelpContents},
+            {"mnuFileNew", QKeySequence::New},     {"mnuFileOpen", QKeySequence::Open},
+            {"mnuFileSave", QKeySequence::Save},   {"mnuFileSaveAs", QKeySequence::SaveAs},
+            {"mnuFileClose", QKeySequence::Close}, {"mnuEditUndo", QKeySequence::Undo},
+            {"mnuEditRedo", QKeySequence::Redo},   {"mnuEditCopy", QKeySequence::Copy},
+            {"mnuEditPaste", QKeySequence::Paste}, {"mnuHelpHelp", QKeySequence::HelpContents},
         };
         for (const auto& [name, key] : keys)
             QCOMPARE(w->MenuCommand(name)->shortcuts(), QKeySequence::keyBindings(key));
@@ -271,14 +272,14 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(order, (QStringList{"grdFlow", "txtRate", "txtFinance", "txtReinvest", "txtNpv",
-                                     "txtNav", "txtNfv", "txtIrr", "txtMirr", "txtPayback",
-                                     "txtDiscPayback", "txtPi", "cmdCalc", "cmdHelp", "cmdClose",
-                                     "grdFlow"}));
+        QCOMPARE(order,
+                 (QStringList{"grdFlow", "txtRate", "txtFinance", "txtReinvest", "txtNpv", "txtNav",
+                              "txtNfv", "txtIrr", "txtMirr", "txtPayback", "txtDiscPayback",
+                              "txtPi", "cmdCalc", "cmdHelp", "cmdClose", "grdFlow"}));
         // A screen reader reads each field by its caption, each picture by its frame's.
         const std::pair<const char*, const char*> names[] = {
-            {"txtRate", "利率（i）"},       {"txtReinvest", "再投資利率"},
-            {"txtIrr", "内部収益率"},       {"txtDiscPayback", "割引回収期間"},
+            {"txtRate", "利率（i）"},          {"txtReinvest", "再投資利率"},
+            {"txtIrr", "内部収益率"},          {"txtDiscPayback", "割引回収期間"},
             {"picFlow", "キャッシュフロー図"}, {"picProfile", "正味現価の図"},
         };
         for (const auto& [name, caption] : names)
@@ -288,8 +289,9 @@ private slots:
         QCOMPARE(table->tableInterface()->columnCount(), 3);
         QAccessibleInterface* header = table->tableInterface()->cellAt(0, 1);
         QVERIFY(header);
-        QCOMPARE(header->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
-                 QStringLiteral("金額"));
+        QCOMPARE(
+            header->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+            QStringLiteral("金額"));
     }
 
     // Typed cells, Enter moving down as in a spreadsheet; the amounts shown
@@ -356,8 +358,8 @@ private slots:
                  (QStringList{"0 | -100 | ", "1 |  | ", "2 | 230 | ", " |  | "}));
         // Pasting a block is one step however many rows it fills.
         pasteAtTop(w, QStringLiteral("金額\t回数\r\n-7\t1\r\n8\t2\r\n9\t1\r\n10\t1\r\n"));
-        QCOMPARE(TableTexts(grid(w)), (QStringList{"0 | -7 | 1", "1–2 | 8 | 2", "3 | 9 | 1",
-                                                   "4 | 10 | 1", " |  | "}));
+        QCOMPARE(TableTexts(grid(w)),
+                 (QStringList{"0 | -7 | 1", "1–2 | 8 | 2", "3 | 9 | 1", "4 | 10 | 1", " |  | "}));
         grid(w)->setFocus();
         grid(w)->setCurrentIndex(model(w)->index(0, 1));
         grid(w)->selectionModel()->select(
@@ -395,15 +397,16 @@ private slots:
         QTest::addColumn<QStringList>("table");  // empty: left as it was
         QTest::addColumn<QString>("message");
         QTest::newRow("one column, over the second row")
-            << "500\r\n600\r\n" << QStringList{"0 | -1000 | ", "1 | 500 | 1", "2 | 600 | 1", " |  | "}
-            << "";
+            << "500\r\n600\r\n"
+            << QStringList{"0 | -1000 | ", "1 | 500 | 1", "2 | 600 | 1", " |  | "} << "";
         QTest::newRow("two columns with a header, as a spreadsheet copies them")
             << "金額\t回数\n\"1,200\"\t3\n△50\t1\n"
             << QStringList{"0 | -1000 | ", "1–3 | 1200 | 3", "4 | -50 | 1", " |  | "} << "";
-        QTest::newRow("a bad amount") << "500\r\nabc\r\n" << QStringList{}
-                                      << "2 行目: 金額が数値ではありません。";
-        QTest::newRow("a bad count") << "500\t2\r\n600\t10000\r\n" << QStringList{}
-                                     << "2 行目: 回数は 1 から 9999 までの整数です。";
+        QTest::newRow("a bad amount") << "500\r\nabc\r\n"
+                                      << QStringList{} << "2 行目: 金額が数値ではありません。";
+        QTest::newRow("a bad count")
+            << "500\t2\r\n600\t10000\r\n"
+            << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
     }
     void pasteFillsFromTheCurrentRowOrRefusesAll()
     {
@@ -441,24 +444,47 @@ private slots:
         QTest::addColumn<QString>("reinvest");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");  // a field, or "row,column" of the table
-        QTest::newRow("an empty table") << "" << "0.1" << "0.1" << "0.1"
-                                        << "1 行目の金額が数値ではありません。" << "0,1";
-        QTest::newRow("a bad amount on row 3")
-            << "-100\r\n50\r\nx\r\n" << "0.1" << "0.1" << "0.1"
-            << "3 行目の金額が数値ではありません。" << "2,1";
-        QTest::newRow("a count of 0 on row 5")
-            << "-100\r\n50\r\n50\r\n50\r\n50\t0\r\n" << "0.1" << "0.1" << "0.1"
-            << "5 行目の回数は 1 から 9999 までの整数です。" << "4,2";
-        QTest::newRow("the rate at -1") << "-100\r\n230\r\n" << "-1" << "0.1" << "0.1"
-                                        << "利率は -1 より大きい値です。" << "txtRate";
-        QTest::newRow("a finance rate below -1") << "-100\r\n230\r\n" << "0.1" << "-1.5" << "0.1"
+        QTest::newRow("an empty table") << ""
+                                        << "0.1"
+                                        << "0.1"
+                                        << "0.1"
+                                        << "1 行目の金額が数値ではありません。"
+                                        << "0,1";
+        QTest::newRow("a bad amount on row 3") << "-100\r\n50\r\nx\r\n"
+                                               << "0.1"
+                                               << "0.1"
+                                               << "0.1"
+                                               << "3 行目の金額が数値ではありません。"
+                                               << "2,1";
+        QTest::newRow("a count of 0 on row 5") << "-100\r\n50\r\n50\r\n50\r\n50\t0\r\n"
+                                               << "0.1"
+                                               << "0.1"
+                                               << "0.1"
+                                               << "5 行目の回数は 1 から 9999 までの整数です。"
+                                               << "4,2";
+        QTest::newRow("the rate at -1") << "-100\r\n230\r\n"
+                                        << "-1"
+                                        << "0.1"
+                                        << "0.1"
+                                        << "利率は -1 より大きい値です。"
+                                        << "txtRate";
+        QTest::newRow("a finance rate below -1") << "-100\r\n230\r\n"
+                                                 << "0.1"
+                                                 << "-1.5"
+                                                 << "0.1"
                                                  << "借入利率は -1 より大きい値です。"
                                                  << "txtFinance";
-        QTest::newRow("a reinvestment rate not a number")
-            << "-100\r\n230\r\n" << "0.1" << "0.1" << "abc"
-            << "再投資利率は -1 より大きい値です。" << "txtReinvest";
+        QTest::newRow("a reinvestment rate not a number") << "-100\r\n230\r\n"
+                                                          << "0.1"
+                                                          << "0.1"
+                                                          << "abc"
+                                                          << "再投資利率は -1 より大きい値です。"
+                                                          << "txtReinvest";
         QTest::newRow("more than 10,000 periods")
-            << "-100\t9999\r\n230\t2\r\n" << "0.1" << "0.1" << "0.1"
+            << "-100\t9999\r\n230\t2\r\n"
+            << "0.1"
+            << "0.1"
+            << "0.1"
             << QString::fromUtf8(core::cashflow::kTooManyPeriods.data(),
                                  qsizetype(core::cashflow::kTooManyPeriods.size()))
             << "grdFlow";
@@ -513,9 +539,9 @@ private slots:
         QTest::keyClick(GuiSession::find(w, "txtRate"), Qt::Key_Return);  // the default button
         QCOMPARE(s->messages.texts(), QStringList{});
         const std::pair<const char*, const char*> expected[] = {
-            {"txtNpv", "-0.6802721088"},   {"txtNav", "-0.3658536585"},
-            {"txtNfv", "-0.75"},           {"txtMirr", "0.04837335"},
-            {"txtPayback", "0.4347826"},   {"txtDiscPayback", "0.4565217"},
+            {"txtNpv", "-0.6802721088"}, {"txtNav", "-0.3658536585"},
+            {"txtNfv", "-0.75"},         {"txtMirr", "0.04837335"},
+            {"txtPayback", "0.4347826"}, {"txtDiscPayback", "0.4565217"},
             {"txtPi", "0.996904"},
         };
         for (const auto& [field, text] : expected)
@@ -533,8 +559,10 @@ private slots:
     {
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("irr");
-        QTest::newRow("no sign change") << "100\r\n50\r\n" << "なし";
-        QTest::newRow("every amount 0") << "0\r\n0\t3\r\n" << "すべての利率";
+        QTest::newRow("no sign change") << "100\r\n50\r\n"
+                                        << "なし";
+        QTest::newRow("every amount 0") << "0\r\n0\t3\r\n"
+                                        << "すべての利率";
     }
     void noRateAndEveryRate()
     {
@@ -569,7 +597,8 @@ private slots:
         int zeroRow = -1;
         for (int y = 0; y < image.height() && zeroRow < 0; ++y) {
             int grey = 0;
-            for (int x = 0; x < image.width(); ++x) grey += image.pixel(x, y) == qRgb(128, 128, 128);
+            for (int x = 0; x < image.width(); ++x)
+                grey += image.pixel(x, y) == qRgb(128, 128, 128);
             if (grey > image.width() / 2) zeroRow = y;
         }
         QVERIFY2(zeroRow > 0, "no zero line");
@@ -669,10 +698,11 @@ private slots:
         const QStringList lines = CrLfLines(block);
         QCOMPARE(lines.mid(0, 5), (QStringList{"金額\t回数", "-100\t1", "230\t1", "-132\t1", ""}));
         QStringList fields;
-        for (const char* name : {"txtRate", "txtFinance", "txtReinvest", "txtNpv", "txtNav",
-                                 "txtNfv"})
-            fields << GuiSession::find<QLabel>(w, qPrintable(QString::fromLatin1(name).replace(
-                                                          QStringLiteral("txt"), QStringLiteral("lbl"))))
+        for (const char* name :
+             {"txtRate", "txtFinance", "txtReinvest", "txtNpv", "txtNav", "txtNfv"})
+            fields << GuiSession::find<QLabel>(
+                          w, qPrintable(QString::fromLatin1(name).replace(QStringLiteral("txt"),
+                                                                          QStringLiteral("lbl"))))
                               ->text() +
                           QLatin1Char('\t') + GuiSession::text(w, name);
         QCOMPARE(lines.mid(5, 6), fields);
@@ -704,8 +734,9 @@ private slots:
         QVERIFY(w);
         pasteAtTop(w, QStringLiteral("-100\t1\r\n230\t2\r\n-132\t1\r\n"));
         grid(w)->setFocus();
-        grid(w)->selectionModel()->select(QItemSelection(model(w)->index(1, 0), model(w)->index(2, 1)),
-                                          QItemSelectionModel::ClearAndSelect);
+        grid(w)->selectionModel()->select(
+            QItemSelection(model(w)->index(1, 0), model(w)->index(2, 1)),
+            QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(grid(w), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(Clipboard(), QStringLiteral("1–2\t230\r\n3\t-132\r\n"));
         // In a field with a selection, the field's own copy.
@@ -807,9 +838,9 @@ private slots:
         QTest::keyClick(grid(w), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(s->messages.texts(), QStringList{});
         QCOMPARE(m_dialogs.suggestedSave, QStringLiteral("キャッシュフロー.csv"));
-        QCOMPARE(FileBytes(file),
-                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("金額,回数\r\n").toUtf8() +
-                     "-1000000,1\r\n0.0000003,2\r\n-500,1\r\n");
+        QCOMPARE(FileBytes(file), QByteArray("\xEF\xBB\xBF") +
+                                      QStringLiteral("金額,回数\r\n").toUtf8() +
+                                      "-1000000,1\r\n0.0000003,2\r\n-500,1\r\n");
         QCOMPARE(w->windowTitle(), QStringLiteral("設備計画.csv[*] - キャッシュフロー"));
         QCOMPARE(w->windowHandle()->title(), QStringLiteral("設備計画.csv - キャッシュフロー"));
         QVERIFY(!w->isWindowModified());
@@ -839,15 +870,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("table");  // empty: refused, the table as it was
         QTest::addColumn<QString>("message");
-        const QStringList plant{"0 | -5000 | 1", "1–2 | 1200 | 2", "3 | 400 | 1",
+        const QStringList plant{"0 | -5000 | 1",   "1–2 | 1200 | 2", "3 | 400 | 1",
                                 "4–10 | 1200 | 7", "11 | -1500 | 1", " |  | "};
         QTest::newRow("CP932 with a Japanese header") << "cashflow-plant-cp932.csv" << plant << "";
         QTest::newRow("UTF-8 with a BOM and a Japanese header")
             << "cashflow-plant-utf8.csv" << plant << "";
-        QTest::newRow("a bad amount on line 3") << "bad-amount" << QStringList{}
-                                                << "3 行目: 金額が数値ではありません。";
-        QTest::newRow("a bad count on line 2") << "bad-count" << QStringList{}
-                                               << "2 行目: 回数は 1 から 9999 までの整数です。";
+        QTest::newRow("a bad amount on line 3")
+            << "bad-amount" << QStringList{} << "3 行目: 金額が数値ではありません。";
+        QTest::newRow("a bad count on line 2")
+            << "bad-count" << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
     }
     void filesOfBothEncodingsAndBadLines()
     {
@@ -872,7 +903,8 @@ private slots:
             QCOMPARE(s->messages.texts(), QStringList{});
             QCOMPARE(TableTexts(grid(w)), table);
             QVERIFY(!w->isWindowModified());
-            QCOMPARE(w->windowTitle(), QFileInfo(source).fileName() + QStringLiteral("[*] - キャッシュフロー"));
+            QCOMPARE(w->windowTitle(),
+                     QFileInfo(source).fileName() + QStringLiteral("[*] - キャッシュフロー"));
         } else {
             QCOMPARE(s->messages.texts(), QStringList{message});
             s->messages.shown.clear();
