@@ -284,6 +284,14 @@ private slots:
         };
         for (const auto& [name, caption] : names)
             QCOMPARE(GuiSession::find(w, name)->accessibleName(), QString::fromUtf8(caption));
+        // The pictures read as graphics, with what they show.
+        for (const char* name : {"picFlow", "picProfile"}) {
+            QAccessibleInterface* picture =
+                QAccessible::queryAccessibleInterface(GuiSession::find(w, name));
+            QVERIFY(picture);
+            QCOMPARE(picture->role(), QAccessible::Graphic);
+            QVERIFY(!picture->text(QAccessible::Description).isEmpty());
+        }
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid(w));
         QVERIFY(table && table->tableInterface());
         QCOMPARE(table->tableInterface()->columnCount(), 3);
