@@ -412,9 +412,11 @@ private slots:
             << QStringList{"0 | -1000 | ", "1–3 | 1200 | 3", "4 | -50 | 1", " |  | "} << "";
         // The table keeps its first row: 1 + 9999 periods is the limit, one more is past it.
         QTest::newRow("up to the periods' limit")
-            << "5\t9999\r\n" << QStringList{"0 | -1000 | ", "1–9999 | 5 | 9999", " |  | "} << "";
+            << "5\t9999\r\n"
+            << QStringList{"0 | -1000 | ", "1–9999 | 5 | 9999", " |  | "} << "";
         QTest::newRow("one period past the limit, with the row above")
-            << "5\t9998\r\n6\t2\r\n" << QStringList{}
+            << "5\t9998\r\n6\t2\r\n"
+            << QStringList{}
             << QString::fromUtf8(core::cashflow::kTooManyPeriods.data(),
                                  qsizetype(core::cashflow::kTooManyPeriods.size()));
         QTest::newRow("a bad amount") << "500\r\nabc\r\n"
