@@ -283,7 +283,8 @@ std::vector<Decimal> Flows(const std::vector<Row>& rows)
 Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_view sep)
 {
     Results out;
-    const IntFlow flow = detail::ToIntFlow(rows);
+    // No row at all is the one period 0 of nothing.
+    const IntFlow flow = detail::ToIntFlow(rows.empty() ? std::vector<Row>{Row{}} : rows);
     const long last = flow.last;
     bool receipts = false, payments = false;
     for (const auto& c : flow.amount) {

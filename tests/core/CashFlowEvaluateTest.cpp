@@ -397,6 +397,15 @@ const Case kCases[] = {
     {"wrong_sign_shape", {{"-1", 1}, {"2.05", 1}, {"-1.04", 1}}, "0.1", 2},
     // Two rates far apart: a guess picks one and stops.
     {"guess_dependent", {{"-100", 1}, {"1000", 1}, {"-1000", 1}}, "0.1", 2},
+    // Thirty sign changes: four rates, one of them below 0.
+    {"thirty_changes",
+     {{"-1", 1}, {"6", 1}, {"-4", 1}, {"2", 1}, {"-7", 1}, {"5", 1}, {"-3", 1}, {"1", 1},
+      {"-6", 1}, {"4", 1}, {"-2", 1}, {"7", 1}, {"-5", 1}, {"3", 1}, {"-1", 1}, {"6", 1},
+      {"-4", 1}, {"2", 1}, {"-7", 1}, {"5", 1}, {"-3", 1}, {"1", 1}, {"-6", 1}, {"4", 1},
+      {"-2", 1}, {"7", 1}, {"-5", 1}, {"3", 1}, {"-1", 1}, {"6", 1}, {"-4", 1}},
+     "0.08", -2},
+    // A double root that is not rational: −(1 − 2x^5)^2, r = 2^(1/5) − 1.
+    {"irrational_double_root", {{"-1", 1}, {"0", 4}, {"4", 1}, {"0", 4}, {"-4", 1}}, "0.1", 1},
     // Alternating runs with several sign changes and no rate at all.
     {"many_changes_none", {{"1", 1}, {"-1", 1}, {"1", 1}, {"-1", 1}, {"1", 1}}, "0.1", 0},
 };
@@ -405,11 +414,11 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CashFlowEvaluate : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CashFlowEvaluate, MatchesTheExactReference)
+// Every result of rows at one rate against the reference; `rates` is the
+// count the flow is built to have (−1: every amount 0, −2: not known ahead).
+void CheckAll(const std::vector<Row>& rows, const Decimal& rate, int rates)
 {
-    const Case& tc = GetParam();
-    const std::vector<Row> rows = MakeRows(tc.rows);
-    const Decimal rate = ReadRate(tc.rate).value();
+    SCOPED_TRACE(::testing::Message() << "at " << DecimalToText(rate));
     const Results r = Evaluate(rows, {rate, rate, rate});
     const std::vector<Q> c = PeriodAmounts(rows);
     const long n = static_cast<long>(c.size()) - 1;
@@ -432,13 +441,15 @@ TEST_P(CashFlowEvaluate, MatchesTheExactReference)
         receipts = receipts || a.Sign() > 0;
         payments = payments || a.Sign() < 0;
     }
-    if (tc.rates < 0) {
+    if (rates == -1) {
         EXPECT_TRUE(r.everyRate);
         EXPECT_TRUE(r.irr.empty());
     } else {
         EXPECT_FALSE(r.everyRate);
         EXPECT_FALSE(r.irrUnproven);
-        EXPECT_EQ(static_cast<int>(r.irr.size()), tc.rates);
+        if (rates >= 0) {
+            EXPECT_EQ(static_cast<int>(r.irr.size()), rates);
+        }
         CheckRates(rows, r);
         if (r.irr.size() > 1) {
             EXPECT_NE(r.note.find(std::to_string(r.irr.size())), std::string::npos) << r.note;
@@ -495,8 +506,45 @@ TEST_P(CashFlowEvaluate, MatchesTheExactReference)
     }
 }
 
+TEST_P(CashFlowEvaluate, MatchesTheExactReference)
+{
+    const Case& tc = GetParam();
+    CheckAll(MakeRows(tc.rows), ReadRate(tc.rate).value(), tc.rates);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CashFlowEvaluate, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Short random flows with runs, at random rates: the same checks, where the
+// Sturm sequence sees every sign pattern and the search every shape.
+TEST(CashFlowRandom, AgreesWithTheReference)
+{
+    unsigned long state = 20261231;
+    const auto next = [&state](long range) {
+        state = state * 6364136223846793005UL + 1442695040888963407UL;
+        return static_cast<long>((state >> 33) % static_cast<unsigned long>(range));
+    };
+    for (int k = 0; k < 300; ++k) {
+        std::vector<Row> rows;
+        const long count = 2 + next(6);
+        for (long r = 0; r < count; ++r) {
+            rows.push_back({Decimal{next(19) - 9, static_cast<int>(next(3)) - 1},
+                            static_cast<int>(1 + (next(4) == 0 ? next(3) : 0))});
+        }
+        // Normalised as the reader keeps them: no trailing zero digit.
+        for (Row& row : rows) {
+            if (row.amount.digits == 0) row.amount.exponent = 0;
+            while (row.amount.digits != 0 && row.amount.digits % 10 == 0) {
+                row.amount.digits /= 10, ++row.amount.exponent;
+            }
+        }
+        const Decimal rate{next(41) - 10, -2};
+        SCOPED_TRACE(k);
+        bool zero = true;
+        for (const Row& row : rows) zero = zero && row.amount.digits == 0;
+        CheckAll(rows, rate, zero ? -1 : -2);
+    }
+}
 
 // The documented roots themselves, where a case is built around them.
 TEST(CashFlowRates, KnownRatesShowAsBuilt)
