@@ -583,6 +583,56 @@ TEST(CashFlowRates, CloseRatesGetMoreDigits)
     CheckRates(rows, r);
 }
 
+// The rounding itself on rationals chosen for its edges: ties both ways and
+// of both signs, a carry into the next decade, far exponents; without the
+// exact side a tie is never claimed.
+TEST(RoundToDecimal, RationalsAtTheEdges)
+{
+    namespace ex = orvanta::core::exact;
+    struct Edge {
+        const char* value;  // p/q
+        int digits;
+    };
+    const Edge edges[] = {
+        {"5/2", 1},          {"-5/2", 1},       {"7/2", 1},        {"-7/2", 1},
+        {"99999999995/10000000000", 10},       {"-99999999995/10000000000", 10},
+        {"1/3", 7},          {"2/3", 7},        {"-1/7", 10},      {"123456785/1000", 8},
+        {"1/1000000000000000000000000000000000000000000000000000000000000", 7},
+        {"314159265358979323846264338327950288419716939937510582097494459", 10},
+        {"0", 7},
+    };
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(edge.value);
+        ex::Rational q;
+        ASSERT_EQ(fmpq_set_str(q, edge.value, 10), 0);
+        const ex::BallFunction ball = [&q](slong prec, arb_t out) {
+            arb_set_fmpq(out, q, prec);
+            return true;
+        };
+        const ex::ExactCompare exactly = [&q](const fmpq_t t) -> std::optional<int> {
+            return fmpq_cmp(q, t);
+        };
+        const ex::DecimalResult d = ex::RoundToDecimal(ball, edge.digits, exactly);
+        ASSERT_EQ(d.kind, ex::Decided::Value);
+        Q exact;
+        fmpz_get_mpz(mpq_numref(exact.get()), fmpq_numref(q.get()));
+        fmpz_get_mpz(mpq_denref(exact.get()), fmpq_denref(q.get()));
+        EXPECT_TRUE(Rounded(exact, DecimalResultText(d, edge.digits), edge.digits));
+        // The mantissa has exactly `digits` digits (or is 0).
+        if (!fmpz_is_zero(d.mantissa)) {
+            EXPECT_EQ(fmpz_sizeinbase(d.mantissa, 10) >= static_cast<std::size_t>(edge.digits), true);
+        }
+        // A tie that binary cannot hold exactly is never told from balls
+        // alone: nothing is claimed.
+        const bool tie = std::string(edge.value).find("5/") != std::string::npos &&
+                         fmpz_sizeinbase(fmpq_denref(q.get()), 2) - 1 !=
+                             static_cast<std::size_t>(fmpz_val2(fmpq_denref(q.get())));
+        if (tie) {
+            EXPECT_EQ(ex::RoundToDecimal(ball, edge.digits).kind, ex::Decided::Unsettled);
+        }
+    }
+}
+
 // The result notation for more than 7 digits follows the same rules.
 TEST(CashFlowResultText, PlainAndExponentForms)
 {
