@@ -28,19 +28,6 @@ namespace {
 constexpr int kAmountDigits = 10;
 constexpr int kRateDigits = 7;
 
-void DecimalToRational(fmpq_t out, const Decimal& d)
-{
-    Integer n, p;
-    fmpz_set_si(n, d.digits);
-    fmpz_set_ui(p, 10);
-    fmpz_pow_ui(p, p, static_cast<ulong>(d.exponent >= 0 ? d.exponent : -d.exponent));
-    if (d.exponent >= 0) {
-        fmpz_mul(n, n, p);
-        fmpz_one(p);
-    }
-    fmpq_set_fmpz_frac(out, n, p);
-}
-
 // A rational correctly rounded to `digits`, in the result notation.
 std::string RationalText(const fmpq_t q, int digits, std::string_view sep)
 {
@@ -178,6 +165,12 @@ void ScaleByTen(fmpq_t q, long scale)
     } else {
         fmpq_div_fmpz(q, q, p);
     }
+}
+
+void DecimalToRational(fmpq_t out, const Decimal& d)
+{
+    fmpq_set_si(out, d.digits, 1);
+    ScaleByTen(out, d.exponent);
 }
 
 // The present value of a part, exactly.
