@@ -28,19 +28,6 @@ namespace {
 constexpr int kAmountDigits = 10;
 constexpr int kRateDigits = 7;
 
-void DecimalToRational(fmpq_t out, const Decimal& d)
-{
-    Integer n, p;
-    fmpz_set_si(n, d.digits);
-    fmpz_set_ui(p, 10);
-    fmpz_pow_ui(p, p, static_cast<ulong>(d.exponent >= 0 ? d.exponent : -d.exponent));
-    if (d.exponent >= 0) {
-        fmpz_mul(n, n, p);
-        fmpz_one(p);
-    }
-    fmpq_set_fmpz_frac(out, n, p);
-}
-
 // A rational correctly rounded to `digits`, in the result notation.
 std::string RationalText(const fmpq_t q, int digits, std::string_view sep)
 {
@@ -180,6 +167,12 @@ void ScaleByTen(fmpq_t q, long scale)
     }
 }
 
+void DecimalToRational(fmpq_t out, const Decimal& d)
+{
+    fmpq_set_si(out, d.digits, 1);
+    ScaleByTen(out, d.exponent);
+}
+
 // The present value of a part, exactly.
 void PresentValue(fmpq_t out, const IntFlow& flow, const Discount& d, Part part)
 {
@@ -283,7 +276,8 @@ std::vector<Decimal> Flows(const std::vector<Row>& rows)
 Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_view sep)
 {
     Results out;
-    const IntFlow flow = detail::ToIntFlow(rows);
+    // No row at all is the one period 0 of nothing.
+    const IntFlow flow = detail::ToIntFlow(rows.empty() ? std::vector<Row>{Row{}} : rows);
     const long last = flow.last;
     bool receipts = false, payments = false;
     for (const auto& c : flow.amount) {

@@ -642,12 +642,50 @@ bool RateLess(const Isolated& a, const Isolated& b)
     return a.reversed ? c < 0 : c > 0;
 }
 
-struct Found {
-    std::vector<Isolated> roots;
-    bool ok = true;
-};
+// Whether two roots of one half may be the same point as far as their
+// intervals show: the roots lie inside open intervals, or are the points.
+bool Overlap(const Isolated& p, const Isolated& q)
+{
+    if (p.reversed != q.reversed) {
+        return false;
+    }
+    const fmpq* lo = fmpq_cmp(p.a, q.a) >= 0 ? p.a.get() : q.a.get();
+    const fmpq* hi = fmpq_cmp(p.b, q.b) <= 0 ? p.b.get() : q.b.get();
+    if (p.point && q.point) {
+        return fmpq_equal(p.a, q.a);
+    }
+    if (p.point || q.point) {
+        const Isolated& at = p.point ? p : q;
+        const Isolated& in = p.point ? q : p;
+        return fmpq_cmp(in.a, at.a) < 0 && fmpq_cmp(at.a, in.b) < 0;
+    }
+    return fmpq_cmp(lo, hi) < 0;
+}
 
-// One polynomial's roots on both halves, all simple off 1 unless `multipleOk`.
+bool Separate(std::vector<Isolated>& roots)
+{
+    for (slong bits = 16; bits <= 4096; bits += 16) {
+        bool any = false;
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            for (std::size_t j = i + 1; j < roots.size(); ++j) {
+                if (Overlap(roots[i], roots[j])) {
+                    if (roots[i].point && roots[j].point) {
+                        return false;  // one root twice: a fault, claim nothing
+                    }
+                    Narrow(roots[i], bits);
+                    Narrow(roots[j], bits);
+                    any = true;
+                }
+            }
+        }
+        if (!any) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One polynomial's roots on both halves; `multiple` when a piece never settled.
 bool SearchBoth(const Sparse& g, const Sparse& gr, int m, long* budget,
                 std::vector<Isolated>& out, bool& multiple)
 {
@@ -846,6 +884,12 @@ RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator
         count += r.multiplicity;
     }
     if (count > changes || (changes - count) % 2 != 0) {
+        answer.kind = RatesAnswer::Kind::Unproven;
+        return answer;
+    }
+    // Roots of different square-free factors may have overlapping intervals:
+    // narrow them until no two overlap, so that their order is proven.
+    if (!Separate(roots)) {
         answer.kind = RatesAnswer::Kind::Unproven;
         return answer;
     }
