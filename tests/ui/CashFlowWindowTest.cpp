@@ -699,6 +699,19 @@ private slots:
         for (int y = 0; y < copied.height(); y += 2)
             for (int x = 0; x < copied.width(); x += 2) colours.insert(copied.pixel(x, y));
         QVERIFY(colours.size() > 3);
+        // Drawn for the screen: on a scaled one, with detail finer than a logical pixel,
+        // which a picture drawn at 1x and enlarged does not have.
+        if (profile->devicePixelRatioF() >= 2) {
+            bool finer = false;
+            for (int y = 0; y + 1 < copied.height() && !finer; y += 2) {
+                for (int x = 0; x + 1 < copied.width() && !finer; x += 2) {
+                    const QRgb c = copied.pixel(x, y);
+                    finer = copied.pixel(x + 1, y) != c || copied.pixel(x, y + 1) != c ||
+                            copied.pixel(x + 1, y + 1) != c;
+                }
+            }
+            QVERIFY(finer);
+        }
     }
 
     void copyAllGivesTheTableThenEveryField()
