@@ -162,7 +162,8 @@ bool App::CashFlowWindowClosed()
 
 bool App::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_main && event->type() == QEvent::Close && !m_ending &&
+    // Only the main window is watched; on its way out it is a frmForm1 no more.
+    if (event->type() == QEvent::Close && !m_ending && qobject_cast<frmForm1*>(watched) &&
         !CashFlowWindowClosed()) {
         event->ignore();
         return true;

@@ -295,11 +295,12 @@ private slots:
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid(w));
         QVERIFY(table && table->tableInterface());
         QCOMPARE(table->tableInterface()->columnCount(), 3);
-        QAccessibleInterface* header = table->tableInterface()->cellAt(0, 1);
-        QVERIFY(header);
-        QCOMPARE(
-            header->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
-            QStringLiteral("金額"));
+        QStringList headers;
+        for (int k = 0; k < table->childCount(); ++k) {
+            if (table->child(k)->role() == QAccessible::ColumnHeader)
+                headers << table->child(k)->text(QAccessible::Name);
+        }
+        QCOMPARE(headers, (QStringList{"期", "金額", "回数"}));
     }
 
     // Typed cells, Enter moving down as in a spreadsheet; the amounts shown
