@@ -43,6 +43,19 @@ std::string RationalText(const fmpq_t q, int digits, std::string_view sep)
                                            : std::string(kNone);
 }
 
+enum class Part { All, Receipts, Payments };
+
+long RowEnd(const IntFlow& flow, std::size_t r)
+{
+    return r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
+}
+
+bool InPart(const fmpz_t c, Part part)
+{
+    const int s = fmpz_sgn(c);
+    return s != 0 && !(part == Part::Receipts && s < 0) && !(part == Part::Payments && s > 0);
+}
+
 // Discounting at 1 + i = b/a (a, b > 0 coprime), D = |b − a|·b^N (1 at i = 0).
 // The running sum through period j − 1 is W_j·b^(N+1−j)/D with W_j an integer
 // (W_j itself at i = 0); a row of n periods of c from period s, with A = a^s,
@@ -93,6 +106,27 @@ public:
         fmpz_add(out, out, t);
     }
 
+    // The state after the first `count` rows of a part, by halving the rows:
+    // products of balanced sizes rather than a growing value times each row.
+    State Through(const IntFlow& flow, Part part, std::size_t count) const
+    {
+        State at;
+        if (count > 0) {
+            Span all;
+            SpanOf(all, flow, part, 0, count);
+            fmpz_swap(at.w, all.s);
+            fmpz_swap(at.a, all.a);
+        }
+        return at;
+    }
+
+    // v = a/b as a ball.
+    void V(arb_t out, slong prec) const
+    {
+        arb_set_fmpz(out, a_);
+        arb_div_fmpz(out, out, b_, prec);
+    }
+
     // Moves the state over a whole row.
     void Advance(State& at, const fmpz_t c, long n) const
     {
@@ -128,31 +162,53 @@ public:
     bool Flat() const { return flat_; }
 
 private:
+    // Rows [l, r) from W = 0 and A = 1: their W, and a^n, b^n over their periods.
+    struct Span {
+        Integer s, a, b;
+    };
+    void SpanOf(Span& out, const IntFlow& flow, Part part, std::size_t l, std::size_t r) const
+    {
+        if (r - l == 1) {
+            const long n = RowEnd(flow, l) - flow.start[l];
+            const bool in = InPart(flow.amount[l], part);
+            if (flat_) {
+                fmpz_one(out.a), fmpz_one(out.b);
+                if (in) {
+                    fmpz_mul_si(out.s, flow.amount[l], n);
+                }
+                return;
+            }
+            fmpz_pow_ui(out.a, a_, static_cast<ulong>(n));
+            fmpz_pow_ui(out.b, b_, static_cast<ulong>(n));
+            if (in) {
+                fmpz_sub(out.s, out.b, out.a);
+                fmpz_mul(out.s, out.s, flow.amount[l]);
+                if (sign_ < 0) {
+                    fmpz_neg(out.s, out.s);
+                }
+            }
+            return;
+        }
+        const std::size_t m = l + (r - l) / 2;
+        Span right;
+        SpanOf(out, flow, part, l, m);
+        SpanOf(right, flow, part, m, r);
+        fmpz_mul(out.s, out.s, right.b);
+        fmpz_addmul(out.s, out.a, right.s);
+        fmpz_mul(out.a, out.a, right.a);
+        fmpz_mul(out.b, out.b, right.b);
+    }
+
     Integer a_, b_, d_, gap_;
     long last_;
     bool flat_ = false;
     int sign_ = 1;
 };
 
-enum class Part { All, Receipts, Payments };
-
-long RowEnd(const IntFlow& flow, std::size_t r)
-{
-    return r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
-}
-
 // The present value of a part's rows, times D.
 void PresentNumerator(fmpz_t out, const IntFlow& flow, const Discount& d, Part part)
 {
-    Discount::State at;
-    Integer zero;
-    for (std::size_t r = 0; r < flow.amount.size(); ++r) {
-        const int s = fmpz_sgn(flow.amount[r]);
-        const bool in = s != 0 && !(part == Part::Receipts && s < 0) &&
-                        !(part == Part::Payments && s > 0);
-        d.Advance(at, in ? flow.amount[r].get() : zero.get(), RowEnd(flow, r) - flow.start[r]);
-    }
-    fmpz_set(out, at.w);
+    fmpz_set(out, d.Through(flow, part, flow.amount.size()).w);
 }
 
 void ScaleByTen(fmpq_t q, long scale)
@@ -173,13 +229,11 @@ void DecimalToRational(fmpq_t out, const Decimal& d)
     ScaleByTen(out, d.exponent);
 }
 
-// The present value of a part, exactly.
-void PresentValue(fmpq_t out, const IntFlow& flow, const Discount& d, Part part)
+// A present value from its numerator over D, exactly.
+void ValueOf(fmpq_t out, const fmpz_t numerator, const Discount& d, long scale)
 {
-    Integer t;
-    PresentNumerator(t, flow, d, part);
-    fmpq_set_fmpz_frac(out, t, d.D());
-    ScaleByTen(out, flow.scale);
+    fmpq_set_fmpz_frac(out, numerator, d.D());
+    ScaleByTen(out, scale);
 }
 
 // (1 + i)^N exactly.
@@ -196,42 +250,82 @@ struct Payback {
 };
 
 // The first k ≥ 1 with the running sum below 0 at k − 1 and not below at k,
-// interpolated inside period k; the sums are monotone within a row.
+// interpolated inside period k; the sums are monotone within a row. Their
+// signs come from balls, exactly where a ball holds 0; the payback itself is
+// exact.
 Payback FindPayback(const IntFlow& flow, const Discount& d)
 {
+    constexpr slong prec = 128;
     Payback p;
-    Discount::State at;
-    Integer end, t, ak;
+    Ball v, vs, sum, term, vn, run;
+    d.V(v, prec);
+    arb_one(vs);  // v^s
+    // The sign of the sum through the first m periods of row r, from the sum
+    // before the row: the ball's, or the exact one.
+    const auto sign = [&](std::size_t r, long m) {
+        if (d.Flat()) {
+            arb_set_si(run, m);
+        } else {
+            arb_pow_ui(vn, v, static_cast<ulong>(m), prec);
+            arb_sub_ui(run, vn, 1, prec);
+            arb_sub_ui(term, v, 1, prec);
+            arb_div(run, run, term, prec);  // (1 − v^m)/(1 − v)
+        }
+        arb_mul(term, run, vs, prec);
+        arb_mul_fmpz(term, term, flow.amount[r], prec);
+        arb_add(term, term, sum, prec);
+        if (arb_is_positive(term)) return 1;
+        if (arb_is_negative(term)) return -1;
+        Integer w;
+        d.After(w, d.Through(flow, Part::All, r), flow.amount[r], m);
+        return fmpz_sgn(w);
+    };
+    int before = 0;
     for (std::size_t r = 0; r < flow.amount.size(); ++r) {
         const fmpz* c = flow.amount[r];
         const long s = flow.start[r];
         const long n = RowEnd(flow, r) - s;
-        d.After(end, at, c, n);
-        if (!p.found && fmpz_sgn(c) > 0 && fmpz_sgn(at.w) < 0 && fmpz_sgn(end) >= 0) {
+        const int end = fmpz_is_zero(c) ? before : sign(r, n);
+        if (!p.found && fmpz_sgn(c) > 0 && before < 0 && end >= 0) {
             // The least m in [1, n] whose sum through s + m − 1 is not below 0.
             long lo = 1, hi = n;
             while (lo < hi) {
                 const long mid = lo + (hi - lo) / 2;
-                d.After(t, at, c, mid);
-                if (fmpz_sgn(t) >= 0) {
+                if (sign(r, mid) >= 0) {
                     hi = mid;
                 } else {
                     lo = mid + 1;
                 }
             }
             const long k = s + lo - 1;  // the period of the recovery
-            d.After(t, at, c, lo - 1);  // W_k: the sum through k − 1
+            const Discount::State at = d.Through(flow, Part::All, r);
+            Integer w, ak;
+            d.After(w, at, c, lo - 1);  // W_k: the sum through k − 1
             d.PowerOfA(ak, k);
-            d.Fraction(p.value, t, c, ak);
+            d.Fraction(p.value, w, c, ak);
             fmpq_add_si(p.value, p.value, k - 1);
             p.found = true;
-        } else if (p.found && fmpz_sgn(end) < 0) {
+        } else if (p.found && end < 0) {
             p.negativeAgain = true;
         }
-        if (fmpz_sgn(end) < 0) {
+        if (end < 0) {
             p.everNegative = true;
         }
-        d.Advance(at, c, n);
+        // The sum and v^s past the row.
+        if (d.Flat()) {
+            arb_set_si(run, n);
+        } else {
+            arb_pow_ui(vn, v, static_cast<ulong>(n), prec);
+            arb_sub_ui(run, vn, 1, prec);
+            arb_sub_ui(term, v, 1, prec);
+            arb_div(run, run, term, prec);
+        }
+        arb_mul(term, run, vs, prec);
+        arb_addmul_fmpz(sum, term, c, prec);
+        if (!d.Flat()) {
+            arb_mul(vs, vs, vn, prec);
+        }
+        before = end;
     }
     return p;
 }
@@ -290,8 +384,13 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     fmpq_add_si(y, y, 1);
     const Discount at(y, last);
 
+    // Receipts and payments apart, for the index and the modified rate too.
+    Integer plus, minus, all;
+    PresentNumerator(plus, flow, at, Part::Receipts);
+    PresentNumerator(minus, flow, at, Part::Payments);
+    fmpz_add(all, plus, minus);
     Rational npv, t, u;
-    PresentValue(npv, flow, at, Part::All);
+    ValueOf(npv, all, at, flow.scale);
     out.npv = RationalText(npv, kAmountDigits, sep);
     Growth(t, y, last);
     fmpq_mul(u, npv, t);
@@ -350,12 +449,23 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
         fmpq_add_si(f, f, 1);
         DecimalToRational(r, rates.reinvest);
         fmpq_add_si(r, r, 1);
+        Integer n;
         const Discount reinvest(r, last);
-        PresentValue(fv, flow, reinvest, Part::Receipts);
+        if (rates.reinvest == rates.rate) {
+            fmpz_set(n, plus);
+        } else {
+            PresentNumerator(n, flow, reinvest, Part::Receipts);
+        }
+        ValueOf(fv, n, reinvest, flow.scale);
         Growth(t, r, last);
         fmpq_mul(fv, fv, t);
         const Discount finance(f, last);
-        PresentValue(pv, flow, finance, Part::Payments);
+        if (rates.finance == rates.rate) {
+            fmpz_set(n, minus);
+        } else {
+            PresentNumerator(n, flow, finance, Part::Payments);
+        }
+        ValueOf(pv, n, finance, flow.scale);
         fmpq_neg(pv, pv);
         fmpq_div(u, fv, pv);
         out.mirr = ModifiedRate(u, last, sep);
@@ -388,9 +498,6 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
         out.pi = kNone;
         Append(note, "支払がないので、収益性指数はありません。");
     } else {
-        Integer plus, minus;
-        PresentNumerator(plus, flow, at, Part::Receipts);
-        PresentNumerator(minus, flow, at, Part::Payments);
         fmpz_neg(minus, minus);
         fmpq_set_fmpz_frac(u, plus, minus);
         out.pi = RationalText(u, kRateDigits, sep);
