@@ -28,15 +28,50 @@ namespace {
 constexpr int kAmountDigits = 10;
 constexpr int kRateDigits = 7;
 
-// A rational correctly rounded to `digits`, in the result notation.
-std::string RationalText(const fmpq_t q, int digits, std::string_view sep)
+// num/den with den > 0, never reduced: a gcd of numbers of N·log(1 + i) bits
+// costs more than everything else, and rounding needs no lowest terms.
+struct Quotient {
+    Integer num, den;
+    Quotient() { fmpz_one(den); }
+    void Normalise()
+    {
+        if (fmpz_sgn(den) < 0) {
+            fmpz_neg(num, num), fmpz_neg(den, den);
+        }
+    }
+    // sign(this − t), exactly.
+    int Compare(const fmpq_t t) const
+    {
+        Integer l, r;
+        fmpz_mul(l, num, fmpq_denref(t));
+        fmpz_mul(r, fmpq_numref(t), den);
+        return fmpz_cmp(l, r);
+    }
+    void Ball(arb_t out, slong prec) const
+    {
+        arb_set_round_fmpz(out, num, prec + 8);
+        arb_div_fmpz(out, out, den, prec);
+    }
+};
+
+// Times 10^scale.
+void ScaleByTen(Quotient& q, long scale)
 {
-    const exact::BallFunction ball = [q](slong prec, arb_t out) {
-        arb_set_fmpq(out, q, prec);
+    Integer p;
+    fmpz_set_ui(p, 10);
+    fmpz_pow_ui(p, p, static_cast<ulong>(scale >= 0 ? scale : -scale));
+    fmpz_mul(scale >= 0 ? q.num.get() : q.den.get(), scale >= 0 ? q.num.get() : q.den.get(), p);
+}
+
+// A quotient correctly rounded to `digits`, in the result notation.
+std::string QuotientText(const Quotient& q, int digits, std::string_view sep)
+{
+    const exact::BallFunction ball = [&q](slong prec, arb_t out) {
+        q.Ball(out, prec);
         return true;
     };
-    const exact::ExactCompare exactly = [q](const fmpq_t t) -> std::optional<int> {
-        return fmpq_cmp(q, t);
+    const exact::ExactCompare exactly = [&q](const fmpq_t t) -> std::optional<int> {
+        return q.Compare(t);
     };
     const exact::DecimalResult d = exact::RoundToDecimal(ball, digits, exactly);
     return d.kind == exact::Decided::Value ? DecimalResultText(d, digits, sep)
@@ -140,17 +175,40 @@ public:
 
     // (−sum through k − 1) / (c's present value at k), from W_k and a^k:
     // −W_k·b / (c·a^k·|b − a|), or −W_k / c at i = 0.
-    void Fraction(fmpq_t out, const fmpz_t wk, const fmpz_t c, const fmpz_t ak) const
+    void Fraction(Quotient& out, const fmpz_t wk, const fmpz_t c, const fmpz_t ak) const
     {
-        Integer num, den;
-        fmpz_neg(num, wk);
-        fmpz_set(den, c);
+        fmpz_neg(out.num, wk);
+        fmpz_set(out.den, c);
         if (!flat_) {
-            fmpz_mul(num, num, b_);
-            fmpz_mul(den, den, ak);
-            fmpz_mul(den, den, gap_);
+            fmpz_mul(out.num, out.num, b_);
+            fmpz_mul(out.den, out.den, ak);
+            fmpz_mul(out.den, out.den, gap_);
         }
-        fmpq_set_fmpz_frac(out, num, den);
+        out.Normalise();
+    }
+
+    // (1 + i)^N = b^N / a^N.
+    void Growth(Quotient& out) const
+    {
+        fmpz_pow_ui(out.num, b_, static_cast<ulong>(last_));
+        fmpz_pow_ui(out.den, a_, static_cast<ulong>(last_));
+    }
+
+    // NPV · i(1 + i)^N / ((1 + i)^N − 1) from NPV's numerator over D:
+    // numerator / (a·|b^N − a^N|), and numerator / N at i = 0.
+    void Annual(Quotient& out, const fmpz_t numerator) const
+    {
+        fmpz_set(out.num, numerator);
+        if (flat_) {
+            fmpz_set_si(out.den, last_);
+            return;
+        }
+        Integer an;
+        fmpz_pow_ui(out.den, b_, static_cast<ulong>(last_));
+        fmpz_pow_ui(an, a_, static_cast<ulong>(last_));
+        fmpz_sub(out.den, out.den, an);
+        fmpz_abs(out.den, out.den);
+        fmpz_mul(out.den, out.den, a_);
     }
 
     void PowerOfA(fmpz_t out, long k) const
@@ -211,42 +269,19 @@ void PresentNumerator(fmpz_t out, const IntFlow& flow, const Discount& d, Part p
     fmpz_set(out, d.Through(flow, part, flow.amount.size()).w);
 }
 
-void ScaleByTen(fmpq_t q, long scale)
-{
-    Integer p;
-    fmpz_set_ui(p, 10);
-    fmpz_pow_ui(p, p, static_cast<ulong>(scale >= 0 ? scale : -scale));
-    if (scale >= 0) {
-        fmpq_mul_fmpz(q, q, p);
-    } else {
-        fmpq_div_fmpz(q, q, p);
-    }
-}
-
 void DecimalToRational(fmpq_t out, const Decimal& d)
 {
-    fmpq_set_si(out, d.digits, 1);
-    ScaleByTen(out, d.exponent);
-}
-
-// A present value from its numerator over D, exactly.
-void ValueOf(fmpq_t out, const fmpz_t numerator, const Discount& d, long scale)
-{
-    fmpq_set_fmpz_frac(out, numerator, d.D());
-    ScaleByTen(out, scale);
-}
-
-// (1 + i)^N exactly.
-void Growth(fmpq_t out, const fmpq_t onePlusRate, long last)
-{
-    fmpq_pow_si(out, onePlusRate, last);
+    Quotient q;
+    fmpz_set_si(q.num, d.digits);
+    ScaleByTen(q, d.exponent);
+    fmpq_set_fmpz_frac(out, q.num, q.den);
 }
 
 struct Payback {
     bool found = false;
     bool negativeAgain = false;
     bool everNegative = false;
-    Rational value;
+    Quotient value;
 };
 
 // The first k ≥ 1 with the running sum below 0 at k − 1 and not below at k,
@@ -303,7 +338,7 @@ Payback FindPayback(const IntFlow& flow, const Discount& d)
             d.After(w, at, c, lo - 1);  // W_k: the sum through k − 1
             d.PowerOfA(ak, k);
             d.Fraction(p.value, w, c, ak);
-            fmpq_add_si(p.value, p.value, k - 1);
+            fmpz_addmul_ui(p.value.num, p.value.den, static_cast<ulong>(k - 1));
             p.found = true;
         } else if (p.found && end < 0) {
             p.negativeAgain = true;
@@ -334,22 +369,22 @@ void Append(std::string& note, std::string_view sentence) { note += sentence; }
 
 // The modified rate: R^(1/N) − 1, with R the future worth of the receipts over
 // the present worth of the payments; exactly, m > q when R > (1 + q)^N.
-std::string ModifiedRate(const fmpq_t ratio, long last, std::string_view sep)
+std::string ModifiedRate(const Quotient& ratio, long last, std::string_view sep)
 {
-    const exact::BallFunction ball = [ratio, last](slong prec, arb_t out) {
-        arb_set_fmpq(out, ratio, prec + 16);
+    const exact::BallFunction ball = [&ratio, last](slong prec, arb_t out) {
+        ratio.Ball(out, prec + 16);
         arb_root_ui(out, out, static_cast<ulong>(last), prec);
         arb_sub_ui(out, out, 1, prec);
         return true;
     };
-    const exact::ExactCompare exactly = [ratio, last](const fmpq_t q) -> std::optional<int> {
+    const exact::ExactCompare exactly = [&ratio, last](const fmpq_t q) -> std::optional<int> {
         Rational t;
         fmpq_add_si(t, q, 1);
         if (fmpq_sgn(t) <= 0) {
             return 1;
         }
         fmpq_pow_si(t, t, last);
-        return fmpq_cmp(ratio, t);
+        return ratio.Compare(t);
     };
     const exact::DecimalResult d = exact::RoundToDecimal(ball, kRateDigits, exactly);
     return d.kind == exact::Decided::Value ? DecimalResultText(d, kRateDigits, sep)
@@ -389,31 +424,23 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     PresentNumerator(plus, flow, at, Part::Receipts);
     PresentNumerator(minus, flow, at, Part::Payments);
     fmpz_add(all, plus, minus);
-    Rational npv, t, u;
-    ValueOf(npv, all, at, flow.scale);
-    out.npv = RationalText(npv, kAmountDigits, sep);
-    Growth(t, y, last);
-    fmpq_mul(u, npv, t);
-    out.nfv = RationalText(u, kAmountDigits, sep);
+    Quotient npv, u;
+    fmpz_set(npv.num, all);
+    fmpz_set(npv.den, at.D());
+    ScaleByTen(npv, flow.scale);
+    out.npv = QuotientText(npv, kAmountDigits, sep);
+    at.Growth(u);
+    fmpz_mul(u.num, u.num, npv.num);
+    fmpz_mul(u.den, u.den, npv.den);
+    out.nfv = QuotientText(u, kAmountDigits, sep);
     std::string& note = out.note;
     if (last == 0) {
         out.nav = kNone;
         Append(note, "期間が第 0 期だけなので、正味年価はありません。");
     } else {
-        // NPV · i(1 + i)^N / ((1 + i)^N − 1), and NPV / N at i = 0.
-        if (at.Flat()) {
-            Integer n;
-            fmpz_set_si(n, last);
-            fmpq_div_fmpz(u, npv, n);
-        } else {
-            Rational g1, i;
-            fmpq_sub_si(g1, t, 1);
-            fmpq_sub_si(i, y, 1);
-            fmpq_mul(u, npv, i);
-            fmpq_mul(u, u, t);
-            fmpq_div(u, u, g1);
-        }
-        out.nav = RationalText(u, kAmountDigits, sep);
+        at.Annual(u, all);
+        ScaleByTen(u, flow.scale);
+        out.nav = QuotientText(u, kAmountDigits, sep);
     }
 
     // Rates of return.
@@ -444,30 +471,32 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
         Append(note, last == 0 ? "期間が第 0 期だけなので、修正内部収益率はありません。"
                                : "受取と支払の両方がないので、修正内部収益率はありません。");
     } else {
-        Rational f, r, fv, pv;
+        // FV of the receipts over PV of the payments; the 10^scale cancels:
+        // plus_r·(b_r/a_r)^N·D_f / (D_r·(−minus_f)).
+        Rational f, r;
         DecimalToRational(f, rates.finance);
         fmpq_add_si(f, f, 1);
         DecimalToRational(r, rates.reinvest);
         fmpq_add_si(r, r, 1);
-        Integer n;
         const Discount reinvest(r, last);
-        if (rates.reinvest == rates.rate) {
-            fmpz_set(n, plus);
-        } else {
-            PresentNumerator(n, flow, reinvest, Part::Receipts);
-        }
-        ValueOf(fv, n, reinvest, flow.scale);
-        Growth(t, r, last);
-        fmpq_mul(fv, fv, t);
         const Discount finance(f, last);
-        if (rates.finance == rates.rate) {
-            fmpz_set(n, minus);
+        Integer fv, pv;
+        if (rates.reinvest == rates.rate) {
+            fmpz_set(fv, plus);
         } else {
-            PresentNumerator(n, flow, finance, Part::Payments);
+            PresentNumerator(fv, flow, reinvest, Part::Receipts);
         }
-        ValueOf(pv, n, finance, flow.scale);
-        fmpq_neg(pv, pv);
-        fmpq_div(u, fv, pv);
+        if (rates.finance == rates.rate) {
+            fmpz_set(pv, minus);
+        } else {
+            PresentNumerator(pv, flow, finance, Part::Payments);
+        }
+        reinvest.Growth(u);
+        fmpz_mul(u.num, u.num, fv);
+        fmpz_mul(u.num, u.num, finance.D());
+        fmpz_mul(u.den, u.den, reinvest.D());
+        fmpz_neg(pv, pv);
+        fmpz_mul(u.den, u.den, pv);
         out.mirr = ModifiedRate(u, last, sep);
     }
 
@@ -476,7 +505,7 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
                              std::string_view sums) {
         const Payback p = FindPayback(flow, d);
         if (p.found) {
-            text = RationalText(p.value, kRateDigits, sep);
+            text = QuotientText(p.value, kRateDigits, sep);
             if (p.negativeAgain) {
                 Append(note, std::string(what) + "の後で" + std::string(sums) +
                                  "が再び負になります。");
@@ -498,9 +527,9 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
         out.pi = kNone;
         Append(note, "支払がないので、収益性指数はありません。");
     } else {
-        fmpz_neg(minus, minus);
-        fmpq_set_fmpz_frac(u, plus, minus);
-        out.pi = RationalText(u, kRateDigits, sep);
+        fmpz_set(u.num, plus);
+        fmpz_neg(u.den, minus);
+        out.pi = QuotientText(u, kRateDigits, sep);
     }
     return out;
 }
