@@ -406,6 +406,9 @@ const Case kCases[] = {
      "0.08", -2},
     // A double root that is not rational: −(1 − 2x^5)^2, r = 2^(1/5) − 1.
     {"irrational_double_root", {{"-1", 1}, {"0", 4}, {"4", 1}, {"0", 4}, {"-4", 1}}, "0.1", 1},
+    // Beyond the degrees factored first: the piece search on the flow itself.
+    {"long_runs_three_changes", {{"-1", 10}, {"3", 20}, {"-2.5", 20}, {"1.2", 25}}, "0.05", -2},
+    {"long_double_root_at_zero", {{"-1", 1}, {"0", 34}, {"2", 1}, {"0", 34}, {"-1", 1}}, "0.1", 1},
     // Alternating runs with several sign changes and no rate at all.
     {"many_changes_none", {{"1", 1}, {"-1", 1}, {"1", 1}, {"-1", 1}, {"1", 1}}, "0.1", 0},
 };
