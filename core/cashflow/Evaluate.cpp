@@ -297,15 +297,19 @@ Payback FindPayback(const IntFlow& flow, const Discount& d)
     arb_one(vs);  // v^s
     // The sign of the sum through the first m periods of row r, from the sum
     // before the row: the ball's, or the exact one.
-    const auto sign = [&](std::size_t r, long m) {
+    // run = 1 + v + … + v^(m−1), vn = v^m.
+    const auto runOf = [&](long m) {
         if (d.Flat()) {
             arb_set_si(run, m);
         } else {
             arb_pow_ui(vn, v, static_cast<ulong>(m), prec);
             arb_sub_ui(run, vn, 1, prec);
             arb_sub_ui(term, v, 1, prec);
-            arb_div(run, run, term, prec);  // (1 − v^m)/(1 − v)
+            arb_div(run, run, term, prec);
         }
+    };
+    const auto sign = [&](std::size_t r, long m) {
+        runOf(m);
         arb_mul(term, run, vs, prec);
         arb_mul_fmpz(term, term, flow.amount[r], prec);
         arb_add(term, term, sum, prec);
@@ -347,14 +351,7 @@ Payback FindPayback(const IntFlow& flow, const Discount& d)
             p.everNegative = true;
         }
         // The sum and v^s past the row.
-        if (d.Flat()) {
-            arb_set_si(run, n);
-        } else {
-            arb_pow_ui(vn, v, static_cast<ulong>(n), prec);
-            arb_sub_ui(run, vn, 1, prec);
-            arb_sub_ui(term, v, 1, prec);
-            arb_div(run, run, term, prec);
-        }
+        runOf(n);
         arb_mul(term, run, vs, prec);
         arb_addmul_fmpz(sum, term, c, prec);
         if (!d.Flat()) {
