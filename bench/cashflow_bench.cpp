@@ -1,7 +1,7 @@
 // 計　算 of the cash-flow window: 30 annual rows with one sign change, 360
 // monthly rows, and at N = 10, 30, 360, 1200 and 9999 the inputs built to be
 // hardest for a proof (the most sign changes the row limit allows, a double
-// root, two roots 10^-6 apart). With --flows=FILE it first writes these flows,
+// root, two roots 10^-6 apart, and a double root among 978 alternating runs). With --flows=FILE it first writes these flows,
 // the rates it proved and the memory over 10,000 calculations as JSON, for
 // the peers' run on the same flows.
 #include <benchmark/benchmark.h>
@@ -59,6 +59,19 @@ std::vector<Row> PairOfRoots(long n, bool close)
     return out;
 }
 
+// The most changes times (1 − x^10)^2: a double root at 0 among 978 alternating
+// runs, which only the square-free factors settle (N = 9799).
+std::vector<Row> DoubleRootAmongChanges()
+{
+    const long runs = 978;
+    const auto h = [](long r) { return r < 0 || r >= 978 ? 0 : (r % 2 ? 1 : -1) * (1 + (r * 5) % 7); };
+    std::vector<Row> out;
+    for (long j = 0; j < runs + 2; ++j) {
+        out.push_back(R(h(j) - 2 * h(j - 1) + h(j - 2), 0, 10));
+    }
+    return out;
+}
+
 std::vector<Flow> AllFlows()
 {
     std::vector<Flow> flows;
@@ -77,6 +90,7 @@ std::vector<Flow> AllFlows()
         flows.push_back({"double_root_N" + std::to_string(n), n, PairOfRoots(n, false)});
         flows.push_back({"close_roots_N" + std::to_string(n), n, PairOfRoots(n, true)});
     }
+    flows.push_back({"double_root_among_changes_N9799", 9799, DoubleRootAmongChanges()});
     return flows;
 }
 

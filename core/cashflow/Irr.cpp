@@ -41,6 +41,8 @@ constexpr slong kSearchPrecision = 96;
 constexpr long kPieceBudget = 3000000;
 // A piece this narrow (2^-k of [0, 1]) that has not settled holds a multiple root.
 constexpr slong kNarrowest = 80;
+// Up to this degree the square-free factors are taken first.
+constexpr slong kSmallDegree = 64;
 // The dense square-free route is taken up to this degree.
 constexpr slong kDenseDegree = 12000;
 
@@ -819,6 +821,10 @@ RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator
         fmpq_one(iso.b);
         roots.push_back(std::move(iso));
         settled = true;
+    } else if (static_cast<slong>(g.top()) <= kSmallDegree) {
+        // Small degrees: the square-free factors at once, cheaper than a
+        // multiple root's pieces halved to the end first.
+        multiple = true;
     } else {
         settled = SearchBoth(g, gr, mOne, &budget, roots, multiple);
     }

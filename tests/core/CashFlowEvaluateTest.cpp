@@ -406,6 +406,9 @@ const Case kCases[] = {
      "0.08", -2},
     // A double root that is not rational: −(1 − 2x^5)^2, r = 2^(1/5) − 1.
     {"irrational_double_root", {{"-1", 1}, {"0", 4}, {"4", 1}, {"0", 4}, {"-4", 1}}, "0.1", 1},
+    // Beyond the degrees factored first: the piece search on the flow itself.
+    {"long_runs_three_changes", {{"-1", 10}, {"3", 20}, {"-2.5", 20}, {"1.2", 25}}, "0.05", -2},
+    {"long_double_root_at_zero", {{"-1", 1}, {"0", 34}, {"2", 1}, {"0", 34}, {"-1", 1}}, "0.1", 1},
     // Alternating runs with several sign changes and no rate at all.
     {"many_changes_none", {{"1", 1}, {"-1", 1}, {"1", 1}, {"-1", 1}, {"1", 1}}, "0.1", 0},
 };
@@ -416,10 +419,13 @@ class CashFlowEvaluate : public ::testing::TestWithParam<Case> {};
 
 // Every result of rows at one rate against the reference; `rates` is the
 // count the flow is built to have (−1: every amount 0, −2: not known ahead).
-void CheckAll(const std::vector<Row>& rows, const Decimal& rate, int rates)
+void CheckAll(const std::vector<Row>& rows, const Rates& given, int rates)
 {
-    SCOPED_TRACE(::testing::Message() << "at " << DecimalToText(rate));
-    const Results r = Evaluate(rows, {rate, rate, rate});
+    const Decimal& rate = given.rate;
+    SCOPED_TRACE(::testing::Message() << "at " << DecimalToText(rate) << ", finance "
+                                      << DecimalToText(given.finance) << ", reinvest "
+                                      << DecimalToText(given.reinvest));
+    const Results r = Evaluate(rows, given);
     const std::vector<Q> c = PeriodAmounts(rows);
     const long n = static_cast<long>(c.size()) - 1;
     const Q i = Of(rate);
@@ -460,7 +466,7 @@ void CheckAll(const std::vector<Row>& rows, const Decimal& rate, int rates)
         EXPECT_EQ(r.mirr, kNone);
     } else {
         // m rounds to the text: (1 + lower midpoint)^N < ratio ≤ (1 + upper)^N.
-        const Q ratio = ModifiedRatio(c, i, i);
+        const Q ratio = ModifiedRatio(c, Of(given.finance), Of(given.reinvest));
         const Shown s = Parse(r.mirr);
         Q mag = s.value.Sign() < 0 ? FromInt(0) - s.value : s.value;
         long lead = 0;
@@ -509,7 +515,10 @@ void CheckAll(const std::vector<Row>& rows, const Decimal& rate, int rates)
 TEST_P(CashFlowEvaluate, MatchesTheExactReference)
 {
     const Case& tc = GetParam();
-    CheckAll(MakeRows(tc.rows), ReadRate(tc.rate).value(), tc.rates);
+    const Decimal rate = ReadRate(tc.rate).value();
+    CheckAll(MakeRows(tc.rows), {rate, rate, rate}, tc.rates);
+    // The modified rate with its own two rates.
+    CheckAll(MakeRows(tc.rows), {rate, Decimal{5, -2}, Decimal{12, -2}}, tc.rates);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CashFlowEvaluate, ::testing::ValuesIn(kCases),
@@ -539,10 +548,11 @@ TEST(CashFlowRandom, AgreesWithTheReference)
             }
         }
         const Decimal rate{next(41) - 10, -2};
+        const Decimal finance{next(21), -2}, reinvest{next(21), -2};
         SCOPED_TRACE(k);
         bool zero = true;
         for (const Row& row : rows) zero = zero && row.amount.digits == 0;
-        CheckAll(rows, rate, zero ? -1 : -2);
+        CheckAll(rows, {rate, k % 2 ? rate : finance, k % 3 ? rate : reinvest}, zero ? -1 : -2);
     }
 }
 
