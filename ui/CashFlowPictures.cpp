@@ -203,7 +203,9 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
         const Slot& s = places[k];
         const qreal x = plot.left() + step * (static_cast<qreal>(k) + 0.5);
         if (s.gap) {
-            // The break of a long run: two slanted strokes across the axis.
+            // The break of a long run: two slanted strokes across the axis, where
+            // there is room for them between the arrows.
+            if (step < 6) continue;
             p.setPen(QPen(kAxis, 1.2));
             for (qreal dx : {-2.0, 2.0})
                 p.drawLine(QPointF(x + dx - 2, axisY + 5), QPointF(x + dx + 2, axisY - 5));
