@@ -26,7 +26,8 @@ say() { printf '\n==== %s\n' "$*"; }
 say "packages"
 tools/deps.sh run
 bench_pkgs=(xvfb x11-apps libx11-dev libxdamage-dev libxfixes-dev libxtst-dev libbenchmark-dev
-            dbus libglib2.0-bin dconf-gsettings-backend util-linux python3 gnuplot-nox)
+            dbus libglib2.0-bin dconf-gsettings-backend util-linux python3 gnuplot-nox
+            nodejs npm)
 # Only the peers that this run measures.
 for p in "${peers[@]}"; do
   [[ " ${programs[*]} " == *" $p "* ]] && bench_pkgs+=("$p")
@@ -166,6 +167,14 @@ echo "core_bench: $out/core.txt"
 # as the first call of a fresh process.
 "$bin/core_worst" 2000 >"$out/core-worst.txt"
 echo "core_worst: $out/core-worst.txt"
+
+# ---- cash flows: Orvanta and the peers' rate of return on the same flows ---------
+say "cash flows"
+npm install --prefix "$bin" --no-audit --no-fund --silent @formulajs/formulajs financial node-irr
+"$bin/cashflow_bench" --flows="$bin/flows.json" --benchmark_out="$bin/cashflow.json" \
+  --benchmark_out_format=json --benchmark_min_time=0.1 >"$out/cashflow-core.txt"
+node bench/cashflow_peers.mjs "$bin/flows.json" "$bin/cashflow.json" "$bin" >"$out/cashflow.txt"
+echo "cash flows: $out/cashflow.txt"
 
 # ---- environment, table, chart -------------------------------------------------
 {

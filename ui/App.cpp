@@ -1,5 +1,8 @@
 #include "ui/App.h"
 
+#include <QCloseEvent>
+
+#include "core/NumberText.h"
 #include "core/Rate.h"
 #include "ui/BoldTextStyle.h"
 #include "ui/CalcWindow.h"
@@ -25,7 +28,8 @@ App::~App()
 {
     // Windows have no parent; the ones still open go with the program.
     for (QWidget* w :
-         std::initializer_list<QWidget*>{m_main, m_value, m_period, m_rate, m_help1, m_help2, m_about}) {
+         std::initializer_list<QWidget*>{m_main, m_value, m_period, m_rate, m_cashFlow, m_help1,
+                                         m_help2, m_about}) {
         delete w;
     }
 }
@@ -33,6 +37,7 @@ App::~App()
 void App::Start()
 {
     m_main = new frmForm1(m_state, *this);
+    m_main->installEventFilter(this);
     m_main->Present();
 }
 
@@ -54,6 +59,7 @@ frmRate* App::ExistingRateWindow() const { return m_rate; }
 frmHelp* App::ExistingHelpWindow() const { return m_help1; }
 frmHelp2* App::ExistingHelp2Window() const { return m_help2; }
 frmAbout* App::ExistingAboutWindow() const { return m_about; }
+frmCashFlow* App::ExistingCashFlowWindow() const { return m_cashFlow; }
 
 frmValue& App::ValueWindow()
 {
@@ -66,6 +72,16 @@ frmPeriod& App::PeriodWindow()
 frmRate& App::RateWindow()
 {
     return Slot(m_rate, m_state, m_messages, static_cast<frmRate::Requests&>(*this));
+}
+frmCashFlow& App::CashFlowWindow()
+{
+    if (!m_cashFlow) {
+        const QString rate = QString::fromStdString(
+            core::SingleToText(m_state.Value(core::Quantity::i), DecimalSeparator()));
+        m_cashFlow = new frmCashFlow(m_messages, *m_cashFlowDialogs,
+                                     static_cast<frmCashFlow::Requests&>(*this), rate);
+    }
+    return *m_cashFlow;
 }
 frmHelp& App::HelpWindow() { return Slot(m_help1, static_cast<frmHelp::Requests&>(*this)); }
 frmHelp2& App::Help2Window() { return Slot(m_help2, m_state, m_help); }
@@ -94,12 +110,22 @@ void App::OpenRateWindow()
     window.Present();
 }
 
+void App::OpenCashFlowWindow() { CashFlowWindow().Present(); }
+
+void App::OpenCashFlowFile(const QString& path)
+{
+    frmCashFlow& window = CashFlowWindow();
+    window.Present();
+    window.OpenFile(path);
+}
+
 void App::OpenAboutWindow() { AboutWindow().Present(); }
 
 void App::ShowGeneralHelp() { HelpWindow().ShowGeneralHelp(); }
 void App::ShowValueHelp() { Help2Window().ShowValueHelp(); }
 void App::ShowPaybackHelp() { Help2Window().ShowPaybackHelp(); }
 void App::ShowRateHelp() { Help2Window().ShowRateHelp(); }
+void App::ShowCashFlowHelp() { Help2Window().ShowCashFlowHelp(); }
 
 void App::RunCalculation() { core::Calculate(m_state, CurrentMode(), *this, DecimalSeparator()); }
 
@@ -135,12 +161,29 @@ void App::ReportNote(std::string_view message)
 void App::OpenReadme() { m_documents.OpenReadme(); }
 void App::OpenExplanation() { m_documents.OpenExplanation(); }
 
+bool App::CashFlowWindowClosed()
+{
+    return !m_cashFlow || !m_cashFlow->isVisible() || m_cashFlow->close();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the main window is watched; on its way out it is a frmForm1 no more.
+    if (event->type() == QEvent::Close && !m_ending && qobject_cast<frmForm1*>(watched) &&
+        !CashFlowWindowClosed()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void App::EndProgram()
 {
     if (m_ending) return;  // the main window's close, on its way here
+    if (!CashFlowWindowClosed()) return;
     m_ending = true;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_rate, m_period, m_value, m_main}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_about, m_help2, m_help1, m_cashFlow, m_rate,
+                                                      m_period, m_value, m_main}) {
         if (w) w->close();
     }
     m_ending = false;

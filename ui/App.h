@@ -6,7 +6,9 @@
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "help/HelpTexts.h"
+#include "ui/CashFlowDialogs.h"
 #include "ui/HelpDocuments.h"
+#include "ui/frmCashFlow.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
 #include "ui/frmPeriod.h"
@@ -35,6 +37,7 @@ class App : public QObject,
             private frmValue::Requests,
             private frmPeriod::Requests,
             private frmRate::Requests,
+            private frmCashFlow::Requests,
             private frmHelp::Requests {
     Q_OBJECT
 public:
@@ -53,14 +56,24 @@ public:
     frmHelp* ExistingHelpWindow() const;
     frmHelp2* ExistingHelp2Window() const;
     frmAbout* ExistingAboutWindow() const;
+    frmCashFlow* ExistingCashFlowWindow() const;
 
     frmValue& ValueWindow();
     frmPeriod& PeriodWindow();
     frmRate& RateWindow();
+    // Its three rates start from the shared i's text when it is created.
+    frmCashFlow& CashFlowWindow();
     frmHelp& HelpWindow();
     frmHelp2& Help2Window();
     // Creates the About window (running its load steps) when it does not exist.
     frmAbout& AboutWindow();
+
+    // The command line's file, in the cash-flow window.
+    void OpenCashFlowFile(const QString& path);
+
+    // The cash-flow window's question and file choices (the toolkit's unless
+    // replaced); for a window created after the call.
+    void UseCashFlowDialogs(CashFlowDialogs& dialogs) { m_cashFlowDialogs = &dialogs; }
 
     // The mode as the main window's buttons show it; once the main window is
     // closed, the mode it showed last.
@@ -77,6 +90,7 @@ private:
     void OpenValueWindow() override;
     void OpenPeriodWindow() override;
     void OpenRateWindow() override;
+    void OpenCashFlowWindow() override;
     void OpenAboutWindow() override;
     void EndProgram() override;
     void RememberMode(core::Mode mode) override { m_lastMode = mode; }
@@ -86,6 +100,7 @@ private:
     void ShowValueHelp() override;
     void ShowPaybackHelp() override;
     void ShowRateHelp() override;
+    void ShowCashFlowHelp() override;
 
     // 計　算 in either calculation window: Calculate of the current mode, its
     // results written into the windows.
@@ -101,6 +116,12 @@ private:
     void OpenReadme() override;
     void OpenExplanation() override;
 
+    // Closes the cash-flow window, which asks about unsaved changes; false
+    // when the user keeps it open, and the program with it.
+    bool CashFlowWindowClosed();
+    // The main window's close box ends the program only when that is so.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     core::CalcState& m_state;
     const help::HelpTables& m_help;
     Messages& m_messages;
@@ -109,6 +130,8 @@ private:
     core::Mode m_lastMode = core::Mode::ValueConversion;
     bool m_ending = false;
     HelpDocuments m_documents;
+    SystemCashFlowDialogs m_systemDialogs;
+    CashFlowDialogs* m_cashFlowDialogs = &m_systemDialogs;
 
     QPointer<frmForm1> m_main;
     QPointer<frmValue> m_value;
@@ -117,6 +140,7 @@ private:
     QPointer<frmHelp> m_help1;
     QPointer<frmHelp2> m_help2;
     QPointer<frmAbout> m_about;
+    QPointer<frmCashFlow> m_cashFlow;
 };
 
 }  // namespace orvanta::ui

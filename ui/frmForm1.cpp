@@ -16,6 +16,7 @@ namespace {
 constexpr Window::MenuRow kMenu[] = {
     {"mnuCalc", "計算(&C)", nullptr},
     {"mnuCalcRate", "利率を求める(&R)...", "mnuCalc"},
+    {"mnuCalcCashFlow", "キャッシュフロー(&F)...", "mnuCalc"},
     {nullptr, nullptr, "mnuCalc"},
     {"mnuCalcEnd", "終了(&X)", "mnuCalc"},
     {"mnuHelp", "ヘルプ(&H)", nullptr},
@@ -115,6 +116,7 @@ frmForm1::frmForm1(core::CalcState& state, Requests& requests)
         {m_ui.cmdVersion, "mnuHelpAbout", &Requests::OpenAboutWindow},
         {m_ui.cmdEnd, "mnuCalcEnd", &Requests::EndProgram},
         {nullptr, "mnuCalcRate", &Requests::OpenRateWindow},
+        {nullptr, "mnuCalcCashFlow", &Requests::OpenCashFlowWindow},
     };
     for (const Command& command : commands) {
         const auto request = [this, r = command.request] { (m_requests.*r)(); };

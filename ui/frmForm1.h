@@ -25,6 +25,8 @@ public:
         virtual void OpenPeriodWindow() = 0;
         // 計算 > 利率を求める: the rate window.
         virtual void OpenRateWindow() = 0;
+        // 計算 > キャッシュフロー: the cash-flow window.
+        virtual void OpenCashFlowWindow() = 0;
         virtual void ShowGeneralHelp() = 0;
         virtual void OpenAboutWindow() = 0;
         virtual void EndProgram() = 0;

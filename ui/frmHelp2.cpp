@@ -113,4 +113,9 @@ void frmHelp2::ShowRateHelp()
               h.CommTextR(s.RKnown, s.RPay, s.RCat));
 }
 
+void frmHelp2::ShowCashFlowHelp()
+{
+    ShowTexts(m_help.FuncTextF(), m_help.FormTextF(), m_help.CommTextF());
+}
+
 }  // namespace orvanta::ui

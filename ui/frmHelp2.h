@@ -25,6 +25,8 @@ public:
     void ShowPaybackHelp();
     // The rate window's help button: its own kind, timing and known pair.
     void ShowRateHelp();
+    // The cash-flow window's help button.
+    void ShowCashFlowHelp();
 
 private:
     struct Ui {

@@ -2,6 +2,7 @@
 // TextToSingle), Calculate evaluates the case's formulas from CalcState and
 // writes the results back, and the windows show them through SingleToText.
 #include <QApplication>
+#include <QStringList>
 
 #include "BuildInfo.h"
 #include "core/CalcState.h"
@@ -30,5 +31,8 @@ int main(int argc, char* argv[])
                          orvanta::platform::SystemRegistry());
     QObject::connect(&app, &orvanta::ui::App::Ended, &application, &QCoreApplication::quit);
     app.Start();
+    // orvanta FILE.csv: the file in the cash-flow window.
+    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
+        app.OpenCashFlowFile(arguments.at(1));
     return QApplication::exec();
 }

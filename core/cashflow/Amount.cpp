@@ -247,4 +247,14 @@ std::string DecimalToText(const Decimal& value, std::string_view decimalSeparato
     return text;
 }
 
+bool IsAboveMinusOne(const Decimal& rate)
+{
+    if (rate.digits >= 0) return true;
+    // A negative rate is above −1 when it is less than 1 in size: its digits,
+    // normalised, fit in the places after the point.
+    int digits = 0;
+    for (std::int64_t d = rate.digits; d != 0; d /= 10) ++digits;
+    return digits + rate.exponent <= 0;
+}
+
 }  // namespace orvanta::core::cashflow

@@ -36,6 +36,9 @@ std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decima
 // (That it lies above −1 is the caller's test.)
 std::optional<Decimal> ReadRate(std::string_view text, std::string_view decimalSeparator = ".");
 
+// Whether a rate lies above −1, as every rate of the cash-flow window must.
+bool IsAboveMinusOne(const Decimal& rate);
+
 // A count: a whole number from 1 to 9999, 1 for an empty (or blank) text.
 std::optional<int> ReadCount(std::string_view text);
 

@@ -28,37 +28,74 @@ namespace {
 constexpr int kAmountDigits = 10;
 constexpr int kRateDigits = 7;
 
-void DecimalToRational(fmpq_t out, const Decimal& d)
-{
-    Integer n, p;
-    fmpz_set_si(n, d.digits);
-    fmpz_set_ui(p, 10);
-    fmpz_pow_ui(p, p, static_cast<ulong>(d.exponent >= 0 ? d.exponent : -d.exponent));
-    if (d.exponent >= 0) {
-        fmpz_mul(n, n, p);
-        fmpz_one(p);
+// num/den with den > 0, never reduced: a gcd of numbers of N·log(1 + i) bits
+// costs more than everything else, and rounding needs no lowest terms.
+struct Quotient {
+    Integer num, den;
+    Quotient() { fmpz_one(den); }
+    void Normalise()
+    {
+        if (fmpz_sgn(den) < 0) {
+            fmpz_neg(num, num), fmpz_neg(den, den);
+        }
     }
-    fmpq_set_fmpz_frac(out, n, p);
+    // sign(this − t), exactly.
+    int Compare(const fmpq_t t) const
+    {
+        Integer l, r;
+        fmpz_mul(l, num, fmpq_denref(t));
+        fmpz_mul(r, fmpq_numref(t), den);
+        return fmpz_cmp(l, r);
+    }
+    void Ball(arb_t out, slong prec) const
+    {
+        arb_set_round_fmpz(out, num, prec + 8);
+        arb_div_fmpz(out, out, den, prec);
+    }
+};
+
+// Times 10^scale.
+void ScaleByTen(Quotient& q, long scale)
+{
+    Integer p;
+    fmpz_set_ui(p, 10);
+    fmpz_pow_ui(p, p, static_cast<ulong>(scale >= 0 ? scale : -scale));
+    fmpz_mul(scale >= 0 ? q.num.get() : q.den.get(), scale >= 0 ? q.num.get() : q.den.get(), p);
 }
 
-// A rational correctly rounded to `digits`, in the result notation.
-std::string RationalText(const fmpq_t q, int digits, std::string_view sep)
+// A quotient correctly rounded to `digits`, in the result notation.
+std::string QuotientText(const Quotient& q, int digits, std::string_view sep)
 {
-    const exact::BallFunction ball = [q](slong prec, arb_t out) {
-        arb_set_fmpq(out, q, prec);
+    const exact::BallFunction ball = [&q](slong prec, arb_t out) {
+        q.Ball(out, prec);
         return true;
     };
-    const exact::ExactCompare exactly = [q](const fmpq_t t) -> std::optional<int> {
-        return fmpq_cmp(q, t);
+    const exact::ExactCompare exactly = [&q](const fmpq_t t) -> std::optional<int> {
+        return q.Compare(t);
     };
     const exact::DecimalResult d = exact::RoundToDecimal(ball, digits, exactly);
     return d.kind == exact::Decided::Value ? DecimalResultText(d, digits, sep)
                                            : std::string(kNone);
 }
 
-// Discounting at 1 + i = b/a (a, b > 0 coprime): the present value of c over
-// periods s … e is c·(B(s) − B(e + 1))/D, with B(j) = ±a^j·b^(N+1−j) and
-// D = |b − a|·b^N; at i = 0, B(j) = −j and D = 1.
+enum class Part { All, Receipts, Payments };
+
+long RowEnd(const IntFlow& flow, std::size_t r)
+{
+    return r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
+}
+
+bool InPart(const fmpz_t c, Part part)
+{
+    const int s = fmpz_sgn(c);
+    return s != 0 && !(part == Part::Receipts && s < 0) && !(part == Part::Payments && s > 0);
+}
+
+// Discounting at 1 + i = b/a (a, b > 0 coprime), D = |b − a|·b^N (1 at i = 0).
+// The running sum through period j − 1 is W_j·b^(N+1−j)/D with W_j an integer
+// (W_j itself at i = 0); a row of n periods of c from period s, with A = a^s,
+// takes it to W_(s+n) = W_s·b^n + σ·c·A·(b^n − a^n), σ the sign of b − a.
+// Each row costs a few products of a running value by small powers.
 class Discount {
 public:
     Discount(const fmpq_t onePlusRate, long last) : last_(last)
@@ -70,158 +107,257 @@ public:
             fmpz_one(d_);
             return;
         }
-        fmpz_sub(d_, b_, a_);
-        sign_ = fmpz_sgn(d_);
-        fmpz_abs(d_, d_);
-        Integer bn;
-        fmpz_pow_ui(bn, b_, static_cast<ulong>(last));
-        fmpz_mul(d_, d_, bn);
+        fmpz_sub(gap_, b_, a_);
+        sign_ = fmpz_sgn(gap_);
+        fmpz_abs(gap_, gap_);
+        fmpz_pow_ui(d_, b_, static_cast<ulong>(last));
+        fmpz_mul(d_, d_, gap_);
     }
 
-    void B(fmpz_t out, long j) const
+    // The running state at a row's start: W and A = a^s.
+    struct State {
+        Integer w, a;
+        State() { fmpz_one(a); }
+    };
+
+    // W after the first n periods of a row of c from the state's start.
+    void After(fmpz_t out, const State& at, const fmpz_t c, long n) const
     {
         if (flat_) {
-            fmpz_set_si(out, -j);
+            fmpz_set(out, at.w);
+            fmpz_addmul_ui(out, c, static_cast<ulong>(n));
             return;
         }
-        Integer t;
-        fmpz_pow_ui(out, a_, static_cast<ulong>(j));
-        fmpz_pow_ui(t, b_, static_cast<ulong>(last_ + 1 - j));
-        fmpz_mul(out, out, t);
+        Integer bn, an, t;
+        fmpz_pow_ui(bn, b_, static_cast<ulong>(n));
+        fmpz_pow_ui(an, a_, static_cast<ulong>(n));
+        fmpz_sub(t, bn, an);
+        fmpz_mul(t, t, at.a);
+        fmpz_mul(t, t, c);
         if (sign_ < 0) {
-            fmpz_neg(out, out);
+            fmpz_neg(t, t);
+        }
+        fmpz_mul(out, at.w, bn);
+        fmpz_add(out, out, t);
+    }
+
+    // The state after the first `count` rows of a part, by halving the rows:
+    // products of balanced sizes rather than a growing value times each row.
+    State Through(const IntFlow& flow, Part part, std::size_t count) const
+    {
+        State at;
+        if (count > 0) {
+            Span all;
+            SpanOf(all, flow, part, 0, count);
+            fmpz_swap(at.w, all.s);
+            fmpz_swap(at.a, all.a);
+        }
+        return at;
+    }
+
+    // v = a/b as a ball.
+    void V(arb_t out, slong prec) const
+    {
+        arb_set_fmpz(out, a_);
+        arb_div_fmpz(out, out, b_, prec);
+    }
+
+    // Moves the state over a whole row.
+    void Advance(State& at, const fmpz_t c, long n) const
+    {
+        After(at.w, at, c, n);
+        if (!flat_) {
+            Integer an;
+            fmpz_pow_ui(an, a_, static_cast<ulong>(n));
+            fmpz_mul(at.a, at.a, an);
         }
     }
 
-    // The present value of 1 at period k, over D.
-    void Unit(fmpz_t out, long k) const
+    // (−sum through k − 1) / (c's present value at k), from W_k and a^k:
+    // −W_k·b / (c·a^k·|b − a|), or −W_k / c at i = 0.
+    void Fraction(Quotient& out, const fmpz_t wk, const fmpz_t c, const fmpz_t ak) const
     {
+        fmpz_neg(out.num, wk);
+        fmpz_set(out.den, c);
+        if (!flat_) {
+            fmpz_mul(out.num, out.num, b_);
+            fmpz_mul(out.den, out.den, ak);
+            fmpz_mul(out.den, out.den, gap_);
+        }
+        out.Normalise();
+    }
+
+    // (1 + i)^N = b^N / a^N.
+    void Growth(Quotient& out) const
+    {
+        fmpz_pow_ui(out.num, b_, static_cast<ulong>(last_));
+        fmpz_pow_ui(out.den, a_, static_cast<ulong>(last_));
+    }
+
+    // NPV · i(1 + i)^N / ((1 + i)^N − 1) from NPV's numerator over D:
+    // numerator / (a·|b^N − a^N|), and numerator / N at i = 0.
+    void Annual(Quotient& out, const fmpz_t numerator) const
+    {
+        fmpz_set(out.num, numerator);
         if (flat_) {
-            fmpz_one(out);
+            fmpz_set_si(out.den, last_);
             return;
         }
-        Integer t;
-        fmpz_pow_ui(out, a_, static_cast<ulong>(k));
-        fmpz_pow_ui(t, b_, static_cast<ulong>(last_ - k));
-        fmpz_mul(out, out, t);
-        fmpz_sub(t, b_, a_);
-        fmpz_abs(t, t);
-        fmpz_mul(out, out, t);
+        Integer an;
+        fmpz_pow_ui(out.den, b_, static_cast<ulong>(last_));
+        fmpz_pow_ui(an, a_, static_cast<ulong>(last_));
+        fmpz_sub(out.den, out.den, an);
+        fmpz_abs(out.den, out.den);
+        fmpz_mul(out.den, out.den, a_);
+    }
+
+    void PowerOfA(fmpz_t out, long k) const
+    {
+        fmpz_pow_ui(out, a_, static_cast<ulong>(flat_ ? 0 : k));
     }
 
     const fmpz* D() const { return d_; }
     bool Flat() const { return flat_; }
 
 private:
-    Integer a_, b_, d_;
+    // Rows [l, r) from W = 0 and A = 1: their W, and a^n, b^n over their periods.
+    struct Span {
+        Integer s, a, b;
+    };
+    void SpanOf(Span& out, const IntFlow& flow, Part part, std::size_t l, std::size_t r) const
+    {
+        if (r - l == 1) {
+            const long n = RowEnd(flow, l) - flow.start[l];
+            const bool in = InPart(flow.amount[l], part);
+            if (flat_) {
+                fmpz_one(out.a), fmpz_one(out.b);
+                if (in) {
+                    fmpz_mul_si(out.s, flow.amount[l], n);
+                }
+                return;
+            }
+            fmpz_pow_ui(out.a, a_, static_cast<ulong>(n));
+            fmpz_pow_ui(out.b, b_, static_cast<ulong>(n));
+            if (in) {
+                fmpz_sub(out.s, out.b, out.a);
+                fmpz_mul(out.s, out.s, flow.amount[l]);
+                if (sign_ < 0) {
+                    fmpz_neg(out.s, out.s);
+                }
+            }
+            return;
+        }
+        const std::size_t m = l + (r - l) / 2;
+        Span right;
+        SpanOf(out, flow, part, l, m);
+        SpanOf(right, flow, part, m, r);
+        fmpz_mul(out.s, out.s, right.b);
+        fmpz_addmul(out.s, out.a, right.s);
+        fmpz_mul(out.a, out.a, right.a);
+        fmpz_mul(out.b, out.b, right.b);
+    }
+
+    Integer a_, b_, d_, gap_;
     long last_;
     bool flat_ = false;
     int sign_ = 1;
 };
 
-enum class Part { All, Receipts, Payments };
-
-// Σ c·(B(s) − B(e + 1)) over the rows of a part: the present value times D.
+// The present value of a part's rows, times D.
 void PresentNumerator(fmpz_t out, const IntFlow& flow, const Discount& d, Part part)
 {
-    fmpz_zero(out);
-    Integer bs, be, t;
-    for (std::size_t r = 0; r < flow.amount.size(); ++r) {
-        const int s = fmpz_sgn(flow.amount[r]);
-        if (s == 0 || (part == Part::Receipts && s < 0) || (part == Part::Payments && s > 0)) {
-            continue;
-        }
-        const long next = r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
-        d.B(bs, flow.start[r]);
-        d.B(be, next);
-        fmpz_sub(t, bs, be);
-        fmpz_addmul(out, flow.amount[r], t);
-    }
+    fmpz_set(out, d.Through(flow, part, flow.amount.size()).w);
 }
 
-void ScaleByTen(fmpq_t q, long scale)
+void DecimalToRational(fmpq_t out, const Decimal& d)
 {
-    Integer p;
-    fmpz_set_ui(p, 10);
-    fmpz_pow_ui(p, p, static_cast<ulong>(scale >= 0 ? scale : -scale));
-    if (scale >= 0) {
-        fmpq_mul_fmpz(q, q, p);
-    } else {
-        fmpq_div_fmpz(q, q, p);
-    }
-}
-
-// The present value of a part, exactly.
-void PresentValue(fmpq_t out, const IntFlow& flow, const Discount& d, Part part)
-{
-    Integer t;
-    PresentNumerator(t, flow, d, part);
-    fmpq_set_fmpz_frac(out, t, d.D());
-    ScaleByTen(out, flow.scale);
-}
-
-// (1 + i)^N exactly.
-void Growth(fmpq_t out, const fmpq_t onePlusRate, long last)
-{
-    fmpq_pow_si(out, onePlusRate, last);
+    Quotient q;
+    fmpz_set_si(q.num, d.digits);
+    ScaleByTen(q, d.exponent);
+    fmpq_set_fmpz_frac(out, q.num, q.den);
 }
 
 struct Payback {
     bool found = false;
     bool negativeAgain = false;
     bool everNegative = false;
-    Rational value;
+    Quotient value;
 };
 
 // The first k ≥ 1 with the running sum below 0 at k − 1 and not below at k,
-// interpolated inside period k; the sums are monotone within a row.
+// interpolated inside period k; the sums are monotone within a row. Their
+// signs come from balls, exactly where a ball holds 0; the payback itself is
+// exact.
 Payback FindPayback(const IntFlow& flow, const Discount& d)
 {
+    constexpr slong prec = 128;
     Payback p;
-    Integer before, end, bs, bk, t, unit;
+    Ball v, vs, sum, term, vn, run;
+    d.V(v, prec);
+    arb_one(vs);  // v^s
+    // The sign of the sum through the first m periods of row r, from the sum
+    // before the row: the ball's, or the exact one.
+    // run = 1 + v + … + v^(m−1), vn = v^m.
+    const auto runOf = [&](long m) {
+        if (d.Flat()) {
+            arb_set_si(run, m);
+        } else {
+            arb_pow_ui(vn, v, static_cast<ulong>(m), prec);
+            arb_sub_ui(run, vn, 1, prec);
+            arb_sub_ui(term, v, 1, prec);
+            arb_div(run, run, term, prec);
+        }
+    };
+    const auto sign = [&](std::size_t r, long m) {
+        runOf(m);
+        arb_mul(term, run, vs, prec);
+        arb_mul_fmpz(term, term, flow.amount[r], prec);
+        arb_add(term, term, sum, prec);
+        if (arb_is_positive(term)) return 1;
+        if (arb_is_negative(term)) return -1;
+        Integer w;
+        d.After(w, d.Through(flow, Part::All, r), flow.amount[r], m);
+        return fmpz_sgn(w);
+    };
+    int before = 0;
     for (std::size_t r = 0; r < flow.amount.size(); ++r) {
         const fmpz* c = flow.amount[r];
         const long s = flow.start[r];
-        const long next = r + 1 < flow.start.size() ? flow.start[r + 1] : flow.last + 1;
-        d.B(bs, s);
-        d.B(t, next);
-        fmpz_sub(t, bs, t);
-        fmpz_set(end, before);
-        fmpz_addmul(end, c, t);
-        if (!p.found && fmpz_sgn(c) > 0 && fmpz_sgn(before) < 0 && fmpz_sgn(end) >= 0) {
-            // The least k in [s, next − 1] whose sum is not below 0.
-            long lo = s, hi = next - 1;
+        const long n = RowEnd(flow, r) - s;
+        const int end = fmpz_is_zero(c) ? before : sign(r, n);
+        if (!p.found && fmpz_sgn(c) > 0 && before < 0 && end >= 0) {
+            // The least m in [1, n] whose sum through s + m − 1 is not below 0.
+            long lo = 1, hi = n;
             while (lo < hi) {
                 const long mid = lo + (hi - lo) / 2;
-                d.B(bk, mid + 1);
-                fmpz_sub(t, bs, bk);
-                fmpz_mul(t, t, c);
-                fmpz_add(t, t, before);
-                if (fmpz_sgn(t) >= 0) {
+                if (sign(r, mid) >= 0) {
                     hi = mid;
                 } else {
                     lo = mid + 1;
                 }
             }
-            const long k = lo;
-            // The sum through k − 1, and the discounted amount of period k.
-            d.B(bk, k);
-            fmpz_sub(t, bs, bk);
-            fmpz_mul(t, t, c);
-            fmpz_add(t, t, before);
-            fmpz_neg(t, t);
-            d.Unit(unit, k);
-            fmpz_mul(unit, unit, c);
-            fmpq_set_fmpz_frac(p.value, t, unit);
-            fmpq_add_si(p.value, p.value, k - 1);
+            const long k = s + lo - 1;  // the period of the recovery
+            const Discount::State at = d.Through(flow, Part::All, r);
+            Integer w, ak;
+            d.After(w, at, c, lo - 1);  // W_k: the sum through k − 1
+            d.PowerOfA(ak, k);
+            d.Fraction(p.value, w, c, ak);
+            fmpz_addmul_ui(p.value.num, p.value.den, static_cast<ulong>(k - 1));
             p.found = true;
-        } else if (p.found && fmpz_sgn(end) < 0) {
+        } else if (p.found && end < 0) {
             p.negativeAgain = true;
         }
-        if (fmpz_sgn(end) < 0) {
+        if (end < 0) {
             p.everNegative = true;
         }
-        fmpz_swap(before, end);
+        // The sum and v^s past the row.
+        runOf(n);
+        arb_mul(term, run, vs, prec);
+        arb_addmul_fmpz(sum, term, c, prec);
+        if (!d.Flat()) {
+            arb_mul(vs, vs, vn, prec);
+        }
+        before = end;
     }
     return p;
 }
@@ -230,22 +366,22 @@ void Append(std::string& note, std::string_view sentence) { note += sentence; }
 
 // The modified rate: R^(1/N) − 1, with R the future worth of the receipts over
 // the present worth of the payments; exactly, m > q when R > (1 + q)^N.
-std::string ModifiedRate(const fmpq_t ratio, long last, std::string_view sep)
+std::string ModifiedRate(const Quotient& ratio, long last, std::string_view sep)
 {
-    const exact::BallFunction ball = [ratio, last](slong prec, arb_t out) {
-        arb_set_fmpq(out, ratio, prec + 16);
+    const exact::BallFunction ball = [&ratio, last](slong prec, arb_t out) {
+        ratio.Ball(out, prec + 16);
         arb_root_ui(out, out, static_cast<ulong>(last), prec);
         arb_sub_ui(out, out, 1, prec);
         return true;
     };
-    const exact::ExactCompare exactly = [ratio, last](const fmpq_t q) -> std::optional<int> {
+    const exact::ExactCompare exactly = [&ratio, last](const fmpq_t q) -> std::optional<int> {
         Rational t;
         fmpq_add_si(t, q, 1);
         if (fmpq_sgn(t) <= 0) {
             return 1;
         }
         fmpq_pow_si(t, t, last);
-        return fmpq_cmp(ratio, t);
+        return ratio.Compare(t);
     };
     const exact::DecimalResult d = exact::RoundToDecimal(ball, kRateDigits, exactly);
     return d.kind == exact::Decided::Value ? DecimalResultText(d, kRateDigits, sep)
@@ -266,7 +402,8 @@ std::vector<Decimal> Flows(const std::vector<Row>& rows)
 Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_view sep)
 {
     Results out;
-    const IntFlow flow = detail::ToIntFlow(rows);
+    // No row at all is the one period 0 of nothing.
+    const IntFlow flow = detail::ToIntFlow(rows.empty() ? std::vector<Row>{Row{}} : rows);
     const long last = flow.last;
     bool receipts = false, payments = false;
     for (const auto& c : flow.amount) {
@@ -279,31 +416,28 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     fmpq_add_si(y, y, 1);
     const Discount at(y, last);
 
-    Rational npv, t, u;
-    PresentValue(npv, flow, at, Part::All);
-    out.npv = RationalText(npv, kAmountDigits, sep);
-    Growth(t, y, last);
-    fmpq_mul(u, npv, t);
-    out.nfv = RationalText(u, kAmountDigits, sep);
+    // Receipts and payments apart, for the index and the modified rate too.
+    Integer plus, minus, all;
+    PresentNumerator(plus, flow, at, Part::Receipts);
+    PresentNumerator(minus, flow, at, Part::Payments);
+    fmpz_add(all, plus, minus);
+    Quotient npv, u;
+    fmpz_set(npv.num, all);
+    fmpz_set(npv.den, at.D());
+    ScaleByTen(npv, flow.scale);
+    out.npv = QuotientText(npv, kAmountDigits, sep);
+    at.Growth(u);
+    fmpz_mul(u.num, u.num, npv.num);
+    fmpz_mul(u.den, u.den, npv.den);
+    out.nfv = QuotientText(u, kAmountDigits, sep);
     std::string& note = out.note;
     if (last == 0) {
         out.nav = kNone;
         Append(note, "期間が第 0 期だけなので、正味年価はありません。");
     } else {
-        // NPV · i(1 + i)^N / ((1 + i)^N − 1), and NPV / N at i = 0.
-        if (at.Flat()) {
-            Integer n;
-            fmpz_set_si(n, last);
-            fmpq_div_fmpz(u, npv, n);
-        } else {
-            Rational g1, i;
-            fmpq_sub_si(g1, t, 1);
-            fmpq_sub_si(i, y, 1);
-            fmpq_mul(u, npv, i);
-            fmpq_mul(u, u, t);
-            fmpq_div(u, u, g1);
-        }
-        out.nav = RationalText(u, kAmountDigits, sep);
+        at.Annual(u, all);
+        ScaleByTen(u, flow.scale);
+        out.nav = QuotientText(u, kAmountDigits, sep);
     }
 
     // Rates of return.
@@ -334,19 +468,32 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
         Append(note, last == 0 ? "期間が第 0 期だけなので、修正内部収益率はありません。"
                                : "受取と支払の両方がないので、修正内部収益率はありません。");
     } else {
-        Rational f, r, fv, pv;
+        // FV of the receipts over PV of the payments; the 10^scale cancels:
+        // plus_r·(b_r/a_r)^N·D_f / (D_r·(−minus_f)).
+        Rational f, r;
         DecimalToRational(f, rates.finance);
         fmpq_add_si(f, f, 1);
         DecimalToRational(r, rates.reinvest);
         fmpq_add_si(r, r, 1);
         const Discount reinvest(r, last);
-        PresentValue(fv, flow, reinvest, Part::Receipts);
-        Growth(t, r, last);
-        fmpq_mul(fv, fv, t);
         const Discount finance(f, last);
-        PresentValue(pv, flow, finance, Part::Payments);
-        fmpq_neg(pv, pv);
-        fmpq_div(u, fv, pv);
+        Integer fv, pv;
+        if (rates.reinvest == rates.rate) {
+            fmpz_set(fv, plus);
+        } else {
+            PresentNumerator(fv, flow, reinvest, Part::Receipts);
+        }
+        if (rates.finance == rates.rate) {
+            fmpz_set(pv, minus);
+        } else {
+            PresentNumerator(pv, flow, finance, Part::Payments);
+        }
+        reinvest.Growth(u);
+        fmpz_mul(u.num, u.num, fv);
+        fmpz_mul(u.num, u.num, finance.D());
+        fmpz_mul(u.den, u.den, reinvest.D());
+        fmpz_neg(pv, pv);
+        fmpz_mul(u.den, u.den, pv);
         out.mirr = ModifiedRate(u, last, sep);
     }
 
@@ -355,7 +502,7 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
                              std::string_view sums) {
         const Payback p = FindPayback(flow, d);
         if (p.found) {
-            text = RationalText(p.value, kRateDigits, sep);
+            text = QuotientText(p.value, kRateDigits, sep);
             if (p.negativeAgain) {
                 Append(note, std::string(what) + "の後で" + std::string(sums) +
                                  "が再び負になります。");
@@ -377,12 +524,9 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
         out.pi = kNone;
         Append(note, "支払がないので、収益性指数はありません。");
     } else {
-        Integer plus, minus;
-        PresentNumerator(plus, flow, at, Part::Receipts);
-        PresentNumerator(minus, flow, at, Part::Payments);
-        fmpz_neg(minus, minus);
-        fmpq_set_fmpz_frac(u, plus, minus);
-        out.pi = RationalText(u, kRateDigits, sep);
+        fmpz_set(u.num, plus);
+        fmpz_neg(u.den, minus);
+        out.pi = QuotientText(u, kRateDigits, sep);
     }
     return out;
 }

@@ -36,10 +36,13 @@ namespace {
 
 constexpr int kRateDigits = 7;
 constexpr slong kSearchPrecision = 96;
-// Pieces in all before a search gives up (and claims nothing).
-constexpr long kPieceBudget = 400000;
+// Terms evaluated over pieces in all before a search gives up (and claims
+// nothing): well under a second of work, so that any input answers in time.
+constexpr long kPieceBudget = 3000000;
 // A piece this narrow (2^-k of [0, 1]) that has not settled holds a multiple root.
 constexpr slong kNarrowest = 80;
+// Up to this degree the square-free factors are taken first.
+constexpr slong kSmallDegree = 64;
 // The dense square-free route is taken up to this degree.
 constexpr slong kDenseDegree = 12000;
 
@@ -201,6 +204,91 @@ void EvalPiece(arb_t out, const Sparse& p, const Sparse& dp, const arb_t piece, 
     arb_clear(mid), arb_clear(at), arb_clear(slope), arb_clear(rad), arb_clear(mv);
 }
 
+constexpr int kTaylorOrder = 8;
+
+// p^(order) over the piece by its Taylor expansion at the midpoint: the
+// derivatives there are point balls, nearly exact, and only the last term's
+// bound, sup |p^(order+K)|·r^K/K!, carries the width of the piece. On high
+// degrees this settles pieces hundreds of times wider than the plain ball.
+void TaylorPiece(arb_t out, const Sparse& p, int order, const arb_t piece, slong prec)
+{
+    const int k = kTaylorOrder;
+    const int top = order + k;  // derivatives order … top − 1 at m, top bounded
+    std::vector<Ball> at(static_cast<std::size_t>(k));
+    Ball m, inv, pw, step, term, upper, upw, bound, coef;
+    arb_set_arf(m, arb_midref(piece));
+    arb_inv(inv, m, prec);
+    // The upper end, for the bound: x^j rises with x ≥ 0.
+    {
+        arf_t hi;
+        arf_init(hi);
+        arb_get_ubound_arf(hi, piece, prec);
+        arb_set_arf(upper, hi);
+        arf_clear(hi);
+    }
+    arb_one(pw);
+    arb_one(upw);
+    ulong e0 = 0;
+    for (std::size_t i = 0; i < p.e.size(); ++i) {
+        const ulong e = p.e[i];
+        if (e != e0) {
+            arb_pow_ui(step, m, e - e0, prec);
+            arb_mul(pw, pw, step, prec);
+            arb_pow_ui(step, upper, e - e0, prec);
+            arb_mul(upw, upw, step, prec);
+            e0 = e;
+        }
+        if (e < static_cast<ulong>(order)) {
+            continue;
+        }
+        // c·e(e−1)…(e−j+1)·m^(e−j)/(j − order)! for j = order … top − 1.
+        arb_set_fmpz(coef, p.c[i]);
+        for (int j = 0; j < order; ++j) {
+            arb_mul_ui(coef, coef, e - static_cast<ulong>(j), prec);
+        }
+        arb_mul(term, coef, pw, prec);
+        for (int j = 0; j < order; ++j) {
+            arb_mul(term, term, inv, prec);
+        }
+        for (int j = order; j < top && e >= static_cast<ulong>(j); ++j) {
+            const auto slot = static_cast<std::size_t>(j - order);
+            arb_add(at[slot], at[slot], term, prec);
+            // The next order: times (e − j)/(j − order + 1) and 1/m.
+            arb_mul_ui(term, term, e - static_cast<ulong>(j), prec);
+            arb_div_ui(term, term, static_cast<ulong>(j - order + 1), prec);
+            arb_mul(term, term, inv, prec);
+            arb_mul_ui(coef, coef, e - static_cast<ulong>(j), prec);
+        }
+        if (e >= static_cast<ulong>(top)) {
+            // |c|·e(e−1)…(e−top+1)·upper^(e−top)/K!: coef holds c·e…(e−top+1).
+            arb_abs(term, coef);
+            arb_mul(term, term, upw, prec);
+            Ball up;
+            arb_pow_ui(up, upper, static_cast<ulong>(top), prec);
+            arb_div(term, term, up, prec);
+            arb_add(bound, bound, term, prec);
+        }
+    }
+    // Σ at[j] t^j over |t| ≤ r, plus the bound times r^K/K!.
+    Ball t, r, acc;
+    arb_zero(t);
+    arb_add_error_mag(t, arb_radref(piece));
+    arb_zero(acc);
+    for (int j = k; j-- > 0;) {
+        arb_mul(acc, acc, t, prec);
+        arb_add(acc, acc, at[static_cast<std::size_t>(j)], prec);
+    }
+    arb_set_ui(r, 0);
+    arf_set_mag(arb_midref(r.get()), arb_radref(piece));
+    arb_pow_ui(r, r, static_cast<ulong>(k), prec);
+    arb_mul(bound, bound, r, prec);
+    Ball fact;
+    arb_fac_ui(fact, static_cast<ulong>(k), prec);
+    arb_div(bound, bound, fact, prec);
+    arb_add_error(acc, bound);
+    arb_set(out, acc);
+}
+
 // One isolated root of a polynomial on [0, 1]: an interval (a, b) with p(a),
 // p(b) of the signs given and p monotone on it, or the exact point a = b.
 struct Isolated {
@@ -235,6 +323,11 @@ struct Search {
     bool Excludes(int order, const arb_t piece)
     {
         Ball v;
+        TaylorPiece(v, p, order, piece, kSearchPrecision);
+        if (!arb_contains_zero(v)) {
+            return true;
+        }
+        // Wide pieces near 0 are settled better by the plain ball.
         EvalPiece(v, d[static_cast<std::size_t>(order)], d[static_cast<std::size_t>(order) + 1],
                   piece, kSearchPrecision);
         return !arb_contains_zero(v);
@@ -266,7 +359,8 @@ struct Search {
         std::vector<P> stack;
         stack.push_back({Integer(), 0});
         while (!stack.empty()) {
-            if (--*budget < 0) {
+            *budget -= 6 * static_cast<long>(p.e.size());
+            if (*budget < 0) {
                 failed = true;
                 return;
             }
@@ -371,40 +465,120 @@ void RateOf(arb_t r, const arb_t t, bool reversed, slong prec)
     }
 }
 
-// Narrows an isolated root until its interval is below 2^-bits relative.
+// Whether b − a ≤ 2^-bits · a (a > 0).
+bool NarrowEnough(const Isolated& iso, slong bits)
+{
+    if (fmpq_is_zero(iso.a)) {
+        return false;
+    }
+    Rational width;
+    fmpq_sub(width, iso.b, iso.a);
+    fmpq_div(width, width, iso.a);
+    fmpq_mul_2exp(width, width, static_cast<ulong>(bits));
+    return fmpz_cmp(fmpq_numref(width.get()), fmpq_denref(width.get())) <= 0;
+}
+
+// Moves an end of the interval to t by the sign of p there.
+void Cut(Isolated& iso, const arf_t t, int sign)
+{
+    Rational q;
+    ArfToFmpq(q, t);
+    if (sign == 0) {
+        fmpq_set(iso.a, q);
+        fmpq_set(iso.b, q);
+        iso.point = true;
+    } else if (sign == iso.signA) {
+        fmpq_set(iso.a, q);
+    } else {
+        fmpq_set(iso.b, q);
+    }
+}
+
+// Newton's steps from inside the interval toward the root, at `prec` bits:
+// only a guess; the interval moves only where the signs prove it.
+bool NewtonGuess(const Isolated& iso, const Sparse& dp, arf_t t, slong prec)
+{
+    Ball lo, hi, bt, v, d;
+    arb_set_fmpq(lo, iso.a, prec);
+    arb_set_fmpq(hi, iso.b, prec);
+    arf_add(t, arb_midref(lo.get()), arb_midref(hi.get()), prec, ARF_RND_NEAR);
+    arf_mul_2exp_si(t, t, -1);
+    arf_t step, tol;
+    arf_init(step), arf_init(tol);
+    arf_sub(tol, arb_midref(hi.get()), arb_midref(lo.get()), 30, ARF_RND_UP);
+    bool ok = false;
+    for (int k = 0; k < 40; ++k) {
+        arb_set_arf(bt, t);
+        EvalBall(v, *iso.p, bt, prec);
+        EvalBall(d, dp, bt, prec);
+        if (arf_is_zero(arb_midref(d.get())) || !arb_is_finite(v) || !arb_is_finite(d)) {
+            break;
+        }
+        arf_div(step, arb_midref(v.get()), arb_midref(d.get()), prec, ARF_RND_NEAR);
+        arf_sub(t, t, step, prec, ARF_RND_NEAR);
+        if (arf_cmp(t, arb_midref(lo.get())) <= 0 || arf_cmp(t, arb_midref(hi.get())) >= 0) {
+            break;
+        }
+        arf_abs(step, step);
+        // Converged to the working precision: the step is below the ball's noise.
+        arf_mul_2exp_si(tol, t, -(prec - 8));
+        arf_abs(tol, tol);
+        if (arf_cmp(step, tol) <= 0 || arb_contains_zero(v)) {
+            ok = true;
+            break;
+        }
+    }
+    arf_clear(step), arf_clear(tol);
+    return ok;
+}
+
+// Narrows an isolated root until its interval is below 2^-bits relative:
+// Newton's guess bracketed tightly and proven by the signs at both sides,
+// halving where a guess fails.
 void Narrow(Isolated& iso, slong bits)
 {
-    Rational width, mid, rel;
-    for (;;) {
-        if (iso.point) {
-            return;
-        }
-        fmpq_sub(width, iso.b, iso.a);
-        // Relative to the smaller end (a is 0 only before the first halving).
-        if (!fmpq_is_zero(iso.a)) {
-            fmpq_div(rel, width, iso.a);
-            fmpq_mul_2exp(rel, rel, static_cast<ulong>(bits));
-            if (fmpz_cmp(fmpq_numref(rel.get()), fmpq_denref(rel.get())) <= 0) {
-                return;
+    if (iso.point || NarrowEnough(iso, bits)) {
+        return;
+    }
+    const Sparse dp = Derivative(*iso.p);
+    const slong prec = bits + 32;
+    Rational mid;
+    arf_t t, side, w;
+    arf_init(t), arf_init(side), arf_init(w);
+    int failures = 0;
+    while (!iso.point && !NarrowEnough(iso, bits)) {
+        if (failures < 3 && !fmpq_is_zero(iso.a) && NewtonGuess(iso, dp, t, prec)) {
+            // A bracket of a quarter of the wanted width on either side.
+            arf_mul_2exp_si(w, t, -(bits + 2));
+            arf_abs(w, w);
+            // Each side moves an end only from strictly inside the interval.
+            const auto inside = [&iso](const arf_t x) {
+                Rational q;
+                ArfToFmpq(q, x);
+                return fmpq_cmp(iso.a, q) < 0 && fmpq_cmp(q, iso.b) < 0;
+            };
+            arf_sub(side, t, w, prec + 8, ARF_RND_DOWN);
+            if (inside(side)) {
+                Cut(iso, side, SignAt(*iso.p, side, prec));
             }
+            arf_add(side, t, w, prec + 8, ARF_RND_UP);
+            if (!iso.point && inside(side)) {
+                Cut(iso, side, SignAt(*iso.p, side, prec));
+            }
+            if (!NarrowEnough(iso, bits)) {
+                ++failures;
+            }
+            continue;
         }
         fmpq_add(mid, iso.a, iso.b);
         fmpq_div_2exp(mid, mid, 1);
-        arf_t m;
-        arf_init(m);
-        DyadicToArf(m, mid);
-        const int s = SignAt(*iso.p, m, bits + 64);
-        arf_clear(m);
-        if (s == 0) {
-            fmpq_set(iso.a, mid);
-            fmpq_set(iso.b, mid);
-            iso.point = true;
-        } else if (s == iso.signA) {
-            fmpq_set(iso.a, mid);
-        } else {
-            fmpq_set(iso.b, mid);
+        DyadicToArf(t, mid);
+        Cut(iso, t, SignAt(*iso.p, t, prec));
+        if (failures >= 3 && (++failures % 8) == 0) {
+            failures = 0;  // try Newton again once the halving has closed in
         }
     }
+    arf_clear(t), arf_clear(side), arf_clear(w);
 }
 
 // sign(root's rate − q), exactly.
@@ -470,12 +644,50 @@ bool RateLess(const Isolated& a, const Isolated& b)
     return a.reversed ? c < 0 : c > 0;
 }
 
-struct Found {
-    std::vector<Isolated> roots;
-    bool ok = true;
-};
+// Whether two roots of one half may be the same point as far as their
+// intervals show: the roots lie inside open intervals, or are the points.
+bool Overlap(const Isolated& p, const Isolated& q)
+{
+    if (p.reversed != q.reversed) {
+        return false;
+    }
+    const fmpq* lo = fmpq_cmp(p.a, q.a) >= 0 ? p.a.get() : q.a.get();
+    const fmpq* hi = fmpq_cmp(p.b, q.b) <= 0 ? p.b.get() : q.b.get();
+    if (p.point && q.point) {
+        return fmpq_equal(p.a, q.a);
+    }
+    if (p.point || q.point) {
+        const Isolated& at = p.point ? p : q;
+        const Isolated& in = p.point ? q : p;
+        return fmpq_cmp(in.a, at.a) < 0 && fmpq_cmp(at.a, in.b) < 0;
+    }
+    return fmpq_cmp(lo, hi) < 0;
+}
 
-// One polynomial's roots on both halves, all simple off 1 unless `multipleOk`.
+bool Separate(std::vector<Isolated>& roots)
+{
+    for (slong bits = 16; bits <= 4096; bits += 16) {
+        bool any = false;
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            for (std::size_t j = i + 1; j < roots.size(); ++j) {
+                if (Overlap(roots[i], roots[j])) {
+                    if (roots[i].point && roots[j].point) {
+                        return false;  // one root twice: a fault, claim nothing
+                    }
+                    Narrow(roots[i], bits);
+                    Narrow(roots[j], bits);
+                    any = true;
+                }
+            }
+        }
+        if (!any) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One polynomial's roots on both halves; `multiple` when a piece never settled.
 bool SearchBoth(const Sparse& g, const Sparse& gr, int m, long* budget,
                 std::vector<Isolated>& out, bool& multiple)
 {
@@ -609,6 +821,10 @@ RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator
         fmpq_one(iso.b);
         roots.push_back(std::move(iso));
         settled = true;
+    } else if (static_cast<slong>(g.top()) <= kSmallDegree) {
+        // Small degrees: the square-free factors at once, cheaper than a
+        // multiple root's pieces halved to the end first.
+        multiple = true;
     } else {
         settled = SearchBoth(g, gr, mOne, &budget, roots, multiple);
     }
@@ -674,6 +890,12 @@ RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator
         count += r.multiplicity;
     }
     if (count > changes || (changes - count) % 2 != 0) {
+        answer.kind = RatesAnswer::Kind::Unproven;
+        return answer;
+    }
+    // Roots of different square-free factors may have overlapping intervals:
+    // narrow them until no two overlap, so that their order is proven.
+    if (!Separate(roots)) {
         answer.kind = RatesAnswer::Kind::Unproven;
         return answer;
     }

@@ -397,6 +397,18 @@ const Case kCases[] = {
     {"wrong_sign_shape", {{"-1", 1}, {"2.05", 1}, {"-1.04", 1}}, "0.1", 2},
     // Two rates far apart: a guess picks one and stops.
     {"guess_dependent", {{"-100", 1}, {"1000", 1}, {"-1000", 1}}, "0.1", 2},
+    // Thirty sign changes: four rates, one of them below 0.
+    {"thirty_changes",
+     {{"-1", 1}, {"6", 1}, {"-4", 1}, {"2", 1}, {"-7", 1}, {"5", 1}, {"-3", 1}, {"1", 1},
+      {"-6", 1}, {"4", 1}, {"-2", 1}, {"7", 1}, {"-5", 1}, {"3", 1}, {"-1", 1}, {"6", 1},
+      {"-4", 1}, {"2", 1}, {"-7", 1}, {"5", 1}, {"-3", 1}, {"1", 1}, {"-6", 1}, {"4", 1},
+      {"-2", 1}, {"7", 1}, {"-5", 1}, {"3", 1}, {"-1", 1}, {"6", 1}, {"-4", 1}},
+     "0.08", -2},
+    // A double root that is not rational: −(1 − 2x^5)^2, r = 2^(1/5) − 1.
+    {"irrational_double_root", {{"-1", 1}, {"0", 4}, {"4", 1}, {"0", 4}, {"-4", 1}}, "0.1", 1},
+    // Beyond the degrees factored first: the piece search on the flow itself.
+    {"long_runs_three_changes", {{"-1", 10}, {"3", 20}, {"-2.5", 20}, {"1.2", 25}}, "0.05", -2},
+    {"long_double_root_at_zero", {{"-1", 1}, {"0", 34}, {"2", 1}, {"0", 34}, {"-1", 1}}, "0.1", 1},
     // Alternating runs with several sign changes and no rate at all.
     {"many_changes_none", {{"1", 1}, {"-1", 1}, {"1", 1}, {"-1", 1}, {"1", 1}}, "0.1", 0},
 };
@@ -405,12 +417,15 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CashFlowEvaluate : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CashFlowEvaluate, MatchesTheExactReference)
+// Every result of rows at one rate against the reference; `rates` is the
+// count the flow is built to have (−1: every amount 0, −2: not known ahead).
+void CheckAll(const std::vector<Row>& rows, const Rates& given, int rates)
 {
-    const Case& tc = GetParam();
-    const std::vector<Row> rows = MakeRows(tc.rows);
-    const Decimal rate = ReadRate(tc.rate).value();
-    const Results r = Evaluate(rows, {rate, rate, rate});
+    const Decimal& rate = given.rate;
+    SCOPED_TRACE(::testing::Message() << "at " << DecimalToText(rate) << ", finance "
+                                      << DecimalToText(given.finance) << ", reinvest "
+                                      << DecimalToText(given.reinvest));
+    const Results r = Evaluate(rows, given);
     const std::vector<Q> c = PeriodAmounts(rows);
     const long n = static_cast<long>(c.size()) - 1;
     const Q i = Of(rate);
@@ -432,13 +447,15 @@ TEST_P(CashFlowEvaluate, MatchesTheExactReference)
         receipts = receipts || a.Sign() > 0;
         payments = payments || a.Sign() < 0;
     }
-    if (tc.rates < 0) {
+    if (rates == -1) {
         EXPECT_TRUE(r.everyRate);
         EXPECT_TRUE(r.irr.empty());
     } else {
         EXPECT_FALSE(r.everyRate);
         EXPECT_FALSE(r.irrUnproven);
-        EXPECT_EQ(static_cast<int>(r.irr.size()), tc.rates);
+        if (rates >= 0) {
+            EXPECT_EQ(static_cast<int>(r.irr.size()), rates);
+        }
         CheckRates(rows, r);
         if (r.irr.size() > 1) {
             EXPECT_NE(r.note.find(std::to_string(r.irr.size())), std::string::npos) << r.note;
@@ -449,7 +466,7 @@ TEST_P(CashFlowEvaluate, MatchesTheExactReference)
         EXPECT_EQ(r.mirr, kNone);
     } else {
         // m rounds to the text: (1 + lower midpoint)^N < ratio ≤ (1 + upper)^N.
-        const Q ratio = ModifiedRatio(c, i, i);
+        const Q ratio = ModifiedRatio(c, Of(given.finance), Of(given.reinvest));
         const Shown s = Parse(r.mirr);
         Q mag = s.value.Sign() < 0 ? FromInt(0) - s.value : s.value;
         long lead = 0;
@@ -495,8 +512,49 @@ TEST_P(CashFlowEvaluate, MatchesTheExactReference)
     }
 }
 
+TEST_P(CashFlowEvaluate, MatchesTheExactReference)
+{
+    const Case& tc = GetParam();
+    const Decimal rate = ReadRate(tc.rate).value();
+    CheckAll(MakeRows(tc.rows), {rate, rate, rate}, tc.rates);
+    // The modified rate with its own two rates.
+    CheckAll(MakeRows(tc.rows), {rate, Decimal{5, -2}, Decimal{12, -2}}, tc.rates);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CashFlowEvaluate, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Short random flows with runs, at random rates: the same checks, where the
+// Sturm sequence sees every sign pattern and the search every shape.
+TEST(CashFlowRandom, AgreesWithTheReference)
+{
+    unsigned long state = 20261231;
+    const auto next = [&state](long range) {
+        state = state * 6364136223846793005UL + 1442695040888963407UL;
+        return static_cast<long>((state >> 33) % static_cast<unsigned long>(range));
+    };
+    for (int k = 0; k < 300; ++k) {
+        std::vector<Row> rows;
+        const long count = 2 + next(6);
+        for (long r = 0; r < count; ++r) {
+            rows.push_back({Decimal{next(19) - 9, static_cast<int>(next(3)) - 1},
+                            static_cast<int>(1 + (next(4) == 0 ? next(3) : 0))});
+        }
+        // Normalised as the reader keeps them: no trailing zero digit.
+        for (Row& row : rows) {
+            if (row.amount.digits == 0) row.amount.exponent = 0;
+            while (row.amount.digits != 0 && row.amount.digits % 10 == 0) {
+                row.amount.digits /= 10, ++row.amount.exponent;
+            }
+        }
+        const Decimal rate{next(41) - 10, -2};
+        const Decimal finance{next(21), -2}, reinvest{next(21), -2};
+        SCOPED_TRACE(k);
+        bool zero = true;
+        for (const Row& row : rows) zero = zero && row.amount.digits == 0;
+        CheckAll(rows, {rate, k % 2 ? rate : finance, k % 3 ? rate : reinvest}, zero ? -1 : -2);
+    }
+}
 
 // The documented roots themselves, where a case is built around them.
 TEST(CashFlowRates, KnownRatesShowAsBuilt)
@@ -533,6 +591,56 @@ TEST(CashFlowRates, CloseRatesGetMoreDigits)
     EXPECT_NE(r.irr[0].text, r.irr[1].text);
     EXPECT_GT(Parse(r.irr[1].text).digits, 7);
     CheckRates(rows, r);
+}
+
+// The rounding itself on rationals chosen for its edges: ties both ways and
+// of both signs, a carry into the next decade, far exponents; without the
+// exact side a tie is never claimed.
+TEST(RoundToDecimal, RationalsAtTheEdges)
+{
+    namespace ex = orvanta::core::exact;
+    struct Edge {
+        const char* value;  // p/q
+        int digits;
+    };
+    const Edge edges[] = {
+        {"5/2", 1},          {"-5/2", 1},       {"7/2", 1},        {"-7/2", 1},
+        {"99999999995/10000000000", 10},       {"-99999999995/10000000000", 10},
+        {"1/3", 7},          {"2/3", 7},        {"-1/7", 10},      {"123456785/1000", 8},
+        {"1/1000000000000000000000000000000000000000000000000000000000000", 7},
+        {"314159265358979323846264338327950288419716939937510582097494459", 10},
+        {"0", 7},
+    };
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(edge.value);
+        ex::Rational q;
+        ASSERT_EQ(fmpq_set_str(q, edge.value, 10), 0);
+        const ex::BallFunction ball = [&q](slong prec, arb_t out) {
+            arb_set_fmpq(out, q, prec);
+            return true;
+        };
+        const ex::ExactCompare exactly = [&q](const fmpq_t t) -> std::optional<int> {
+            return fmpq_cmp(q, t);
+        };
+        const ex::DecimalResult d = ex::RoundToDecimal(ball, edge.digits, exactly);
+        ASSERT_EQ(d.kind, ex::Decided::Value);
+        Q exact;
+        fmpz_get_mpz(mpq_numref(exact.get()), fmpq_numref(q.get()));
+        fmpz_get_mpz(mpq_denref(exact.get()), fmpq_denref(q.get()));
+        EXPECT_TRUE(Rounded(exact, DecimalResultText(d, edge.digits), edge.digits));
+        // The mantissa has exactly `digits` digits (or is 0).
+        if (!fmpz_is_zero(d.mantissa)) {
+            EXPECT_EQ(fmpz_sizeinbase(d.mantissa, 10) >= static_cast<std::size_t>(edge.digits), true);
+        }
+        // A tie that binary cannot hold exactly is never told from balls
+        // alone: nothing is claimed.
+        const bool tie = std::string(edge.value).find("5/") != std::string::npos &&
+                         fmpz_sizeinbase(fmpq_denref(q.get()), 2) - 1 !=
+                             static_cast<std::size_t>(fmpz_val2(fmpq_denref(q.get())));
+        if (tie) {
+            EXPECT_EQ(ex::RoundToDecimal(ball, edge.digits).kind, ex::Decided::Unsettled);
+        }
+    }
 }
 
 // The result notation for more than 7 digits follows the same rules.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -151,6 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{"Parentheses", "(0.05)", std::nullopt},
                     RateCase{"Yen", "¥1", std::nullopt}, RateCase{"Empty", "", std::nullopt}),
     kName);
+
+// The window's rates lie above −1: the edge itself and everything beyond it are refused.
+TEST(RateTextTest, AboveMinusOneUpToTheEdge)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"0", true},        {"5", true},
+        {"-0.5", true},     {"-0.999999999999999", true},
+        {"-1", false},      {"-1.00000000000001", false},
+        {"-1E-99", true},   {"-1E+99", false},
+        {"-10", false},     {"-0.1E+1", false},
+        {"-9.99E-1", true},
+    };
+    for (const auto& [text, above] : cases) {
+        const auto rate = ReadRate(text);
+        ASSERT_TRUE(rate) << text;
+        EXPECT_EQ(IsAboveMinusOne(*rate), above) << text;
+    }
+}
 
 // --- Counts ----------------------------------------------------------------------------------
 

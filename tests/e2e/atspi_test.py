@@ -225,7 +225,7 @@ def menu_bar(program):
     for item in children(bar):
         entries[item.get_name()] = [entry.get_name() for entry in descendants(item)
                                     if entry.get_role() in (Role.MENU_ITEM, Role.SEPARATOR)]
-    expect(entries == {"計算(C)": ["利率を求める(R)...", "", "終了(X)"],
+    expect(entries == {"計算(C)": ["利率を求める(R)...", "キャッシュフロー(F)...", "", "終了(X)"],
                        "ヘルプ(H)": ["ヘルプ(H)", "バージョン情報(A)..."]},
            f"the menus read {entries}")
     # A command run through the reader's action does what its button does.

@@ -62,7 +62,7 @@ private slots:
             menus << action->text() + QStringLiteral(": ") + Entries(action->menu());
         }
         QCOMPARE(menus, (QStringList{
-                            QStringLiteral("計算(&C): 利率を求める(&R)... | - | 終了(&X)"),
+                            QStringLiteral("計算(&C): 利率を求める(&R)... | キャッシュフロー(&F)... | - | 終了(&X)"),
                             QStringLiteral("ヘルプ(&H): ヘルプ(&H) | バージョン情報(&A)..."),
                         }));
         QCOMPARE(bar->findChild<QMenu*>("mnuCalc")->title(), QStringLiteral("計算(&C)"));
@@ -86,6 +86,9 @@ private slots:
         QTest::newRow("Alt+C R: rate")
             << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_R) << "mnuCalcRate"
             << QStringList{"frmForm1", "frmRate"};
+        QTest::newRow("Alt+C F: cash flow")
+            << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_F) << "mnuCalcCashFlow"
+            << QStringList{"frmCashFlow", "frmForm1"};
         QTest::newRow("Alt+C X: end")
             << int(Qt::Key_C) << "mnuCalc" << int(Qt::Key_X) << "mnuCalcEnd" << QStringList{};
         QTest::newRow("Alt+H H: general help")
@@ -197,7 +200,7 @@ private slots:
                                                                   : entry->text(QAccessible::Name));
             }
         }
-        QCOMPARE(names, (QStringList{"計算(C):", "利率を求める(R)...", "-", "終了(X)",
+        QCOMPARE(names, (QStringList{"計算(C):", "利率を求める(R)...", "キャッシュフロー(F)...", "-", "終了(X)",
                                      "ヘルプ(H):", "ヘルプ(H)", "バージョン情報(A)..."}));
     }
 };

@@ -2,6 +2,7 @@
 // QT_SCALE_FACTOR=2 renders them as a 200 % screen shows them.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "help/HelpTexts.h"
 #include "ui/App.h"
 #include "ui/frmAbout.h"
+#include "ui/frmCashFlow.h"
 #include "ui/frmForm1.h"
 #include "ui/frmHelp.h"
 #include "ui/frmHelp2.h"
@@ -59,12 +61,20 @@ int main(int argc, char* argv[])
     for (const auto& [field, text] : {std::pair{"txtP", "100"}, {"txtS", "200"}, {"txtn", "10"}})
         rate->findChild<QLineEdit*>(QString::fromLatin1(field))->setText(QString::fromLatin1(text));
     Click(rate, "cmdCalc");
+    // A plant: bought, rebuilt in year 3, removed at a cost after 10 years of returns.
+    main->MenuCommand("mnuCalcCashFlow")->trigger();
+    ui::frmCashFlow* cashFlow = app.ExistingCashFlowWindow();
+    QApplication::clipboard()->setText(
+        QStringLiteral("金額\t回数\r\n-5000\t1\r\n1200\t2\r\n400\t1\r\n1200\t7\r\n-1500\t1\r\n"));
+    cashFlow->MenuCommand("mnuEditPaste")->trigger();
+    Click(cashFlow, "cmdCalc");
 
     const std::pair<const char*, QWidget*> windows[] = {
         {"frmForm1", main},
         {"frmValue", app.ExistingValueWindow()},
         {"frmPeriod", app.ExistingPeriodWindow()},
         {"frmRate", app.ExistingRateWindow()},
+        {"frmCashFlow", app.ExistingCashFlowWindow()},
         {"frmHelp", app.ExistingHelpWindow()},
         {"frmHelp2", app.ExistingHelp2Window()},
         {"frmAbout", app.ExistingAboutWindow()},
