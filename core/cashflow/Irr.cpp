@@ -3,13 +3,15 @@
 // in x > 1 are those of the reversed g̃(u) = u^(N+1)·g(1/u) in 0 < u < 1, so
 // both halves are searched on [0, 1] and x = u = 1 is settled exactly.
 //
-// A piece of [0, 1] is settled when a ball of g over it excludes 0 (no root),
-// or a ball of g′ does (g monotone: one root exactly when the ends differ in
-// sign). Pieces are halved until all are settled. A multiple root never
-// settles: then g is split into its square-free factors with FLINT and each
-// factor, whose roots are simple, is searched alike. Descartes' rule on the
-// amounts bounds the roots and settles one sign change at once; the roots found
-// must agree with it in count and parity, or nothing is claimed.
+// A piece of [0, 1] is settled when an enclosure of g over it excludes 0 (no
+// root), or one of g′ does (g monotone: one root exactly when the ends differ
+// in sign); the enclosures are Taylor expansions at the piece's midpoint, whose
+// only wide term is the last. Pieces are halved until all are settled. A
+// multiple root never settles: then, and at once for small degrees, g is split
+// into its square-free factors with FLINT and each factor, whose roots are
+// simple, is searched alike. Descartes' rule on the amounts bounds the roots
+// and settles one sign change at once; the roots found must agree with it in
+// count and parity, or nothing is claimed, as when the work bound is reached.
 #include "core/cashflow/Irr.h"
 
 #include <algorithm>
