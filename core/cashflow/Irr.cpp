@@ -38,9 +38,10 @@ namespace {
 
 constexpr int kRateDigits = 7;
 constexpr slong kSearchPrecision = 96;
-// Terms evaluated over pieces in all before a search gives up (and claims
-// nothing): well under a second of work, so that any input answers in time.
-constexpr long kPieceBudget = 3000000;
+// The work of the piece searches in all, in term operations (about 50 ns each
+// here), before they give up and claim nothing: some 0.6 s, so that any input
+// answers within a second.
+constexpr long kPieceBudget = 12000000;
 // A piece this narrow (2^-k of [0, 1]) that has not settled holds a multiple root.
 constexpr slong kNarrowest = 80;
 // Up to this degree the square-free factors are taken first.
@@ -325,11 +326,14 @@ struct Search {
     bool Excludes(int order, const arb_t piece)
     {
         Ball v;
+        const long terms = static_cast<long>(p.e.size());
+        *budget -= (kTaylorOrder + order + 4) * terms;
         TaylorPiece(v, p, order, piece, kSearchPrecision);
         if (!arb_contains_zero(v)) {
             return true;
         }
         // Wide pieces near 0 are settled better by the plain ball.
+        *budget -= 12 * terms;
         EvalPiece(v, d[static_cast<std::size_t>(order)], d[static_cast<std::size_t>(order) + 1],
                   piece, kSearchPrecision);
         return !arb_contains_zero(v);
@@ -361,7 +365,7 @@ struct Search {
         std::vector<P> stack;
         stack.push_back({Integer(), 0});
         while (!stack.empty()) {
-            *budget -= 6 * static_cast<long>(p.e.size());
+            *budget -= 8 * static_cast<long>(p.e.size());  // the signs at the ends
             if (*budget < 0) {
                 failed = true;
                 return;
@@ -833,7 +837,6 @@ RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator
     if (!settled && multiple) {
         // The dense square-free route: g = Π s_j^j, each s_j with simple roots.
         roots.clear();
-        budget = kPieceBudget;
         if (static_cast<slong>(g.top()) <= kDenseDegree) {
             exact::IntPoly dense;
             for (std::size_t i = 0; i < g.e.size(); ++i) {
