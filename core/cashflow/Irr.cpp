@@ -16,15 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
-
-#include <arb.h>
-#include <flint/fmpq.h>
-#include <flint/fmpz.h>
-#include <flint/fmpz_poly.h>
-#include <flint/fmpz_poly_factor.h>
 
 #include "core/cashflow/ResultText.h"
 
