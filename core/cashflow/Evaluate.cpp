@@ -9,10 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include <arb.h>
-#include <flint/fmpq.h>
-#include <flint/fmpz.h>
-
 #include "core/cashflow/Irr.h"
 #include "core/cashflow/ResultText.h"
 

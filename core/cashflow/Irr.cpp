@@ -3,26 +3,20 @@
 // in x > 1 are those of the reversed g̃(u) = u^(N+1)·g(1/u) in 0 < u < 1, so
 // both halves are searched on [0, 1] and x = u = 1 is settled exactly.
 //
-// A piece of [0, 1] is settled when a ball of g over it excludes 0 (no root),
-// or a ball of g′ does (g monotone: one root exactly when the ends differ in
-// sign). Pieces are halved until all are settled. A multiple root never
-// settles: then g is split into its square-free factors with FLINT and each
-// factor, whose roots are simple, is searched alike. Descartes' rule on the
-// amounts bounds the roots and settles one sign change at once; the roots found
-// must agree with it in count and parity, or nothing is claimed.
+// A piece of [0, 1] is settled when an enclosure of g over it excludes 0 (no
+// root), or one of g′ does (g monotone: one root exactly when the ends differ
+// in sign); the enclosures are Taylor expansions at the piece's midpoint, whose
+// only wide term is the last. Pieces are halved until all are settled. A
+// multiple root never settles: then, and at once for small degrees, g is split
+// into its square-free factors with FLINT and each factor, whose roots are
+// simple, is searched alike. Descartes' rule on the amounts bounds the roots
+// and settles one sign change at once; the roots found must agree with it in
+// count and parity, or nothing is claimed, as when the work bound is reached.
 #include "core/cashflow/Irr.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
-
-#include <arb.h>
-#include <flint/fmpq.h>
-#include <flint/fmpz.h>
-#include <flint/fmpz_poly.h>
-#include <flint/fmpz_poly_factor.h>
 
 #include "core/cashflow/ResultText.h"
 
@@ -36,9 +30,10 @@ namespace {
 
 constexpr int kRateDigits = 7;
 constexpr slong kSearchPrecision = 96;
-// Terms evaluated over pieces in all before a search gives up (and claims
-// nothing): well under a second of work, so that any input answers in time.
-constexpr long kPieceBudget = 3000000;
+// The work of the piece searches in all, in term operations (about 50 ns each
+// here), before they give up and claim nothing: some 0.6 s, so that any input
+// answers within a second.
+constexpr long kPieceBudget = 12000000;
 // A piece this narrow (2^-k of [0, 1]) that has not settled holds a multiple root.
 constexpr slong kNarrowest = 80;
 // Up to this degree the square-free factors are taken first.
@@ -323,11 +318,14 @@ struct Search {
     bool Excludes(int order, const arb_t piece)
     {
         Ball v;
+        const long terms = static_cast<long>(p.e.size());
+        *budget -= (kTaylorOrder + order + 4) * terms;
         TaylorPiece(v, p, order, piece, kSearchPrecision);
         if (!arb_contains_zero(v)) {
             return true;
         }
         // Wide pieces near 0 are settled better by the plain ball.
+        *budget -= 12 * terms;
         EvalPiece(v, d[static_cast<std::size_t>(order)], d[static_cast<std::size_t>(order) + 1],
                   piece, kSearchPrecision);
         return !arb_contains_zero(v);
@@ -359,7 +357,7 @@ struct Search {
         std::vector<P> stack;
         stack.push_back({Integer(), 0});
         while (!stack.empty()) {
-            *budget -= 6 * static_cast<long>(p.e.size());
+            *budget -= 8 * static_cast<long>(p.e.size());  // the signs at the ends
             if (*budget < 0) {
                 failed = true;
                 return;
@@ -831,7 +829,6 @@ RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator
     if (!settled && multiple) {
         // The dense square-free route: g = Π s_j^j, each s_j with simple roots.
         roots.clear();
-        budget = kPieceBudget;
         if (static_cast<slong>(g.top()) <= kDenseDegree) {
             exact::IntPoly dense;
             for (std::size_t i = 0; i < g.e.size(); ++i) {

@@ -4,9 +4,6 @@
 // comparison can decide.
 #include "core/exact/Exact.h"
 
-#include <arb.h>
-#include <flint/fmpq.h>
-
 namespace orvanta::core::exact {
 
 namespace {

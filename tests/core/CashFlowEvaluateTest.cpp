@@ -8,6 +8,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -639,6 +640,30 @@ TEST(RoundToDecimal, RationalsAtTheEdges)
                              static_cast<std::size_t>(fmpz_val2(fmpq_denref(q.get())));
         if (tie) {
             EXPECT_EQ(ex::RoundToDecimal(ball, edge.digits).kind, ex::Decided::Unsettled);
+        }
+    }
+}
+
+// The picture's NPV is a double near the exact one, and its range shows every
+// rate of return and the given rate, above −1.
+TEST(CashFlowProfile, DrawingValuesAndRange)
+{
+    const std::vector<Row> rows = MakeRows({{"-1", 1}, {"6", 1}, {"-11", 1}, {"6", 1}});
+    const std::vector<Q> c = PeriodAmounts(rows);
+    for (const double r : {-0.9, -0.5, 0.0, 0.25, 1.5, 3.0, 40.0}) {
+        const double exact = mpq_get_d(Npv(c, Q(r)).get());
+        EXPECT_NEAR(NpvForDrawing(rows, r), exact, 1e-9 * (1 + std::abs(exact))) << r;
+    }
+    const Decimal given{5, -2};
+    const Results results = Evaluate(rows, {given, given, given});
+    for (const double g : {0.05, -0.95, 8.0}) {
+        const ProfileRange range = SuggestProfileRange(results, g);
+        EXPECT_GT(range.low, -1.0);
+        EXPECT_LT(range.low, g);
+        EXPECT_GT(range.high, g);
+        for (const RateOfReturn& rate : results.irr) {
+            EXPECT_LT(range.low, rate.value);
+            EXPECT_GT(range.high, rate.value);
         }
     }
 }
