@@ -672,8 +672,8 @@ TEST(CashFlowProfile, DrawingValuesAndRange)
 TEST(CashFlowResultText, PlainAndExponentForms)
 {
     struct Row10 {
-        long mantissa;
-        long exponent;
+        slong mantissa;
+        slong exponent;
         const char* text;
     };
     const Row10 rows[] = {
