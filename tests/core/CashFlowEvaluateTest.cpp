@@ -8,6 +8,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -529,10 +530,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CashFlowEvaluate, ::testing::ValuesIn(kCases),
 // Sturm sequence sees every sign pattern and the search every shape.
 TEST(CashFlowRandom, AgreesWithTheReference)
 {
-    unsigned long state = 20261231;
+    std::uint64_t state = 20261231;
     const auto next = [&state](long range) {
-        state = state * 6364136223846793005UL + 1442695040888963407UL;
-        return static_cast<long>((state >> 33) % static_cast<unsigned long>(range));
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<long>((state >> 33) % static_cast<std::uint64_t>(range));
     };
     for (int k = 0; k < 300; ++k) {
         std::vector<Row> rows;
