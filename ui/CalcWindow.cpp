@@ -79,7 +79,7 @@ void CalcWindow::OnCalc()
         const bool numeric = core::IsNumericText(text, sep);
         if (numeric) quantity = core::TextToSingle(text, sep);
         if (!numeric || (f.refuseNegative && quantity < 0)) {
-            m_messages.ShowError(QString::fromUtf8(f.message));
+            m_messages.ShowError(this, QString::fromUtf8(f.message));
             return;
         }
     }

@@ -1,5 +1,5 @@
 // What a keyboard user gets from the windows: the focus order, the arrow keys
-// in the option groups, Enter and Esc, and the default button.
+// in the option groups, Enter, Esc and F1, and the default button.
 #include <QAccessible>
 #include <QPlainTextEdit>
 
@@ -286,6 +286,70 @@ private slots:
             n->setFocus(Qt::TabFocusReason);
             QTest::keyClick(n, Qt::Key_Return, modifier);
             QCOMPARE(GuiSession::text(w, "txtS"), QStringLiteral("1.343916"));
+        }
+        QVERIFY(s->messages.shown.empty());
+    }
+
+    // F1 shows what the window's ヘルプ button shows, from a field, an option
+    // or a button alike; a window without that button ignores it.
+    void f1OpensTheWindowsHelp_data()
+    {
+        QTest::addColumn<Win>("window");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("help");  // the window it opens; empty for none
+        QTest::newRow("main, an option") << Win::Main << "optP" << "frmHelp";
+        QTest::newRow("main, 終了") << Win::Main << "cmdEnd" << "frmHelp";
+        QTest::newRow("value, a field") << Win::Value << "txtP" << "frmHelp2";
+        QTest::newRow("value, 閉じる") << Win::Value << "cmdClose" << "frmHelp2";
+        QTest::newRow("payback, a field") << Win::Period << "txtC" << "frmHelp2";
+        QTest::newRow("rate, a field") << Win::Rate << "txtP" << "frmHelp2";
+        QTest::newRow("rate, an option") << Win::Rate << "optEquR" << "frmHelp2";
+        QTest::newRow("general help") << Win::Help << "txtHelp1" << "";
+        QTest::newRow("context help") << Win::Help2 << "txtFunc" << "";
+        QTest::newRow("about") << Win::About << "cmdOK" << "";
+    }
+    void f1OpensTheWindowsHelp()
+    {
+        QFETCH(Win, window);
+        QFETCH(QString, focus);
+        QFETCH(QString, help);
+        // What the help windows show: each open one's name and texts.
+        const auto shown = [] {
+            QStringList out;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || !top->objectName().startsWith(QLatin1String("frmHelp")))
+                    continue;
+                out << top->objectName();
+                for (auto* text : top->findChildren<QPlainTextEdit*>()) out << text->toPlainText();
+            }
+            return out;
+        };
+        QWidget* w = openActive(window);
+        QVERIFY(w);
+        QPointer<QWidget> guard(w);
+        QWidget* target = GuiSession::find(w, qPrintable(focus));
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QStringList before = shown();
+        const int windowsBefore = int(QApplication::topLevelWidgets().size());
+        QTest::keyClick(target, Qt::Key_F1);
+        GuiSession::settle();
+        QVERIFY(guard && guard->isVisible());
+        const QStringList byKey = shown();
+        if (help.isEmpty()) {
+            QCOMPARE(byKey, before);
+            QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
+        } else {
+            QVERIFY2(byKey.contains(help), qPrintable(byKey.join(' ')));
+            QVERIFY(byKey.size() > 1);  // with its texts
+            // Closed again, and opened by the button: the same help.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == help) top->close();
+            GuiSession::settle();
+            QVERIFY(!shown().contains(help));
+            GuiSession::click(w, "cmdHelp");
+            QCOMPARE(shown(), byKey);
         }
         QVERIFY(s->messages.shown.empty());
     }
