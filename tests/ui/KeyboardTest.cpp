@@ -25,6 +25,18 @@ QString Selectors(const core::CalcState& s, core::Mode mode)
                                                : QStringLiteral("value"));
 }
 
+// What the help windows show: each open one's name and texts.
+QStringList HelpShown()
+{
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->objectName().startsWith(QLatin1String("frmHelp"))) continue;
+        out << top->objectName();
+        for (auto* text : top->findChildren<QPlainTextEdit*>()) out << text->toPlainText();
+    }
+    return out;
+}
+
 }  // namespace
 
 class KeyboardTest : public test::GuiTest {
@@ -185,7 +197,9 @@ private slots:
     }
 
     // Enter presses the focused button, else the default button; Esc presses
-    // the cancel button, which only the About window has.
+    // the cancel button, which only the About window has; F1 shows what the
+    // window's ヘルプ button shows, from a field, an option or a button alike,
+    // and a window without that button ignores it.
     void enterAndEscape_data()
     {
         QTest::addColumn<Win>("window");
@@ -220,6 +234,17 @@ private slots:
         QTest::newRow("about: Esc closes") << Win::About << "cmdSysInfo" << esc << "closed";
         QTest::newRow("about: Enter on ｼｽﾃﾑ情報 runs it")
             << Win::About << "cmdSysInfo" << enter << "unavailable";
+        const int f1 = Qt::Key_F1;
+        QTest::newRow("main: F1 on an option") << Win::Main << "optP" << f1 << "help frmHelp";
+        QTest::newRow("main: F1 on 終了") << Win::Main << "cmdEnd" << f1 << "help frmHelp";
+        QTest::newRow("value: F1 in a field") << Win::Value << "txtP" << f1 << "help frmHelp2";
+        QTest::newRow("value: F1 on 閉じる") << Win::Value << "cmdClose" << f1 << "help frmHelp2";
+        QTest::newRow("payback: F1 in a field") << Win::Period << "txtC" << f1 << "help frmHelp2";
+        QTest::newRow("rate: F1 in a field") << Win::Rate << "txtP" << f1 << "help frmHelp2";
+        QTest::newRow("rate: F1 on an option") << Win::Rate << "optEquR" << f1 << "help frmHelp2";
+        QTest::newRow("help: F1 does nothing") << Win::Help << "txtHelp1" << f1 << "open";
+        QTest::newRow("context help: F1 does nothing") << Win::Help2 << "txtFunc" << f1 << "open";
+        QTest::newRow("about: F1 does nothing") << Win::About << "cmdOK" << f1 << "open";
     }
     void enterAndEscape()
     {
@@ -251,6 +276,18 @@ private slots:
                 if (top->objectName() == outcome.mid(7) && top->isVisible()) opened = top;
             }
             QVERIFY(opened);
+        } else if (outcome.startsWith("help ")) {
+            const QString help = outcome.mid(5);
+            const QStringList byKey = HelpShown();
+            QVERIFY2(byKey.contains(help), qPrintable(byKey.join(' ')));
+            QVERIFY(byKey.size() > 1);  // with its texts
+            // Closed again, and opened by the button: the same help.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == help) top->close();
+            GuiSession::settle();
+            QVERIFY(!HelpShown().contains(help));
+            GuiSession::click(w, "cmdHelp");
+            QCOMPARE(HelpShown(), byKey);
         } else if (outcome == "started") {
             QCOMPARE(s->launcher.started.size(), std::size_t(1));
         } else if (outcome == "unavailable") {
@@ -286,70 +323,6 @@ private slots:
             n->setFocus(Qt::TabFocusReason);
             QTest::keyClick(n, Qt::Key_Return, modifier);
             QCOMPARE(GuiSession::text(w, "txtS"), QStringLiteral("1.343916"));
-        }
-        QVERIFY(s->messages.shown.empty());
-    }
-
-    // F1 shows what the window's ヘルプ button shows, from a field, an option
-    // or a button alike; a window without that button ignores it.
-    void f1OpensTheWindowsHelp_data()
-    {
-        QTest::addColumn<Win>("window");
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<QString>("help");  // the window it opens; empty for none
-        QTest::newRow("main, an option") << Win::Main << "optP" << "frmHelp";
-        QTest::newRow("main, 終了") << Win::Main << "cmdEnd" << "frmHelp";
-        QTest::newRow("value, a field") << Win::Value << "txtP" << "frmHelp2";
-        QTest::newRow("value, 閉じる") << Win::Value << "cmdClose" << "frmHelp2";
-        QTest::newRow("payback, a field") << Win::Period << "txtC" << "frmHelp2";
-        QTest::newRow("rate, a field") << Win::Rate << "txtP" << "frmHelp2";
-        QTest::newRow("rate, an option") << Win::Rate << "optEquR" << "frmHelp2";
-        QTest::newRow("general help") << Win::Help << "txtHelp1" << "";
-        QTest::newRow("context help") << Win::Help2 << "txtFunc" << "";
-        QTest::newRow("about") << Win::About << "cmdOK" << "";
-    }
-    void f1OpensTheWindowsHelp()
-    {
-        QFETCH(Win, window);
-        QFETCH(QString, focus);
-        QFETCH(QString, help);
-        // What the help windows show: each open one's name and texts.
-        const auto shown = [] {
-            QStringList out;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (!top->isVisible() || !top->objectName().startsWith(QLatin1String("frmHelp")))
-                    continue;
-                out << top->objectName();
-                for (auto* text : top->findChildren<QPlainTextEdit*>()) out << text->toPlainText();
-            }
-            return out;
-        };
-        QWidget* w = openActive(window);
-        QVERIFY(w);
-        QPointer<QWidget> guard(w);
-        QWidget* target = GuiSession::find(w, qPrintable(focus));
-        QVERIFY(target);
-        target->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), target);
-        const QStringList before = shown();
-        const int windowsBefore = int(QApplication::topLevelWidgets().size());
-        QTest::keyClick(target, Qt::Key_F1);
-        GuiSession::settle();
-        QVERIFY(guard && guard->isVisible());
-        const QStringList byKey = shown();
-        if (help.isEmpty()) {
-            QCOMPARE(byKey, before);
-            QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
-        } else {
-            QVERIFY2(byKey.contains(help), qPrintable(byKey.join(' ')));
-            QVERIFY(byKey.size() > 1);  // with its texts
-            // Closed again, and opened by the button: the same help.
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == help) top->close();
-            GuiSession::settle();
-            QVERIFY(!shown().contains(help));
-            GuiSession::click(w, "cmdHelp");
-            QCOMPARE(shown(), byKey);
         }
         QVERIFY(s->messages.shown.empty());
     }
