@@ -255,16 +255,19 @@ TEST(DigitGrouping, ReadsAsTheTextWithoutItsCommas)
         const int length = 1 + static_cast<int>(random() % 40);
         std::string digits;
         for (int d = 0; d < length; ++d) digits.push_back(static_cast<char>('0' + random() % 10));
+        // Appended, not joined with +, which trips a false -Wrestrict of GCC 12 at -O3.
         std::string fraction;
-        if (random() % 2) fraction = "." + std::to_string(random() % 100000);
+        if (random() % 2) fraction.append(".").append(std::to_string(random() % 100000));
         const std::string sign = (random() % 3 == 0) ? "-" : "";
         std::string grouped;
         for (int d = 0; d < length; ++d) {
             if (d > 0 && (length - d) % 3 == 0) grouped.push_back(',');
             grouped.push_back(digits[static_cast<std::size_t>(d)]);
         }
-        const std::string plain = sign + digits + fraction;
-        const std::string text = sign + grouped + fraction;
+        std::string plain = sign;
+        plain.append(digits).append(fraction);
+        std::string text = sign;
+        text.append(grouped).append(fraction);
         ASSERT_EQ(IsNumericText(text), IsNumericText(plain)) << text;
         if (!IsNumericText(plain)) continue;  // beyond the range, refused both ways
         ++checked;
