@@ -307,7 +307,9 @@ gone Error || fail "the message box does not close"
 # --- 2, a message box belongs to its window ---
 # The refusal once more: its box is owned by the value conversion window, which
 # Wine marks as transient for that window's X window (and keeps off a taskbar),
-# and it stands centred over that window.
+# and it stands centred over that window. Qt centres the box's inside on the
+# window's inside, so their frames' caption bars may part the two centres by
+# up to a caption's height; an unowned box would stand at the screen's centre.
 activate "$value"
 xdotool key ctrl+a
 xdotool type --delay 40 -- -5
@@ -324,9 +326,9 @@ centre() {
 read -r box_x box_y <<<"$(centre "$box")"
 read -r value_x value_y <<<"$(centre "$value")"
 off_x=$((box_x - value_x)) off_y=$((box_y - value_y))
-[ "${off_x#-}" -le 4 ] && [ "${off_y#-}" -le 4 ] ||
+[ "${off_x#-}" -le 24 ] && [ "${off_y#-}" -le 24 ] ||
   fail "the message box is not centred over its window: ($off_x, $off_y) from its centre"
-echo "win-test: a message box over its window: owned by it, centred ($off_x, $off_y)"
+echo "win-test: a message box over its window: owned by it, its centre ($off_x, $off_y) from the window's"
 xdotool key Return
 gone Error || fail "the owned message box does not close"
 # --- end of the owned message box ---
