@@ -192,7 +192,8 @@ void SplitAtPageEnds(QTextDocument& doc)
     const qreal pageHeight = doc.pageSize().height();
     const auto pageOf = [&](qreal y) { return static_cast<int>(std::floor(y / pageHeight)); };
     for (int round = 0; round < 500; ++round) {
-        std::optional<std::pair<QTextBlock, int>> cut;  // the paragraph, and its line on the next page
+        // The paragraph, and its line on the next page.
+        std::optional<std::pair<QTextBlock, int>> cut;
         for (const Element& e : TopLevel(doc)) {
             if (e.frame) continue;
             const QTextLayout* layout = e.block.layout();

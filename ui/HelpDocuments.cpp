@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QPointer>
-#include <QWidget>
 #include <QUrl>
+#include <QWidget>
 
 #include <chrono>
 #include <mutex>

@@ -13,9 +13,9 @@ void MessageBoxes::Show(QWidget* window, Icon icon, const QString& title, const 
                          : icon == Icon::Warning ? QMessageBox::Warning
                                                  : QMessageBox::NoIcon;
     // On the heap: a window that goes while its box is open takes the box with it.
-    const QPointer<QMessageBox> box = new QMessageBox(
-        boxIcon, title.isEmpty() ? QString::fromUtf8(kAppTitle) : title, text, QMessageBox::Ok,
-        window);
+    const QPointer<QMessageBox> box =
+        new QMessageBox(boxIcon, title.isEmpty() ? QString::fromUtf8(kAppTitle) : title, text,
+                        QMessageBox::Ok, window);
     // Modal to the whole program as before, not only to its window.
     box->setWindowModality(Qt::ApplicationModal);
     box->setDefaultButton(QMessageBox::Ok);

@@ -118,22 +118,18 @@ INSTANTIATE_TEST_SUITE_P(CommaSeparator, AcceptedText,
 // separator still.
 INSTANTIATE_TEST_SUITE_P(
     DigitGrouping, AcceptedText,
-    testing::Values(AcceptedCase{"1,000", ".", Bits(1000.0f)},
-                    AcceptedCase{"１，０００", ".", Bits(1000.0f)},
-                    AcceptedCase{"-12,345.5", ".", Bits(-12345.5f)},
-                    AcceptedCase{"+1,234,567", ".", Bits(1234567.0f)},
-                    AcceptedCase{"999,999.25", ".", Bits(999999.25f)},
-                    AcceptedCase{"1,000.", ".", Bits(1000.0f)},
-                    AcceptedCase{"0,001", ".", Bits(1.0f)},
-                    AcceptedCase{"\u3000－１２，３４５．５\u3000", ".", Bits(-12345.5f)},
-                    AcceptedCase{" 1,000\r\n", ".", Bits(1000.0f)},
-                    AcceptedCase{"1,000E+03", ".", Bits(1e6f)},
-                    // The tie of 2^24 + 1 still goes to the even neighbour.
-                    AcceptedCase{"16,777,217", ".", Bits(16777216.0f)},
-                    AcceptedCase{"340,282,346,638,528,859,811,704,183,484,516,925,440", ".",
-                                 Bits(kMax)},
-                    AcceptedCase{"1,000", ",", Bits(1.0f)},
-                    AcceptedCase{"１，５", ",", Bits(1.5f)}));
+    testing::Values(
+        AcceptedCase{"1,000", ".", Bits(1000.0f)}, AcceptedCase{"１，０００", ".", Bits(1000.0f)},
+        AcceptedCase{"-12,345.5", ".", Bits(-12345.5f)},
+        AcceptedCase{"+1,234,567", ".", Bits(1234567.0f)},
+        AcceptedCase{"999,999.25", ".", Bits(999999.25f)},
+        AcceptedCase{"1,000.", ".", Bits(1000.0f)}, AcceptedCase{"0,001", ".", Bits(1.0f)},
+        AcceptedCase{"\u3000－１２，３４５．５\u3000", ".", Bits(-12345.5f)},
+        AcceptedCase{" 1,000\r\n", ".", Bits(1000.0f)}, AcceptedCase{"1,000E+03", ".", Bits(1e6f)},
+        // The tie of 2^24 + 1 still goes to the even neighbour.
+        AcceptedCase{"16,777,217", ".", Bits(16777216.0f)},
+        AcceptedCase{"340,282,346,638,528,859,811,704,183,484,516,925,440", ".", Bits(kMax)},
+        AcceptedCase{"1,000", ",", Bits(1.0f)}, AcceptedCase{"１，５", ",", Bits(1.5f)}));
 
 // Near the ends of the range, and ties that must go to the even neighbour.
 INSTANTIATE_TEST_SUITE_P(
@@ -194,17 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"", "."}, RefusedCase{" ", "."}, RefusedCase{"\u3000", "."},
                     RefusedCase{"-", "."}, RefusedCase{"+", "."}, RefusedCase{".", "."},
                     RefusedCase{"-.", "."}, RefusedCase{"abc", "."}, RefusedCase{"12a", "."},
-                    RefusedCase{"1.2.3", "."}, RefusedCase{"0x10", "."},
-                    RefusedCase{"0X1A", "."}, RefusedCase{"inf", "."}, RefusedCase{"-INF", "."},
-                    RefusedCase{"Infinity", "."}, RefusedCase{"nan", "."}, RefusedCase{"NaN", "."},
-                    RefusedCase{"1e", "."}, RefusedCase{"1e+", "."}, RefusedCase{"1E-", "."},
-                    RefusedCase{"e5", "."}, RefusedCase{".e5", "."}, RefusedCase{"1e5e5", "."},
-                    RefusedCase{"1e2.5", "."}, RefusedCase{"1 2", "."},
-                    RefusedCase{"1\u30002", "."}, RefusedCase{"- 5", "."}, RefusedCase{"1 e5", "."},
-                    RefusedCase{"--1", "."}, RefusedCase{"+-1", "."}, RefusedCase{"1-", "."},
-                    RefusedCase{std::string("1\0", 2), "."}, RefusedCase{"1_000", "."},
-                    RefusedCase{"1'000", "."}, RefusedCase{"\u0663", "."},
-                    RefusedCase{"1/2", "."}));
+                    RefusedCase{"1.2.3", "."}, RefusedCase{"0x10", "."}, RefusedCase{"0X1A", "."},
+                    RefusedCase{"inf", "."}, RefusedCase{"-INF", "."}, RefusedCase{"Infinity", "."},
+                    RefusedCase{"nan", "."}, RefusedCase{"NaN", "."}, RefusedCase{"1e", "."},
+                    RefusedCase{"1e+", "."}, RefusedCase{"1E-", "."}, RefusedCase{"e5", "."},
+                    RefusedCase{".e5", "."}, RefusedCase{"1e5e5", "."}, RefusedCase{"1e2.5", "."},
+                    RefusedCase{"1 2", "."}, RefusedCase{"1\u30002", "."}, RefusedCase{"- 5", "."},
+                    RefusedCase{"1 e5", "."}, RefusedCase{"--1", "."}, RefusedCase{"+-1", "."},
+                    RefusedCase{"1-", "."}, RefusedCase{std::string("1\0", 2), "."},
+                    RefusedCase{"1_000", "."}, RefusedCase{"1'000", "."},
+                    RefusedCase{"\u0663", "."}, RefusedCase{"1/2", "."}));
 
 // Blanks only around the number: inside it they still split it.
 INSTANTIATE_TEST_SUITE_P(BlanksInside, RefusedText,
@@ -214,25 +209,27 @@ INSTANTIATE_TEST_SUITE_P(BlanksInside, RefusedText,
                                          RefusedCase{"\u200B5", "."}));
 
 INSTANTIATE_TEST_SUITE_P(FullWidthMixes, RefusedText,
-                         testing::Values(RefusedCase{"０．５", ","},
-                                         RefusedCase{"０ｘ１０", "."}, RefusedCase{"ｉｎｆ", "."},
-                                         RefusedCase{"１　２", "."}, RefusedCase{"－－１", "."},
-                                         RefusedCase{"１Ｅ", "."}, RefusedCase{"１Ｅ＋", "."},
-                                         RefusedCase{"．", "."}, RefusedCase{"１．２．３", "."}));
+                         testing::Values(RefusedCase{"０．５", ","}, RefusedCase{"０ｘ１０", "."},
+                                         RefusedCase{"ｉｎｆ", "."}, RefusedCase{"１　２", "."},
+                                         RefusedCase{"－－１", "."}, RefusedCase{"１Ｅ", "."},
+                                         RefusedCase{"１Ｅ＋", "."}, RefusedCase{"．", "."},
+                                         RefusedCase{"１．２．３", "."}));
 
 // Any comma but one that groups the integer part in threes beside a point.
 INSTANTIATE_TEST_SUITE_P(
     BadGrouping, RefusedText,
-    testing::Values(RefusedCase{",100", "."}, RefusedCase{"1,00", "."},
-                    RefusedCase{"1,0000", "."}, RefusedCase{"1,000,00", "."},
-                    RefusedCase{"1.000,5", "."}, RefusedCase{"1,000.000,5", "."},
-                    RefusedCase{"1,,000", "."}, RefusedCase{"1,000,", "."},
-                    RefusedCase{"1,", "."}, RefusedCase{",", "."}, RefusedCase{"-,100", "."},
-                    RefusedCase{"1234,567", "."}, RefusedCase{"12,34,567", "."},
-                    RefusedCase{"1,5", "."}, RefusedCase{"１，００", "."},
-                    RefusedCase{"1e1,000", "."}, RefusedCase{"1,000 000", "."},
-                    RefusedCase{"1,000.5", ","}, RefusedCase{"1,000,5", ","},
-                    RefusedCase{"1,000", "\xD9\xAB"}, RefusedCase{"1,000\xD9\xAB" "5", "\xD9\xAB"}));
+    testing::Values(RefusedCase{",100", "."}, RefusedCase{"1,00", "."}, RefusedCase{"1,0000", "."},
+                    RefusedCase{"1,000,00", "."}, RefusedCase{"1.000,5", "."},
+                    RefusedCase{"1,000.000,5", "."}, RefusedCase{"1,,000", "."},
+                    RefusedCase{"1,000,", "."}, RefusedCase{"1,", "."}, RefusedCase{",", "."},
+                    RefusedCase{"-,100", "."}, RefusedCase{"1234,567", "."},
+                    RefusedCase{"12,34,567", "."}, RefusedCase{"1,5", "."},
+                    RefusedCase{"１，００", "."}, RefusedCase{"1e1,000", "."},
+                    RefusedCase{"1,000 000", "."}, RefusedCase{"1,000.5", ","},
+                    RefusedCase{"1,000,5", ","}, RefusedCase{"1,000", "\xD9\xAB"},
+                    RefusedCase{"1,000\xD9\xAB"
+                                "5",
+                                "\xD9\xAB"}));
 
 // The reference reads the groupings its own way, from the units leftwards; it
 // agrees with every row above on what is refused.

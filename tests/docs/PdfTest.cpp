@@ -285,7 +285,8 @@ TEST(PdfFileTest, NamesTheProgramAndVersion)
 std::vector<std::string> PageLines(int page, bool byPlace)
 {
     const QString number = QString::number(page);
-    QStringList args = {QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+    QStringList args = {QStringLiteral("-f"),   number,
+                        QStringLiteral("-l"),   number,
                         QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (byPlace) args << QStringLiteral("-layout");
     args << QStringLiteral(ORVANTA_PDF) << QStringLiteral("-");

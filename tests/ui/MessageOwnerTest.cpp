@@ -70,12 +70,10 @@ private slots:
         const int error = int(Messages::Icon::Critical);
         const QString kError = QStringLiteral("Error");
         const QString noValue = QStringLiteral("計算できません。入力値を確認してください。");
-        QTest::newRow("value: a refused field")
-            << Win::Value << QStringList{"txtP=abc", "cmdCalc"} << "現価が不正です。" << error
-            << kError;
-        QTest::newRow("value: no value")
-            << Win::Value << QStringList{"txtP=7", "txtn=0", "cmdCalc"} << noValue << error
-            << kError;
+        QTest::newRow("value: a refused field") << Win::Value << QStringList{"txtP=abc", "cmdCalc"}
+                                                << "現価が不正です。" << error << kError;
+        QTest::newRow("value: no value") << Win::Value << QStringList{"txtP=7", "txtn=0", "cmdCalc"}
+                                         << noValue << error << kError;
         QTest::newRow("payback: a refused field")
             << Win::Period << QStringList{"txtC=-1", "cmdCalc"} << "投資が不正です。" << error
             << kError;
@@ -88,14 +86,15 @@ private slots:
             << Win::Rate << QStringList{"optPS", "txtP=5", "txtS=5", "txtn=0", "cmdCalc"}
             << "利率が一つに定まりません。" << error << kError;
         QTest::newRow("rate: no rate")
-            << Win::Rate << QStringList{"optPS", "txtP=5", "txtS=6", "txtn=0", "cmdCalc"}
-            << noValue << error << kError;
+            << Win::Rate << QStringList{"optPS", "txtP=5", "txtS=6", "txtn=0", "cmdCalc"} << noValue
+            << error << kError;
         QTest::newRow("about: no system information")
             << Win::About << QStringList{"cmdSysInfo"} << "現時点ではｼｽﾃﾑ情報を使用できません"
             << int(Messages::Icon::None) << QString();
         QTest::newRow("general help: the editor does not start")
-            << Win::Help << QStringList{"cmdReadMe"} << "ヘルプ文書 orvanta.txt を開けませんでした。"
-            << int(Messages::Icon::Warning) << QString();
+            << Win::Help << QStringList{"cmdReadMe"}
+            << "ヘルプ文書 orvanta.txt を開けませんでした。" << int(Messages::Icon::Warning)
+            << QString();
     }
     void eachBoxNamesItsWindow()
     {
@@ -139,7 +138,8 @@ private slots:
         // Away from the screen's centre, where a box without an owner goes,
         // and from its edges, which would push the box aside.
         const QRect screen = w->screen()->availableGeometry();
-        w->move(screen.topLeft() + QPoint(screen.width(), screen.height()) / 3 - w->rect().center());
+        w->move(screen.topLeft() + QPoint(screen.width(), screen.height()) / 3 -
+                w->rect().center());
         s->messages.onShow = [&] {
             const test::RecordedMessage shown = s->messages.shown.back();
             InspectNextBox(seen, shown.window);
@@ -160,8 +160,9 @@ private slots:
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(seen.okIsDefault);
         const QPoint off = seen.centre - w->frameGeometry().center();
-        QVERIFY2(off.manhattanLength() <= 4,
-                 qPrintable(QStringLiteral("%1,%2 from the window's centre").arg(off.x()).arg(off.y())));
+        QVERIFY2(
+            off.manhattanLength() <= 4,
+            qPrintable(QStringLiteral("%1,%2 from the window's centre").arg(off.x()).arg(off.y())));
     }
 
     // A window that goes while its box is open takes the box with it, and the
