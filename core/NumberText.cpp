@@ -160,18 +160,25 @@ bool ReadSign(std::string_view s, std::size_t& i)
 // Reads the digits from s[i], with at most one separator among them, and writes the
 // significant ones to out as "d.ddd". Leading zeros are dropped as they come; the place of the
 // first significant digit relative to the separator (0 for the units) is returned, as it gives
-// the exponent. Nothing when no digit came; zero stays true when no digit but 0 did.
+// the exponent. Nothing when no digit came, or when `grouping` allows commas before the
+// separator and they do not group the digits in threes ("1,000", not "1,00" or ",100"); zero
+// stays true when no digit but 0 did.
 std::optional<std::int64_t> ReadMantissa(std::string_view s, std::size_t& i, std::string_view sep,
-                                         char*& out, bool& zero)
+                                         bool grouping, char*& out, bool& zero)
 {
     bool anyDigit = false;
     bool afterSeparator = false;
     std::int64_t intDigits = 0;     // significant digits before the separator
     std::int64_t leadingZeros = 0;  // zeros after the separator before the first significant one
+    bool grouped = false;           // a comma came
+    int groupDigits = 0;            // digits since the last comma, or from the start
     while (i < s.size()) {
         const char c = s[i];
         if (IsDigit(c)) {
             anyDigit = true;
+            if (!afterSeparator) {
+                ++groupDigits;
+            }
             if (!zero || c != '0') {
                 *out++ = c;
                 if (zero) {
@@ -185,14 +192,25 @@ std::optional<std::int64_t> ReadMantissa(std::string_view s, std::size_t& i, std
                 ++leadingZeros;
             }
             ++i;
+        } else if (grouping && !afterSeparator && c == ',') {
+            // The first group holds one to three digits, every later one three.
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3)) {
+                return std::nullopt;
+            }
+            grouped = true;
+            groupDigits = 0;
+            ++i;
         } else if (!afterSeparator && s.substr(i, sep.size()) == sep) {
+            if (grouped && groupDigits != 3) {
+                return std::nullopt;
+            }
             afterSeparator = true;
             i += sep.size();
         } else {
             break;
         }
     }
-    if (!anyDigit) {
+    if (!anyDigit || (grouped && !afterSeparator && groupDigits != 3)) {
         return std::nullopt;
     }
     return intDigits > 0 ? intDigits - 1 : -leadingZeros - 1;
@@ -263,7 +281,10 @@ std::optional<DecimalNumber> ParseDecimal(std::string_view text, std::string_vie
     if (number.negative) {
         *out++ = '-';
     }
-    const std::optional<std::int64_t> leadPlace = ReadMantissa(s, i, *sep, out, number.zero);
+    // Digit grouping only beside a decimal point: with a decimal comma it would be ambiguous.
+    const bool grouping = *sep == ".";
+    const std::optional<std::int64_t> leadPlace =
+        ReadMantissa(s, i, *sep, grouping, out, number.zero);
     if (!leadPlace) {
         return std::nullopt;
     }

@@ -13,7 +13,11 @@ namespace orvanta::core {
 // True when the text denotes a number within the single-precision range.
 // Accepted beyond plain "-12.5": blanks around the number (ASCII and U+3000),
 // a leading plus sign, ".5" and "5.", an exponent (e/E, optional sign, digits),
-// and the full-width digits, signs, point and Ｅ of a Japanese input method.
+// the full-width digits, signs, point, comma and Ｅ of a Japanese input method,
+// and, where the decimal separator is the point, commas that group the integer
+// part in threes ("1,000", "-12,345.5"), as a formatted spreadsheet cell
+// brings them; any other comma is refused, and the value is that of the text
+// without its commas.
 bool IsNumericText(std::string_view text, std::string_view decimalSeparator = ".");
 
 // The value of a text that IsNumericText accepted, correctly rounded to single

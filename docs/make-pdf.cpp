@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <QTextTable>
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "BuildInfo.h"
@@ -181,6 +183,42 @@ void KeepTogether(QTextDocument& doc)
     }
 }
 
+// Ends each paragraph that a page end cuts at that page end, and lets the rest begin a paragraph
+// of its own, without the margins between them. A paragraph laid over two pages would be drawn
+// whole on both, its lines past the page only clipped away: the pages would look right, but
+// their text would hold those lines twice, for search, copying and screen readers alike.
+void SplitAtPageEnds(QTextDocument& doc)
+{
+    const qreal pageHeight = doc.pageSize().height();
+    const auto pageOf = [&](qreal y) { return static_cast<int>(std::floor(y / pageHeight)); };
+    for (int round = 0; round < 500; ++round) {
+        // The paragraph, and its line on the next page.
+        std::optional<std::pair<QTextBlock, int>> cut;
+        for (const Element& e : TopLevel(doc)) {
+            if (e.frame) continue;
+            const QTextLayout* layout = e.block.layout();
+            if (!layout || layout->lineCount() < 2) continue;
+            const int first = pageOf(e.rect.top() + layout->lineAt(0).y() + 1);
+            for (int k = 1; k < layout->lineCount() && !cut; ++k) {
+                if (pageOf(e.rect.top() + layout->lineAt(k).y() + 1) != first) cut = {{e.block, k}};
+            }
+            if (cut) break;
+        }
+        if (!cut) return;
+        const auto& [block, line] = *cut;
+        QTextBlockFormat head = block.blockFormat();
+        QTextBlockFormat rest = head;
+        head.setBottomMargin(0);
+        rest.setTopMargin(0);
+        rest.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        QTextCursor cursor(block);
+        cursor.setBlockFormat(head);
+        cursor.setPosition(block.position() + block.layout()->lineAt(line).textStart());
+        cursor.insertBlock(rest, cursor.charFormat());
+    }
+    Fail(QStringLiteral("the paragraphs do not settle on their pages"));
+}
+
 // Where each chapter's heading lies in the laid-out document.
 std::vector<qreal> ChapterTops(QTextDocument& doc, const std::vector<Chapter>& chapters)
 {
@@ -262,6 +300,7 @@ void Build(QTextDocument& doc, const Writer& text, const std::vector<int>& pages
     object.setObjectType(kConceptObject);
     marker.insertText(QString(QChar::ObjectReplacementCharacter), object);
     KeepTogether(doc);
+    SplitAtPageEnds(doc);
 }
 
 // Lays the document out twice, the second time with the contents' page numbers, which must
@@ -329,7 +368,10 @@ bool PaintPages(const Pdf& pdf, QTextDocument& doc, const Writer& text,
         const QRectF clip(0, page * pageHeight, body.width(), pageHeight);
         painter.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = clip;
+        // The layout draws what touches its clip: a paragraph that ends where the next page
+        // begins, or begins where this one ends, must not, as its text would be on both.
+        const qreal edge = pdf.units.FromPt(0.5);
+        context.clip = clip.adjusted(0, edge, 0, -edge);
         context.palette.setColor(QPalette::Text, QColor(0x22, 0x22, 0x22));
         doc.documentLayout()->draw(&painter, context);
         painter.restore();

@@ -1,7 +1,9 @@
 #include "fuzz/NumberTextCheck.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +69,31 @@ char FullWidthToAscii(unsigned char third)
     if (third >= 0x90 && third <= 0x99) return static_cast<char>('0' + (third - 0x90));
     switch (third) {
         case 0x8B: return '+';
+        case 0x8C: return ',';
         case 0x8D: return '-';
         case 0x8E: return '.';
         case 0xA5: return 'E';
         default: return '\0';
     }
+}
+
+// Takes the grouping commas out of "[sign]digits[.digits][e...]": false when
+// they do not stand, counted from the units leftwards, at every fourth place
+// of the integer digits, as "12,345,678" has them.
+bool WithoutGroupingCommas(std::string& ascii)
+{
+    const std::size_t begin = (!ascii.empty() && (ascii[0] == '+' || ascii[0] == '-')) ? 1 : 0;
+    const std::size_t end = std::min(ascii.find_first_of(".eE", begin), ascii.size());
+    if (ascii.find(',', end) != std::string::npos) return false;  // past the integer part
+    if (end == begin || ascii[begin] == ',') return false;
+    for (std::size_t place = 1; place <= end - begin; ++place) {
+        const char c = ascii[end - place];
+        const bool commaPlace = place % 4 == 0;
+        if (commaPlace != (c == ',')) return false;
+    }
+    ascii.erase(std::remove(ascii.begin() + static_cast<std::ptrdiff_t>(begin), ascii.end(), ','),
+                ascii.end());
+    return true;
 }
 
 // Appends instead of operator+, which trips a false -Wrestrict of GCC 12 at -O3.
@@ -144,12 +166,26 @@ ReferenceReading ReadWithReference(std::string_view text, std::string_view separ
         }
         if (c == '.' && pointIsSeparator) {
             ascii.push_back('.');
+        } else if (c == ',') {
+            // A full-width comma as the separator; beside a point, a grouping
+            // comma to be checked below; beside any other separator, no number.
+            if (separator == ",") {
+                ascii.push_back('.');
+            } else if (pointIsSeparator) {
+                ascii.push_back(',');
+            } else {
+                return {Kind::Refused};
+            }
         } else if (IsPlainChar(c)) {
             ascii.push_back(c);
         } else {
             return {Kind::NotComparable};
         }
         text.remove_prefix(length);
+    }
+
+    if (ascii.find(',') != std::string::npos) {
+        if (!WithoutGroupingCommas(ascii)) return {Kind::Refused};
     }
 
     char* end = nullptr;

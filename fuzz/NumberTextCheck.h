@@ -16,7 +16,9 @@ std::string ReferenceDisplayText(float value, std::string_view separator);
 
 // What strtof makes of a text in the documented plain forms: blanks (space, tab,
 // U+3000) around an optional sign, digits with at most one separator and an
-// optional exponent, in ASCII or in the full-width forms of an input method.
+// optional exponent, in ASCII or in the full-width forms of an input method;
+// beside a decimal point, commas grouping the integer digits in threes, which
+// strtof does not know and which are checked and taken out first.
 struct ReferenceReading {
     enum class Kind {
         NotComparable,  // some other form: the reference has no say

@@ -3,7 +3,8 @@
 
 numtext/: the typed inputs of the reference cases, also in the full-width forms
 of an input method and with a decimal comma; the results as the cases show
-them; hand-picked edge texts and malformed UTF-8.
+them; hand-picked edge texts (digit groupings good and bad among them) and
+malformed UTF-8.
 calculate/: one input per reference row (a few also with the decimal comma) in
 the layout that FuzzCalculate.cpp reads (selector, mode and separator bytes,
 then the ten quantities as little-endian floats), with the start-up defaults
@@ -28,7 +29,8 @@ FULL_WIDTH.update({"+": "\uFF0B", "-": "\uFF0D", ".": "\uFF0E", "E": "\uFF25", "
 
 EDGE_TEXTS = [
     "", " ", "\u3000", "-", "+", ".", "-.", "+.", "e5", ".e5", "1e", "1e+", "1E-", "1.2.3", "--1",
-    "+-1", "1-", "1 2", "1,5", "1,000", "0x10", "nan", "NaN", "inf", "-Infinity", "1e5.5", "12abc",
+    "+-1", "1-", "1 2", "1,5", "1,000", "-12,345.5", "１，０００", "1,234,567.5", ",100",
+    "1,00", "1,0000", "1,000,00", "1.000,5", "1,,000", "0x10", "nan", "NaN", "inf", "-Infinity", "1e5.5", "12abc",
     "abc", "計算", "１２３", "－０．５", "\u3000－１．２５Ｅ＋０３\u3000", "\uFF0B\uFF11", "\u22121",
     " \t1.5\t ", "1\n", "\n1", "5.", ".5", "-0", "+0", "0.0", "000123.4500", "1E+07", "1E-05",
     "1.234568E+07", "12345678", "1234567", "0.0001", "0.00001", "3.402823E+38", "3.402824E+38",

@@ -127,9 +127,19 @@ void App::ShowPaybackHelp() { Help2Window().ShowPaybackHelp(); }
 void App::ShowRateHelp() { Help2Window().ShowRateHelp(); }
 void App::ShowCashFlowHelp() { Help2Window().ShowCashFlowHelp(); }
 
-void App::RunCalculation() { core::Calculate(m_state, CurrentMode(), *this, DecimalSeparator()); }
+void App::RunCalculation(QWidget* asking)
+{
+    m_asking = asking;
+    core::Calculate(m_state, CurrentMode(), *this, DecimalSeparator());
+    m_asking = nullptr;
+}
 
-void App::RunRateCalculation() { core::CalculateRate(m_state, *this, DecimalSeparator()); }
+void App::RunRateCalculation()
+{
+    m_asking = m_rate;
+    core::CalculateRate(m_state, *this, DecimalSeparator());
+    m_asking = nullptr;
+}
 
 void App::SetFieldText(core::ResultField field, std::string_view text)
 {
@@ -149,17 +159,18 @@ void App::SetFieldText(core::ResultField field, std::string_view text)
 
 void App::ReportNoValue(std::string_view message)
 {
-    m_messages.ShowError(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    m_messages.ShowError(m_asking,
+                         QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
 
 void App::ReportNote(std::string_view message)
 {
-    m_messages.Show(Messages::Icon::Information, RateWindow().windowTitle(),
+    m_messages.Show(m_asking, Messages::Icon::Information, RateWindow().windowTitle(),
                     QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-void App::OpenReadme() { m_documents.OpenReadme(); }
-void App::OpenExplanation() { m_documents.OpenExplanation(); }
+void App::OpenReadme() { m_documents.OpenReadme(m_help1); }
+void App::OpenExplanation() { m_documents.OpenExplanation(m_help1); }
 
 bool App::CashFlowWindowClosed()
 {

@@ -104,7 +104,7 @@ private:
 
     // 計　算 in either calculation window: Calculate of the current mode, its
     // results written into the windows.
-    void RunCalculation() override;
+    void RunCalculation(QWidget* asking) override;
     // 計　算 in the rate window: the rate of its own case, whatever the mode.
     void RunRateCalculation() override;
     void SetFieldText(core::ResultField field, std::string_view text) override;
@@ -129,6 +129,7 @@ private:
     platform::Registry& m_registry;
     core::Mode m_lastMode = core::Mode::ValueConversion;
     bool m_ending = false;
+    QWidget* m_asking = nullptr;  // the window whose 計　算 runs now
     HelpDocuments m_documents;
     SystemCashFlowDialogs m_systemDialogs;
     CashFlowDialogs* m_cashFlowDialogs = &m_systemDialogs;

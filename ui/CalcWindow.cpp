@@ -119,7 +119,7 @@ void CalcWindow::OnCalc()
         if (numeric) quantity = core::TextToSingle(text, sep);
         if (!numeric || (f.refuseNegative && quantity < 0)) {
             ClearResults();
-            m_messages.ShowError(QString::fromUtf8(f.message));
+            m_messages.ShowError(this, QString::fromUtf8(f.message));
             return;
         }
     }

@@ -1,7 +1,9 @@
 #include "ui/HelpDocuments.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 #include <chrono>
 #include <mutex>
@@ -52,9 +54,9 @@ constexpr char kExplanFileName[] = "orvanta.pdf";
 // that xdg-open runs in the foreground may end with any status much later.
 constexpr auto kQuickFailure = std::chrono::seconds(5);
 
-void Warn(Messages& messages, const char* text)
+void Warn(Messages& messages, QWidget* window, const char* text)
 {
-    messages.Show(Messages::Icon::Warning, QString(), QString::fromUtf8(text));
+    messages.Show(window, Messages::Icon::Warning, QString(), QString::fromUtf8(text));
 }
 
 bool IsFile(const QString& path) { return platform::IsFile(path.toStdString()); }
@@ -84,29 +86,30 @@ HelpDocuments::HelpDocuments(platform::Launcher& launcher, Messages& messages)
 // An opener that ends after this finds nobody to tell.
 HelpDocuments::~HelpDocuments() { m_relay->Cut(); }
 
-void HelpDocuments::Open(const platform::Command& command, const char* failure)
+void HelpDocuments::Open(const platform::Command& command, QWidget* window, const char* failure)
 {
-    const auto onExit = [relay = m_relay, &messages = m_messages,
+    // A late failure finds its window only if it is still open.
+    const auto onExit = [relay = m_relay, &messages = m_messages, owner = QPointer<QWidget>(window),
                          failure](const platform::Exit& exit) {
         if (exit.status == 0 || exit.ranFor >= kQuickFailure) return;
-        relay->Post([&messages, failure] { Warn(messages, failure); });
+        relay->Post([&messages, owner, failure] { Warn(messages, owner, failure); });
     };
-    if (!m_launcher.StartWatched(command, onExit)) Warn(m_messages, failure);
+    if (!m_launcher.StartWatched(command, onExit)) Warn(m_messages, window, failure);
 }
 
-void HelpDocuments::OpenReadme()
+void HelpDocuments::OpenReadme(QWidget* window)
 {
     platform::Command command = platform::ReadmeCommand();
     if (!platform::OpenerReportsMissingFiles() &&
         !IsFile(InFolder(QDir::currentPath(), platform::kReadmeFileName))) {
-        if (!IsFile(m_places.installedReadme)) return Warn(m_messages, kReadmeMissing);
+        if (!IsFile(m_places.installedReadme)) return Warn(m_messages, window, kReadmeMissing);
         // The readme is the command's one argument.
         command.args = {m_places.installedReadme.toStdString()};
     }
-    Open(command, kReadmeNotOpened);
+    Open(command, window, kReadmeNotOpened);
 }
 
-void HelpDocuments::OpenExplanation()
+void HelpDocuments::OpenExplanation(QWidget* window)
 {
     const QUrl installed(m_places.explanAddress);
     QStringList candidates = {InFolder(QDir::currentPath(), kExplanFileName)};
@@ -124,16 +127,16 @@ void HelpDocuments::OpenExplanation()
     if (found.isEmpty()) {
         // An address on the web is the viewer's to reach.
         if (!installed.isEmpty() && !installed.isLocalFile())
-            return Open(platform::ExplanCommand(m_places.explanAddress.toStdString()),
+            return Open(platform::ExplanCommand(m_places.explanAddress.toStdString()), window,
                         kExplanNotOpened);
         if (!installed.isLocalFile() || !platform::OpenerReportsMissingFiles())
-            return Warn(m_messages, kExplanMissing);
+            return Warn(m_messages, window, kExplanMissing);
         found = installed.toLocalFile();  // the viewer says that it is missing
     }
     const std::string address =
         platform::FileAddress(QDir::toNativeSeparators(found).toStdString());
-    if (address.empty()) return Warn(m_messages, kExplanNotOpened);
-    Open(platform::ExplanCommand(address), kExplanNotOpened);
+    if (address.empty()) return Warn(m_messages, window, kExplanNotOpened);
+    Open(platform::ExplanCommand(address), window, kExplanNotOpened);
 }
 
 }  // namespace orvanta::ui

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 #include <memory>
 #include <utility>
 
@@ -29,7 +31,8 @@ DocumentPlaces InstalledDocumentPlaces();
 // Opens the general help's two documents, and says so when one cannot be
 // opened: when it is nowhere to be found, when the opener cannot be started,
 // or when the opener fails within a few seconds of the click. A later end of
-// the opener (an editor the user closes) is no failure.
+// the opener (an editor the user closes) is no failure. The messages belong to
+// the window that asked.
 class HelpDocuments {
 public:
     HelpDocuments(platform::Launcher& launcher, Messages& messages);
@@ -43,16 +46,16 @@ public:
     // Where the system's opener keeps quiet about a missing file (all but
     // Windows), the installed readme stands in when the current folder has
     // none, and a message says so when neither exists.
-    void OpenReadme();
+    void OpenReadme(QWidget* window);
 
     // The explanation document in the help viewer: orvanta.pdf of the current
     // folder, else the one beside the program, else the installed one. Where
     // none is there, a message says so, unless the viewer says it itself
     // (Windows): it is then given the installed one.
-    void OpenExplanation();
+    void OpenExplanation(QWidget* window);
 
 private:
-    void Open(const platform::Command& command, const char* failure);
+    void Open(const platform::Command& command, QWidget* window, const char* failure);
 
     platform::Launcher& m_launcher;
     Messages& m_messages;

@@ -1,21 +1,27 @@
 #include "ui/Messages.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include "BuildInfo.h"
 
 namespace orvanta::ui {
 
-void MessageBoxes::Show(Icon icon, const QString& title, const QString& text)
+void MessageBoxes::Show(QWidget* window, Icon icon, const QString& title, const QString& text)
 {
     const auto boxIcon = icon == Icon::Critical      ? QMessageBox::Critical
                          : icon == Icon::Warning     ? QMessageBox::Warning
                          : icon == Icon::Information ? QMessageBox::Information
                                                      : QMessageBox::NoIcon;
-    QMessageBox box(boxIcon, title.isEmpty() ? QString::fromUtf8(kAppTitle) : title, text,
-                    QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    // On the heap: a window that goes while its box is open takes the box with it.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(boxIcon, title.isEmpty() ? QString::fromUtf8(kAppTitle) : title, text,
+                        QMessageBox::Ok, window);
+    // Modal to the whole program as before, not only to its window.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->exec();
+    delete box.data();
 }
 
 }  // namespace orvanta::ui

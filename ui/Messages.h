@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace orvanta::ui {
 
 // The one way the program shows a message box, so tests can record and
@@ -11,17 +13,23 @@ public:
     enum class Icon { None, Critical, Warning, Information };
     virtual ~Messages() = default;
 
-    // Modal; returns when the user has closed the box. An empty title shows
-    // the application title.
-    virtual void Show(Icon icon, const QString& title, const QString& text) = 0;
+    // Modal; returns when the user has closed the box. The box belongs to
+    // `window`, the window whose action it answers: centred over it and
+    // without a taskbar entry of its own. A null window (one closed while its
+    // action ran) leaves the box on its own. An empty title shows the
+    // application title.
+    virtual void Show(QWidget* window, Icon icon, const QString& title, const QString& text) = 0;
 
-    void ShowError(const QString& text) { Show(Icon::Critical, QStringLiteral("Error"), text); }
+    void ShowError(QWidget* window, const QString& text)
+    {
+        Show(window, Icon::Critical, QStringLiteral("Error"), text);
+    }
 };
 
 // The real boxes: one OK button that is also the default.
 class MessageBoxes final : public Messages {
 public:
-    void Show(Icon icon, const QString& title, const QString& text) override;
+    void Show(QWidget* window, Icon icon, const QString& title, const QString& text) override;
 };
 
 }  // namespace orvanta::ui

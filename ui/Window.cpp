@@ -168,6 +168,12 @@ void Window::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Escape:
             if (Press(m_controls.CancelButton())) return;
             break;
+        case Qt::Key_F1:
+            // The window's help, from wherever the focus is, as its ヘルプ button.
+            if (event->modifiers() == Qt::NoModifier &&
+                Press(m_controls.All().value(QStringLiteral("cmdHelp"))))
+                return;
+            break;
         default: break;
     }
     QWidget::keyPressEvent(event);

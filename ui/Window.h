@@ -14,7 +14,8 @@ namespace orvanta::ui {
 // A top-level window built from its layout table. It has no owner, deletes
 // itself when closed, and gives Enter to the focused button, else to its
 // default button, and Esc to its cancel button (when it has them), as the
-// window system's dialogs do.
+// window system's dialogs do. F1 presses its ヘルプ button (cmdHelp), when it
+// has one.
 //
 // A non-modal QDialog would give Enter and Esc, but not these: its Esc closes
 // every window, where only the About window has a cancel button, and the Esc

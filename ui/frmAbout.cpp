@@ -86,7 +86,7 @@ void frmAbout::paintEvent(QPaintEvent* event)
 void frmAbout::OnSysInfo()
 {
     if (!platform::StartSysInfo(m_registry, m_launcher)) {
-        m_messages.Show(Messages::Icon::None, QString(),
+        m_messages.Show(this, Messages::Icon::None, QString(),
                         QString::fromUtf8(platform::kSysInfoUnavailable));
     }
 }

@@ -390,7 +390,7 @@ void frmCashFlow::Present()
 
 void frmCashFlow::Refuse(std::string_view message, QWidget* focus)
 {
-    m_messages.ShowError(Text(message));
+    m_messages.ShowError(this, Text(message));
     focus->setFocus(Qt::OtherFocusReason);
     if (auto* field = qobject_cast<QLineEdit*>(focus)) field->selectAll();
 }
@@ -400,7 +400,7 @@ void frmCashFlow::RefuseCell(const CellRefusal& refusal)
     // Rows count from 1, as the table shows them.
     const QString text =
         QStringLiteral("%1 行目の%2").arg(refusal.row + 1).arg(Text(refusal.message));
-    m_messages.ShowError(text);
+    m_messages.ShowError(this, text);
     m_grid->setCurrentIndex(m_model->index(refusal.row, refusal.column));
     m_grid->setFocus(Qt::OtherFocusReason);
 }
@@ -538,25 +538,25 @@ bool frmCashFlow::OpenFile(const QString& path)
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_messages.ShowError(QStringLiteral("%1 を開けません。").arg(name));
+        m_messages.ShowError(this, QStringLiteral("%1 を開けません。").arg(name));
         return false;
     }
     const QByteArray bytes = file.readAll();
     const auto text =
         platform::FileTextToUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!text) {
-        m_messages.ShowError(QStringLiteral("%1 は文字を読めないファイルです。").arg(name));
+        m_messages.ShowError(this, QStringLiteral("%1 は文字を読めないファイルです。").arg(name));
         return false;
     }
     // Files are written with a point whatever the user's separator.
     const auto read = cf::ReadTable(*text);
     if (const auto* error = std::get_if<cf::TableError>(&read)) {
-        m_messages.ShowError(QString::fromStdString(error->Text()));
+        m_messages.ShowError(this, QString::fromStdString(error->Text()));
         return false;
     }
     const auto& rows = std::get<std::vector<cf::Row>>(read);
     if (const auto limit = cf::CheckLimits(rows)) {
-        m_messages.ShowError(QString::fromStdString(limit->Text()));
+        m_messages.ShowError(this, QString::fromStdString(limit->Text()));
         return false;
     }
     m_model->Reset(m_model->TextsOf(rows));
@@ -591,7 +591,7 @@ bool frmCashFlow::WriteFile(const QString& path)
                          file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
                          file.commit();
     if (!written) {
-        m_messages.ShowError(
+        m_messages.ShowError(this, 
             QStringLiteral("%1 を保存できません。").arg(QFileInfo(path).fileName()));
         return false;
     }
@@ -674,7 +674,7 @@ void frmCashFlow::Paste()
     }
     const auto read = cf::ReadTable(text.toStdString(), m_separator);
     if (const auto* error = std::get_if<cf::TableError>(&read)) {
-        m_messages.ShowError(QString::fromStdString(error->Text()));
+        m_messages.ShowError(this, QString::fromStdString(error->Text()));
         m_grid->setFocus(Qt::OtherFocusReason);
         return;
     }

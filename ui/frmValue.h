@@ -17,8 +17,9 @@ public:
     // What the buttons ask of the rest of the program.
     class Requests {
     public:
-        // 計　算, once the inputs are stored in the state.
-        virtual void RunCalculation() = 0;
+        // 計　算, once the inputs are stored in the state; `asking` is the
+        // window whose button it was, which a refusal then belongs to.
+        virtual void RunCalculation(QWidget* asking) = 0;
         virtual void ShowValueHelp() = 0;
 
     protected:
@@ -37,7 +38,7 @@ private:
     static const ControlRow<Ui> kRows[];
     static const FieldRow<Ui> kFields[];
 
-    void Solve() override { m_requests.RunCalculation(); }
+    void Solve() override { m_requests.RunCalculation(this); }
     void Help() override { m_requests.ShowValueHelp(); }
 
     Requests& m_requests;

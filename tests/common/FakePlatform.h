@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -17,6 +19,8 @@ namespace orvanta::ui::test {
 
 // Records every message box and answers it at once.
 struct RecordedMessage {
+    QPointer<QWidget> window;  // the box's owner, null once it is gone
+    bool hadWindow;            // whether one was given at all
     Messages::Icon icon;
     QString title;
     QString text;
@@ -24,9 +28,9 @@ struct RecordedMessage {
 
 class MessageRecorder : public Messages {
 public:
-    void Show(Icon icon, const QString& title, const QString& text) override
+    void Show(QWidget* window, Icon icon, const QString& title, const QString& text) override
     {
-        shown.push_back({icon, title, text});
+        shown.push_back({window, window != nullptr, icon, title, text});
         if (onShow) onShow();
     }
     QStringList texts() const

@@ -113,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(CommaSeparator, AcceptedText,
                                          AcceptedCase{"０，５", ",", Bits(0.5f)},
                                          AcceptedCase{"10", ",", Bits(10.0f)}));
 
+// Commas that group the integer part in threes, beside a decimal point, as a
+// formatted spreadsheet cell brings them; with a decimal comma the comma is the
+// separator still.
+INSTANTIATE_TEST_SUITE_P(
+    DigitGrouping, AcceptedText,
+    testing::Values(
+        AcceptedCase{"1,000", ".", Bits(1000.0f)}, AcceptedCase{"１，０００", ".", Bits(1000.0f)},
+        AcceptedCase{"-12,345.5", ".", Bits(-12345.5f)},
+        AcceptedCase{"+1,234,567", ".", Bits(1234567.0f)},
+        AcceptedCase{"999,999.25", ".", Bits(999999.25f)},
+        AcceptedCase{"1,000.", ".", Bits(1000.0f)}, AcceptedCase{"0,001", ".", Bits(1.0f)},
+        AcceptedCase{"\u3000－１２，３４５．５\u3000", ".", Bits(-12345.5f)},
+        AcceptedCase{" 1,000\r\n", ".", Bits(1000.0f)}, AcceptedCase{"1,000E+03", ".", Bits(1e6f)},
+        // The tie of 2^24 + 1 still goes to the even neighbour.
+        AcceptedCase{"16,777,217", ".", Bits(16777216.0f)},
+        AcceptedCase{"340,282,346,638,528,859,811,704,183,484,516,925,440", ".", Bits(kMax)},
+        AcceptedCase{"1,000", ",", Bits(1.0f)}, AcceptedCase{"１，５", ",", Bits(1.5f)}));
+
 // Near the ends of the range, and ties that must go to the even neighbour.
 INSTANTIATE_TEST_SUITE_P(
     RangeEdges, AcceptedText,
@@ -172,17 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"", "."}, RefusedCase{" ", "."}, RefusedCase{"\u3000", "."},
                     RefusedCase{"-", "."}, RefusedCase{"+", "."}, RefusedCase{".", "."},
                     RefusedCase{"-.", "."}, RefusedCase{"abc", "."}, RefusedCase{"12a", "."},
-                    RefusedCase{"1,000", "."}, RefusedCase{"1.2.3", "."}, RefusedCase{"0x10", "."},
-                    RefusedCase{"0X1A", "."}, RefusedCase{"inf", "."}, RefusedCase{"-INF", "."},
-                    RefusedCase{"Infinity", "."}, RefusedCase{"nan", "."}, RefusedCase{"NaN", "."},
-                    RefusedCase{"1e", "."}, RefusedCase{"1e+", "."}, RefusedCase{"1E-", "."},
-                    RefusedCase{"e5", "."}, RefusedCase{".e5", "."}, RefusedCase{"1e5e5", "."},
-                    RefusedCase{"1e2.5", "."}, RefusedCase{"1 2", "."},
-                    RefusedCase{"1\u30002", "."}, RefusedCase{"- 5", "."}, RefusedCase{"1 e5", "."},
-                    RefusedCase{"--1", "."}, RefusedCase{"+-1", "."}, RefusedCase{"1-", "."},
-                    RefusedCase{std::string("1\0", 2), "."}, RefusedCase{"1_000", "."},
-                    RefusedCase{"1'000", "."}, RefusedCase{"\u0663", "."},
-                    RefusedCase{"1/2", "."}));
+                    RefusedCase{"1.2.3", "."}, RefusedCase{"0x10", "."}, RefusedCase{"0X1A", "."},
+                    RefusedCase{"inf", "."}, RefusedCase{"-INF", "."}, RefusedCase{"Infinity", "."},
+                    RefusedCase{"nan", "."}, RefusedCase{"NaN", "."}, RefusedCase{"1e", "."},
+                    RefusedCase{"1e+", "."}, RefusedCase{"1E-", "."}, RefusedCase{"e5", "."},
+                    RefusedCase{".e5", "."}, RefusedCase{"1e5e5", "."}, RefusedCase{"1e2.5", "."},
+                    RefusedCase{"1 2", "."}, RefusedCase{"1\u30002", "."}, RefusedCase{"- 5", "."},
+                    RefusedCase{"1 e5", "."}, RefusedCase{"--1", "."}, RefusedCase{"+-1", "."},
+                    RefusedCase{"1-", "."}, RefusedCase{std::string("1\0", 2), "."},
+                    RefusedCase{"1_000", "."}, RefusedCase{"1'000", "."},
+                    RefusedCase{"\u0663", "."}, RefusedCase{"1/2", "."}));
 
 // Blanks only around the number: inside it they still split it.
 INSTANTIATE_TEST_SUITE_P(BlanksInside, RefusedText,
@@ -192,11 +209,72 @@ INSTANTIATE_TEST_SUITE_P(BlanksInside, RefusedText,
                                          RefusedCase{"\u200B5", "."}));
 
 INSTANTIATE_TEST_SUITE_P(FullWidthMixes, RefusedText,
-                         testing::Values(RefusedCase{"１，０００", "."}, RefusedCase{"０．５", ","},
-                                         RefusedCase{"０ｘ１０", "."}, RefusedCase{"ｉｎｆ", "."},
-                                         RefusedCase{"１　２", "."}, RefusedCase{"－－１", "."},
-                                         RefusedCase{"１Ｅ", "."}, RefusedCase{"１Ｅ＋", "."},
-                                         RefusedCase{"．", "."}, RefusedCase{"１．２．３", "."}));
+                         testing::Values(RefusedCase{"０．５", ","}, RefusedCase{"０ｘ１０", "."},
+                                         RefusedCase{"ｉｎｆ", "."}, RefusedCase{"１　２", "."},
+                                         RefusedCase{"－－１", "."}, RefusedCase{"１Ｅ", "."},
+                                         RefusedCase{"１Ｅ＋", "."}, RefusedCase{"．", "."},
+                                         RefusedCase{"１．２．３", "."}));
+
+// Any comma but one that groups the integer part in threes beside a point.
+INSTANTIATE_TEST_SUITE_P(
+    BadGrouping, RefusedText,
+    testing::Values(RefusedCase{",100", "."}, RefusedCase{"1,00", "."}, RefusedCase{"1,0000", "."},
+                    RefusedCase{"1,000,00", "."}, RefusedCase{"1.000,5", "."},
+                    RefusedCase{"1,000.000,5", "."}, RefusedCase{"1,,000", "."},
+                    RefusedCase{"1,000,", "."}, RefusedCase{"1,", "."}, RefusedCase{",", "."},
+                    RefusedCase{"-,100", "."}, RefusedCase{"1234,567", "."},
+                    RefusedCase{"12,34,567", "."}, RefusedCase{"1,5", "."},
+                    RefusedCase{"１，００", "."}, RefusedCase{"1e1,000", "."},
+                    RefusedCase{"1,000 000", "."}, RefusedCase{"1,000.5", ","},
+                    RefusedCase{"1,000,5", ","}, RefusedCase{"1,000", "\xD9\xAB"},
+                    RefusedCase{"1,000\xD9\xAB"
+                                "5",
+                                "\xD9\xAB"}));
+
+// The reference reads the groupings its own way, from the units leftwards; it
+// agrees with every row above on what is refused.
+TEST(DigitGrouping, TheReferenceRefusesTheBadGroupings)
+{
+    for (const char* text : {",100", "1,00", "1,0000", "1,000,00", "1.000,5", "1,,000", "1,000,",
+                             "-,100", "1234,567", "12,34,567", "1e1,000", "１，００"}) {
+        EXPECT_EQ(ReadWithReference(text, ".").kind, ReferenceReading::Kind::Refused) << text;
+    }
+    EXPECT_EQ(ReadWithReference("1,000", "\xD9\xAB").kind, ReferenceReading::Kind::Refused);
+}
+
+// A grouped text reads as the same text without its commas, and as the
+// reference reads it: for integers of every length and with fractions.
+TEST(DigitGrouping, ReadsAsTheTextWithoutItsCommas)
+{
+    std::mt19937_64 random(20261231u);
+    int checked = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const int length = 1 + static_cast<int>(random() % 40);
+        std::string digits;
+        for (int d = 0; d < length; ++d) digits.push_back(static_cast<char>('0' + random() % 10));
+        // Appended, not joined with +, which trips a false -Wrestrict of GCC 12 at -O3.
+        std::string fraction;
+        if (random() % 2) fraction.append(".").append(std::to_string(random() % 100000));
+        const std::string sign = (random() % 3 == 0) ? "-" : "";
+        std::string grouped;
+        for (int d = 0; d < length; ++d) {
+            if (d > 0 && (length - d) % 3 == 0) grouped.push_back(',');
+            grouped.push_back(digits[static_cast<std::size_t>(d)]);
+        }
+        std::string plain = sign;
+        plain.append(digits).append(fraction);
+        std::string text = sign;
+        text.append(grouped).append(fraction);
+        ASSERT_EQ(IsNumericText(text), IsNumericText(plain)) << text;
+        if (!IsNumericText(plain)) continue;  // beyond the range, refused both ways
+        ++checked;
+        EXPECT_EQ(Bits(TextToSingle(text)), Bits(TextToSingle(plain))) << text;
+        const ReferenceReading reference = ReadWithReference(text, ".");
+        ASSERT_EQ(reference.kind, ReferenceReading::Kind::Value) << text;
+        EXPECT_EQ(Bits(reference.value), Bits(TextToSingle(text))) << text;
+    }
+    EXPECT_GT(checked, 15000);
+}
 
 INSTANTIATE_TEST_SUITE_P(CommaSeparator, RefusedText,
                          testing::Values(RefusedCase{"0.5", ","}, RefusedCase{"1.000,5", ","},

@@ -281,6 +281,18 @@ TEST(PdfFileTest, NamesTheProgramAndVersion)
     EXPECT_TRUE(HasText("バージョン " + version));
 }
 
+// The text of one page; byPlace: its lines from the top of the page down, as they stand.
+std::vector<std::string> PageLines(int page, bool byPlace)
+{
+    const QString number = QString::number(page);
+    QStringList args = {QStringLiteral("-f"),   number,
+                        QStringLiteral("-l"),   number,
+                        QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (byPlace) args << QStringLiteral("-layout");
+    args << QStringLiteral(ORVANTA_PDF) << QStringLiteral("-");
+    return SplitLines(RunTool(ORVANTA_PDFTOTEXT, args));
+}
+
 // Each page carries its own number out of the total in the footer.
 TEST(PdfFileTest, NumbersEveryPage)
 {
@@ -288,14 +300,44 @@ TEST(PdfFileTest, NumbersEveryPage)
     ASSERT_GT(pages, 1);
     for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE(page);
-        const QString number = QString::number(page);
-        const auto lines = SplitLines(RunTool(
-            ORVANTA_PDFTOTEXT,
-            {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-enc"),
-             QStringLiteral("UTF-8"), QStringLiteral(ORVANTA_PDF), QStringLiteral("-")}));
+        const auto lines = PageLines(page, false);
         const std::string footer = std::to_string(page) + " / " + std::to_string(pages);
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const std::string& l) { return Normalise(l) == footer; }));
+    }
+}
+
+// A paragraph that a page end cuts is in the text once, not on both pages: the last lines
+// above each page break and the first lines below it have none in common. Repeats further
+// apart are the document's own (the legends of neighbouring formula cards).
+TEST(PdfFileTest, NoLineRepeatsAtAPageBreak)
+{
+    constexpr std::size_t kAround = 3;
+    const int pages = PageCount();
+    ASSERT_GT(pages, 1);
+    // The text area's lines, without the running head (from page 2) and the foot.
+    const auto bodyLines = [&](int page) {
+        std::vector<std::string> lines;
+        for (const std::string& line : PageLines(page, true)) {
+            if (!Normalise(line).empty()) lines.push_back(Normalise(line));
+        }
+        const std::string foot = " " + std::to_string(page) + " / " + std::to_string(pages);
+        EXPECT_TRUE(!lines.empty() && lines.back().ends_with(foot)) << "page " << page;
+        if (!lines.empty()) lines.pop_back();
+        if (page > 1 && !lines.empty()) lines.erase(lines.begin());
+        return lines;
+    };
+    std::vector<std::string> above = bodyLines(1);
+    for (int page = 2; page <= pages; ++page) {
+        const std::vector<std::string> below = bodyLines(page);
+        ASSERT_GE(above.size(), kAround);
+        ASSERT_GE(below.size(), kAround);
+        for (std::size_t k = above.size() - kAround; k < above.size(); ++k) {
+            EXPECT_EQ(std::find(below.begin(), below.begin() + kAround, above[k]),
+                      below.begin() + kAround)
+                << "pages " << page - 1 << " and " << page << " both hold: " << above[k];
+        }
+        above = below;
     }
 }
 

@@ -212,7 +212,7 @@ private slots:
                 }
                 if (box->isVisible()) box->done(0);  // never leave a test waiting on the box
             });
-            MessageBoxes().Show(shown.icon, shown.title, shown.text);
+            MessageBoxes().Show(shown.window, shown.icon, shown.title, shown.text);
         };
         GuiSession::click(main(), "cmdOK");
         GuiSession::type(value(), "txtP", QStringLiteral("abc"));

@@ -635,22 +635,25 @@ private slots:
         documents.SetPlaces({installed("orvanta.txt"),
                              QUrl::fromLocalFile(installed("orvanta.pdf")).toString(),
                              root("program")});
+        QWidget asking;  // the window whose buttons ask
         tell("0");
-        documents.OpenReadme();
+        documents.OpenReadme(&asking);
         QTRY_COMPARE(log().size(), 1);  // the two openers would write in either order
-        documents.OpenExplanation();
+        documents.OpenExplanation(&asking);
         QTRY_COMPARE(log().size(), 2);
         QCOMPARE(log(), (QStringList{here("orvanta.txt"), "file://" + here("orvanta.pdf")}));
 
         tell("3");
-        documents.OpenReadme();
+        documents.OpenReadme(&asking);
         QTRY_COMPARE(s->messages.texts(),
                      QStringList{QStringLiteral("ヘルプ文書 orvanta.txt を開けませんでした。")});
-        documents.OpenExplanation();
+        documents.OpenExplanation(&asking);
         QTRY_COMPARE(s->messages.texts(),
                      (QStringList{QStringLiteral("ヘルプ文書 orvanta.txt を開けませんでした。"),
                                   QStringLiteral("解説文書 orvanta.pdf を開けませんでした。")}));
         QCOMPARE(log().size(), 4);  // one process per click
+        // A late failure still belongs to the window that asked.
+        for (const test::RecordedMessage& m : s->messages.shown) QCOMPARE(m.window.data(), &asking);
         s->messages.shown.clear();
 #endif
     }

@@ -1,5 +1,5 @@
 // What a keyboard user gets from the windows: the focus order, the arrow keys
-// in the option groups, Enter and Esc, and the default button.
+// in the option groups, Enter, Esc and F1, and the default button.
 #include <QAccessible>
 #include <QPlainTextEdit>
 
@@ -23,6 +23,18 @@ QString Selectors(const core::CalcState& s, core::Mode mode)
         .arg(int(s.PayP))
         .arg(mode == core::Mode::PaybackPeriod ? QStringLiteral("payback")
                                                : QStringLiteral("value"));
+}
+
+// What the help windows show: each open one's name and texts.
+QStringList HelpShown()
+{
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->objectName().startsWith(QLatin1String("frmHelp"))) continue;
+        out << top->objectName();
+        for (auto* text : top->findChildren<QPlainTextEdit*>()) out << text->toPlainText();
+    }
+    return out;
 }
 
 }  // namespace
@@ -185,7 +197,9 @@ private slots:
     }
 
     // Enter presses the focused button, else the default button; Esc presses
-    // the cancel button, which only the About window has.
+    // the cancel button, which only the About window has; F1 shows what the
+    // window's ヘルプ button shows, from a field, an option or a button alike,
+    // and a window without that button ignores it.
     void enterAndEscape_data()
     {
         QTest::addColumn<Win>("window");
@@ -220,6 +234,17 @@ private slots:
         QTest::newRow("about: Esc closes") << Win::About << "cmdSysInfo" << esc << "closed";
         QTest::newRow("about: Enter on ｼｽﾃﾑ情報 runs it")
             << Win::About << "cmdSysInfo" << enter << "unavailable";
+        const int f1 = Qt::Key_F1;
+        QTest::newRow("main: F1 on an option") << Win::Main << "optP" << f1 << "help frmHelp";
+        QTest::newRow("main: F1 on 終了") << Win::Main << "cmdEnd" << f1 << "help frmHelp";
+        QTest::newRow("value: F1 in a field") << Win::Value << "txtP" << f1 << "help frmHelp2";
+        QTest::newRow("value: F1 on 閉じる") << Win::Value << "cmdClose" << f1 << "help frmHelp2";
+        QTest::newRow("payback: F1 in a field") << Win::Period << "txtC" << f1 << "help frmHelp2";
+        QTest::newRow("rate: F1 in a field") << Win::Rate << "txtP" << f1 << "help frmHelp2";
+        QTest::newRow("rate: F1 on an option") << Win::Rate << "optEquR" << f1 << "help frmHelp2";
+        QTest::newRow("help: F1 does nothing") << Win::Help << "txtHelp1" << f1 << "open";
+        QTest::newRow("context help: F1 does nothing") << Win::Help2 << "txtFunc" << f1 << "open";
+        QTest::newRow("about: F1 does nothing") << Win::About << "cmdOK" << f1 << "open";
     }
     void enterAndEscape()
     {
@@ -251,6 +276,18 @@ private slots:
                 if (top->objectName() == outcome.mid(7) && top->isVisible()) opened = top;
             }
             QVERIFY(opened);
+        } else if (outcome.startsWith("help ")) {
+            const QString help = outcome.mid(5);
+            const QStringList byKey = HelpShown();
+            QVERIFY2(byKey.contains(help), qPrintable(byKey.join(' ')));
+            QVERIFY(byKey.size() > 1);  // with its texts
+            // Closed again, and opened by the button: the same help.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == help) top->close();
+            GuiSession::settle();
+            QVERIFY(!HelpShown().contains(help));
+            GuiSession::click(w, "cmdHelp");
+            QCOMPARE(HelpShown(), byKey);
         } else if (outcome == "started") {
             QCOMPARE(s->launcher.started.size(), std::size_t(1));
         } else if (outcome == "unavailable") {

@@ -7,9 +7,9 @@
 #     offscreen platform;
 #  2. the portable zip: exactly the listed files, and its orvanta.exe in a real
 #     window on Xvfb, driven with keys and clicks: a value conversion read back
-#     through the clipboard, a refusal, the menu bar, and a rate found in the
-#     rate window and copied out by Ctrl+C and by a field's menu; screenshots of
-#     the three windows;
+#     through the clipboard, a refusal, its box owned by the window and centred
+#     over it, the menu bar, and a rate found in the rate window and copied out
+#     by Ctrl+C and by a field's menu; screenshots of the three windows;
 #  3. the installer: silent install, the shortcut, a start from the shortcut's
 #     folder, the uninstaller entry, and a silent uninstall that leaves nothing;
 #  4. the installer with /D= into a folder with a Japanese name, and both
@@ -24,7 +24,7 @@ platform_only=false
 if [ "${1:-}" = --platform ]; then platform_only=true; shift; fi
 build=$(cd "${1:-build/win}" && pwd)
 
-for tool in wine wineserver winepath Xvfb xdotool xclip xwd xwdtopnm pnmtopng python3 unzip; do
+for tool in wine wineserver winepath Xvfb xdotool xclip xprop xwd xwdtopnm pnmtopng python3 unzip; do
   command -v "$tool" >/dev/null || { echo "win-test: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -150,7 +150,7 @@ offscreen_env() {
   for test in orvanta_core_tests ExactLibrariesTest orvanta_help_tests CalculationWindowsTest \
     LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest \
     KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest \
-    SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest; do
+    SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest MessageOwnerTest; do
     s=$(now)
     if timeout 900 wine "$build/$test.exe" >"$work/$test.log" 2>&1; then
       echo "win-test: $test passed ($(took "$s"))"
@@ -303,6 +303,35 @@ got=$(copied '*終価が不正です。*' ctrl+c)
 echo "win-test: refusal in the real window: 終価が不正です。"
 xdotool key Return
 gone Error || fail "the message box does not close"
+
+# --- 2, a message box belongs to its window ---
+# The refusal once more: its box is owned by the value conversion window, which
+# Wine marks as transient for that window's X window (and keeps off a taskbar),
+# and it stands centred over that window. Qt centres the box's inside on the
+# window's inside, so their frames' caption bars may part the two centres by
+# up to a caption's height; an unowned box would stand at the screen's centre.
+activate "$value"
+xdotool key ctrl+a
+xdotool type --delay 40 -- -5
+xdotool key Return
+box=$(window Error) || fail "no message box for S = -5 the second time"
+owner=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # *//p')
+[ -n "$owner" ] && [ $((owner)) -eq $((value)) ] ||
+  fail "the message box is not owned by the value conversion window ($value): WM_TRANSIENT_FOR '$owner'"
+centre() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+}
+read -r box_x box_y <<<"$(centre "$box")"
+read -r value_x value_y <<<"$(centre "$value")"
+off_x=$((box_x - value_x)) off_y=$((box_y - value_y))
+[ "${off_x#-}" -le 24 ] && [ "${off_y#-}" -le 24 ] ||
+  fail "the message box is not centred over its window: ($off_x, $off_y) from its centre"
+echo "win-test: a message box over its window: owned by it, its centre ($off_x, $off_y) from the window's"
+xdotool key Return
+gone Error || fail "the owned message box does not close"
+# --- end of the owned message box ---
 # The menu bar by the keyboard alone: Alt+H, then A, opens the About window.
 # The value conversion window was the active one until now.
 activate "$main"
