@@ -19,6 +19,7 @@
 #include <QTextObjectInterface>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -352,13 +353,29 @@ void PaintMargins(QPainter& painter, const Pdf& pdf, const Writer& text,
     painter.restore();
 }
 
+// The pages that hold anything: the layout counts a page that only the space after the last
+// paragraph reaches, or an empty paragraph at the end.
+int ContentPages(QTextDocument& doc)
+{
+    qreal bottom = 0;
+    for (const Element& e : TopLevel(doc)) {
+        if (e.frame) {
+            bottom = std::max(bottom, e.rect.bottom());
+        } else if (!e.block.text().trimmed().isEmpty()) {
+            bottom = std::max(bottom, e.rect.bottom() - e.block.blockFormat().bottomMargin());
+        }
+    }
+    const qreal pageHeight = doc.pageSize().height();
+    return std::max(1, static_cast<int>(std::ceil(bottom / pageHeight - 1e-9)));
+}
+
 // Paints each page's share of the laid-out document into its text area, with its margins.
 bool PaintPages(const Pdf& pdf, QTextDocument& doc, const Writer& text,
                 const std::vector<qreal>& tops)
 {
     const QRectF& body = pdf.body;
     const qreal pageHeight = body.height();
-    const int pageCount = doc.pageCount();
+    const int pageCount = ContentPages(doc);
     QPainter painter(pdf.writer.get());
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0) pdf.writer->newPage();

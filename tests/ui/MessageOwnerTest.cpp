@@ -84,7 +84,7 @@ private slots:
             << error << kError;
         QTest::newRow("rate: no single rate")
             << Win::Rate << QStringList{"optPS", "txtP=5", "txtS=5", "txtn=0", "cmdCalc"}
-            << "利率が一つに定まりません。" << error << kError;
+            << "利率が一つに定まりません。\nどの利率でも成り立ちます。" << error << kError;
         QTest::newRow("rate: no rate")
             << Win::Rate << QStringList{"optPS", "txtP=5", "txtS=6", "txtn=0", "cmdCalc"} << noValue
             << error << kError;
