@@ -120,8 +120,7 @@ void HelpDocuments::OpenReadme()
         if (candidates.isEmpty()) return Open(platform::ReadmeCommand(), kReadmeNotOpened);
         found = candidates.front();
     }
-    Open(platform::ReadmeCommand(QDir::toNativeSeparators(found).toStdString()),
-         kReadmeNotOpened);
+    Open(platform::ReadmeCommand(QDir::toNativeSeparators(found).toStdString()), kReadmeNotOpened);
 }
 
 void HelpDocuments::OpenExplanation()

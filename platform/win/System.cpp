@@ -56,7 +56,10 @@ Command ReadmeCommand()
 }
 
 // The launcher quotes a path with a blank, as the editor needs it.
-Command ReadmeCommand(const std::string& path) { return Command{SystemProgram(L"notepad.exe"), {path}}; }
+Command ReadmeCommand(const std::string& path)
+{
+    return Command{SystemProgram(L"notepad.exe"), {path}};
+}
 
 Command ExplanCommand(const std::string& url) { return Command{SystemProgram(L"hh.exe"), {url}}; }
 
