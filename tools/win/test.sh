@@ -11,7 +11,10 @@
 #  3. the installer: silent install, the shortcut, a start from the shortcut's
 #     folder, the uninstaller entry, and a silent uninstall that leaves nothing;
 #  4. the installer with /D= into a folder with a Japanese name, and both
-#     wizards under the Japanese locale, page by page, with a picture of each.
+#     wizards under the Japanese locale, page by page, with a picture of each;
+#  5. a running copy before the installer and the uninstaller, silent and in
+#     the wizards; the folders the install made, and only those, removed; the
+#     version records; the readme of a portable program from another folder.
 # Usage: tools/win/test.sh [--platform] [build-dir]   (default build/win, made by
 #   tools/win/build.sh). --platform runs step 0 only, which needs no more than
 #   tools/win/build.sh --no-gui has built.
@@ -613,4 +616,216 @@ t=$(now)
 installer_other_folder
 installer_wizard
 echo "win-test: /D= and the wizards ($(took "$t"))"
+
+# ===== 5. A running copy, the folders the install makes, the version records,
+# and the readme of a portable program started from another folder =====
+# Each starts from the bare prefix and leaves it bare again.
+
+# Whether a process of this prefix runs with a command line that matches $1.
+running_here() {
+  local pid
+  for pid in $(pgrep -f "$1" || true); do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && return 0
+  done
+  return 1
+}
+# The texts of the message boxes in a log of WINEDEBUG=+msgbox, one a line:
+# Wine writes each character outside ASCII as \ and four hex digits.
+box_texts() {
+  python3 -c '
+import re, sys
+for line in open(sys.argv[1], encoding="latin-1"):
+    m = re.search(r"MSGBOX_OnInit L\"(.*)\"\s*$", line)
+    if m:
+        print(re.sub(r"\\([0-9a-f]{4})", lambda x: chr(int(x.group(1), 16)), m.group(1)))
+' "$1"
+}
+# Waits until the log $1 shows $2 message boxes.
+boxes() { for _ in $(seq 240); do [ "$(box_texts "$1" | wc -l)" -ge "$2" ] && return 0; sleep 0.25; done; return 1; }
+
+# CompanyName and LegalCopyright of the program and of the installer: the
+# publisher of the uninstall entry, and the copyright that About shows.
+version_records() {
+  local copyright want got file
+  copyright=$(sed -n 's/^inline constexpr const char\* kCopyright = "\(.*\)";$/\1/p' "$build/generated/BuildInfo.h")
+  [ -n "$copyright" ] || fail "no copyright text in the build's BuildInfo.h"
+  want=$'CompanyName=Orvanta developers\nLegalCopyright='"$copyright"
+  for file in "$app_dir/orvanta.exe" "$setup"; do
+    got=$(wine "$build/orvanta_version_record.exe" "$(winepath -w "$file")" CompanyName LegalCopyright | tr -d '\r') ||
+      fail "the version record of $(basename "$file") lacks a field: '$got'"
+    [ "$got" = "$want" ] || fail "the version record of $(basename "$file") says '$got', not '$want'"
+  done
+  echo "win-test: the version records of orvanta.exe and the installer: Orvanta developers, $copyright"
+}
+
+# While the installed program runs, neither a silent nor a wizard's install or
+# uninstall changes a file or the entry: /S ends with 2, キャンセル with 1, and
+# 再試行 asks again until the program has ended, then goes on.
+running_copy() {
+  local t pid status log want='Orvanta が実行中です。終了してから続けてください。' wizard
+  t=$(now)
+  wine "$setup" /S
+  wineserver -w
+  [ -f "$inst/orvanta.exe" ] || fail "the installer installed no orvanta.exe"
+  # Every installed file with its checksum, and the entry: what must stay as it is.
+  install_state() { (cd "$inst" && find . -type f -exec md5sum {} + | LC_ALL=C sort) && entry; }
+  install_state >"$work/state-before.txt" || fail "no uninstaller entry"
+  unchanged() {
+    install_state >"$work/state-after.txt" 2>&1
+    diff -u "$work/state-before.txt" "$work/state-after.txt" || fail "$1 changed the install"
+  }
+  (cd "$inst" && exec wine 'C:\Program Files\Orvanta\orvanta.exe' >"$work/running.log" 2>&1) &
+  pid=$!
+  app_pid=$pid
+  main=$(window Orvanta) || fail "the installed program shows no window"
+
+  if wine "$setup" /S; then status=0; else status=$?; fi
+  [ "$status" = 2 ] || fail "a silent install over a running copy ended with $status, not 2"
+  unchanged "a silent install over a running copy"
+  # A plain uninstall.exe hands over to a copy of itself in the temporary
+  # folder and ends at once; _?= runs it in place, with the uninstall's own
+  # exit code. The folder is two arguments, which wine passes on unquoted.
+  if wine "$inst/uninstall.exe" /S '_?=C:\Program' 'Files\Orvanta'; then status=0; else status=$?; fi
+  [ "$status" = 2 ] || fail "a silent uninstall with _?= beside a running copy ended with $status, not 2"
+  wine "$inst/uninstall.exe" /S
+  for _ in $(seq 120); do running_here '~nsu' || break; sleep 0.25; done
+  running_here '~nsu' && fail "the uninstaller's copy did not end"
+  unchanged "a silent uninstall beside a running copy"
+  echo "win-test: a running copy: /S install and uninstall end with 2 and change nothing"
+
+  # The wizard's installer: the box before any page, 再試行 (Enter, the default
+  # button) asks again, キャンセル (Esc) ends it with 1.
+  log=$work/setup-running.log
+  (export WINEDEBUG=+msgbox; ja wine "$setup" >"$log" 2>&1; echo $? >"$log.status") &
+  boxes "$log" 1 || fail "the installer asked nothing beside a running copy"
+  wizard=$(window "Orvanta $version セットアップ") || fail "no box titled 'Orvanta $version セットアップ'"
+  [ "$(box_texts "$log")" = "$want" ] || fail "the installer's box says '$(box_texts "$log")', not '$want'"
+  shot "$wizard" "" "$shots/installer-running-copy.png" || fail "the installer's box does not settle"
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # 再試行
+  boxes "$log" 2 || fail "再試行 beside a running copy did not ask again"
+  wizard=$(window "Orvanta $version セットアップ") || fail "no box after 再試行"
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Escape                         # キャンセル
+  for _ in $(seq 120); do [ -s "$log.status" ] && break; sleep 0.25; done
+  [ "$(cat "$log.status" 2>/dev/null)" = 1 ] || fail "キャンセル ended the installer with '$(cat "$log.status" 2>/dev/null)', not 1"
+  unchanged "the installer's wizard beside a running copy"
+  echo "win-test: a running copy: the installer asks '$want', 再試行 asks again, キャンセル ends with 1"
+
+  # The wizard's uninstaller: the box; the program ends; 再試行 goes on to the
+  # confirmation page, and the uninstall removes everything.
+  log=$work/uninstall-running.log
+  (export WINEDEBUG=+msgbox; ja wine "$inst/uninstall.exe" >"$log" 2>&1) &
+  boxes "$log" 1 || fail "the uninstaller asked nothing beside a running copy"
+  wizard=$(window "Orvanta $version アンインストール") || fail "no box titled 'Orvanta $version アンインストール'"
+  [ "$(box_texts "$log")" = "$want" ] || fail "the uninstaller's box says '$(box_texts "$log")', not '$want'"
+  shot "$wizard" "" "$shots/uninstaller-running-copy.png" || fail "the uninstaller's box does not settle"
+  unchanged "the uninstaller's box"
+  click "$main" "$at_end"                    # 終了
+  ended "$pid" || fail "the installed program did not end"
+  wait "$pid" || true
+  app_pid=""
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # 再試行
+  wizard=$(window "Orvanta $version アンインストール ") || fail "再試行 after the end showed no confirmation page"
+  [ "$(box_texts "$log" | wc -l)" = 1 ] || fail "the uninstaller asked again after the program had ended"
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # アンインストール
+  for _ in $(seq 120); do [ -e "$inst" ] || break; sleep 0.25; done
+  sleep 2
+  xdotool key Return                         # 完了
+  gone "Orvanta $version アンインストール ?" || fail "完了 left the uninstaller open"
+  wineserver -w
+  [ -e "$inst" ] && fail "the install folder is still there after 再試行: $(ls -A "$inst")"
+  bare "the uninstall after 再試行"
+  echo "win-test: a running copy: the uninstaller asks, and after the program's end 再試行 uninstalls ($(took "$t"))"
+}
+
+# Installed twice into a folder under one that exists already and one that
+# does not: the uninstall removes the folders the first install made, and
+# keeps the one that was there before, empty as it is.
+made_folders() {
+  local before='C:\既存 フォルダ' made='ユーザー ツール' dir unix=$drive_c/既存\ フォルダ size files want
+  dir="$before\\$made\\Orvanta"
+  mkdir "$unix"
+  for _ in 1 2; do
+    ja wine cmd /c "$(winepath -w "$setup") /S /D=$dir"
+    wineserver -w
+  done
+  [ -f "$unix/$made/Orvanta/orvanta.exe" ] || fail "/D=$dir installed no orvanta.exe there"
+  # The entry's size in KiB, against the installed files'.
+  size=$(entry | sed -n 's/^"EstimatedSize"=dword://p')
+  [ -n "$size" ] || fail "the uninstaller entry has no EstimatedSize"
+  size=$((16#$size))
+  files=$(find "$unix/$made/Orvanta" -type f | wc -l)
+  want=$(find "$unix/$made/Orvanta" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
+  [ $((size - want)) -le "$files" ] && [ $((want - size)) -le "$files" ] ||
+    fail "EstimatedSize is $size KiB, the installed files take $want KiB"
+  wine "$dir\\uninstall.exe" /S
+  wineserver -w
+  for _ in $(seq 50); do [ -e "$unix/$made" ] || break; sleep 0.2; done
+  [ -e "$unix/$made" ] && fail "the uninstall left $before\\$made: $(find "$unix/$made")"
+  [ -d "$unix" ] || fail "the uninstall removed $before, which was there before the install"
+  [ -z "$(ls -A "$unix")" ] || fail "$before holds $(ls -A "$unix")"
+  rmdir "$unix"
+  bare "the uninstall from $dir"
+  echo "win-test: /D=$dir twice: the uninstall removes $made and keeps $before; EstimatedSize $size KiB"
+}
+
+# The zip unpacked into a folder with blanks and Japanese characters, and the
+# program started from another folder: Help hands notepad.exe the readme beside
+# the program by its full path. A recorder takes notepad.exe's place.
+readme_beside_a_portable_program() {
+  local t portable='C:\ポータブル 版\計算 ツール' folder notepad line pid main help
+  local -a editors=()
+  t=$(now)
+  folder=$drive_c/ポータブル\ 版/計算\ ツール
+  mkdir -p "$folder"
+  cp -r "$app_dir/." "$folder/"
+  for notepad in "$drive_c/windows/system32/notepad.exe" "$drive_c/windows/notepad.exe"; do
+    [ -f "$notepad" ] || continue
+    mv "$notepad" "$notepad.orig"
+    cp "$build/orvanta_record_command_line.exe" "$notepad"
+    editors+=("$notepad")
+  done
+  [ "${#editors[@]}" -gt 0 ] || fail "the prefix has no notepad.exe to stand in for"
+  [ ! -e "$work/orvanta.txt" ] || fail "the other folder holds a readme"
+  (cd "$work" && exec wine "$portable\\orvanta.exe" >"$work/portable-readme.log" 2>&1) &
+  pid=$!
+  app_pid=$pid
+  main=$(window Orvanta) || fail "the portable program shows no window"
+  sleep 1
+  click "$main" "$(control_centre "$pixels" frmForm1 cmdHelp)"     # ヘルプ
+  help=$(window ヘルプ) || fail "ヘルプ opened no help window"
+  sleep 1
+  click "$help" "$(control_centre "$pixels" frmHelp cmdReadMe)"    # Help
+  for _ in $(seq 120); do
+    line=$(for notepad in "${editors[@]}"; do [ ! -f "$notepad.log" ] || head -n 1 "$notepad.log"; done | tr -d '\r')
+    [ -z "$line" ] || break
+    sleep 0.25
+  done
+  [[ $line == '"C:\windows\'*'notepad.exe" "'"$portable"'\orvanta.txt"' ]] ||
+    fail "Help from $portable handed notepad.exe '$line', not the readme beside the program"
+  echo "win-test: Help from $portable hands notepad.exe: ${line#* }"
+  click "$help" "$(control_centre "$pixels" frmHelp cmdClose)"     # 閉じる
+  gone ヘルプ || fail "閉じる left the help window open"
+  click "$main" "$at_end"                     # 終了
+  ended "$pid" || fail "the portable program did not end"
+  wait "$pid" || true
+  app_pid=""
+  for notepad in "${editors[@]}"; do
+    rm -f "$notepad.log"
+    mv "$notepad.orig" "$notepad"
+  done
+  rm -rf "$drive_c/ポータブル 版"
+  echo "win-test: the readme beside a portable program ($(took "$t"))"
+}
+
+t=$(now)
+version_records
+running_copy
+made_folders
+readme_beside_a_portable_program
+echo "win-test: a running copy, the folders, the version records and the readme ($(took "$t"))"
+# ===== end of 5 =====
 echo "win-test: screenshots in $shots"
