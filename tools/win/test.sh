@@ -2,7 +2,9 @@
 # Tests the Windows build under Wine, in a fresh prefix inside this run's own
 # folder, which is always removed with its wineserver and X server:
 #  0. the platform tests, against registry values and programs put into the prefix;
-#  1. the core and UI test programs on the offscreen platform;
+#  1. the core test program with its reference tests, the check of the
+#     statically linked FLINT and Arb, and the UI test programs on the
+#     offscreen platform;
 #  2. the portable zip: exactly the listed files, and its orvanta.exe in a real
 #     window on Xvfb, driven with keys and clicks: a value conversion read back
 #     through the clipboard, a refusal, the menu bar, and a rate found in the
@@ -148,7 +150,7 @@ offscreen_env() {
 }
 (
   offscreen_env
-  for test in orvanta_core_tests orvanta_help_tests CalculationWindowsTest \
+  for test in orvanta_core_tests ExactLibrariesTest orvanta_help_tests CalculationWindowsTest \
     LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest \
     KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest \
     SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest; do
@@ -160,6 +162,14 @@ offscreen_env() {
       fail "$test under Wine"
     fi
   done
+  # The reference tests decide Windows' own cases too: they must have run,
+  # none skipped, and their tallies show what is left undecided here.
+  log=$work/orvanta_core_tests.log
+  for suite in ExactReference RateReference; do
+    grep -aq "^\[       OK \] $suite\." "$log" || fail "orvanta_core_tests ran no $suite test under Wine"
+  done
+  ! grep -aq '^\[  SKIPPED \]' "$log" || fail "orvanta_core_tests skipped tests under Wine"
+  grep -a ' cases, .* undecided' "$log" | tr -d '\r' | sed 's/^/win-test: reference under Wine: /' || true
 )
 echo "win-test: test programs under Wine ($(took "$t"))"
 
