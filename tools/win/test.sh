@@ -706,7 +706,10 @@ running_copy() {
   # The wizard's installer: the box before any page, 再試行 (Enter, the default
   # button) asks again, キャンセル (Esc) ends it with 1.
   log=$work/setup-running.log
-  (export WINEDEBUG=+msgbox; ja wine "$setup" >"$log" 2>&1; echo $? >"$log.status") &
+  (
+    export WINEDEBUG=+msgbox
+    if ja wine "$setup" >"$log" 2>&1; then echo 0; else echo $?; fi >"$log.status"
+  ) &
   boxes "$log" 1 || fail "the installer asked nothing beside a running copy"
   wizard=$(window "Orvanta $version セットアップ") || fail "no box titled 'Orvanta $version セットアップ'"
   [ "$(box_texts "$log")" = "$want" ] || fail "the installer's box says '$(box_texts "$log")', not '$want'"
@@ -731,8 +734,12 @@ running_copy() {
   [ "$(box_texts "$log")" = "$want" ] || fail "the uninstaller's box says '$(box_texts "$log")', not '$want'"
   shot "$wizard" "" "$shots/uninstaller-running-copy.png" || fail "the uninstaller's box does not settle"
   unchanged "the uninstaller's box"
-  click "$main" "$at_end"                    # 終了
-  ended "$pid" || fail "the installed program did not end"
+  # The box lies over 終了: the program ends by its menu, Alt+C X.
+  activate "$main"
+  xdotool key alt+c
+  sleep 1
+  xdotool key x
+  ended "$pid" || fail "the installed program did not end by Alt+C X"
   wait "$pid" || true
   app_pid=""
   xdotool windowfocus --sync "$wizard"
@@ -800,7 +807,10 @@ readme_beside_a_portable_program() {
   done
   [ "${#editors[@]}" -gt 0 ] || fail "the prefix has no notepad.exe to stand in for"
   [ ! -e "$work/orvanta.txt" ] || fail "the other folder holds a readme"
-  (cd "$work" && exec wine "$portable\\orvanta.exe" >"$work/portable-readme.log" 2>&1) &
+  # In the system folder Wine runs its own notepad.exe before a file put there,
+  # unless told otherwise; the program's children inherit that.
+  (cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;notepad.exe=n" exec wine "$portable\\orvanta.exe" \
+    >"$work/portable-readme.log" 2>&1) &
   pid=$!
   app_pid=$pid
   main=$(window Orvanta) || fail "the portable program shows no window"
