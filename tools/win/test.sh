@@ -385,21 +385,29 @@ echo "win-test: the real window ($(took "$t"))"
 # the orvanta.pdf beside the program, made by Windows (no UTF-8 escapes, which
 # hh.exe would read in the ANSI code page). A recorder takes hh.exe's place
 # and writes down the command line it gets; the originals come back after.
-explanation_beside_a_portable_program() {
-  local t portable='C:\ポータブル 版\計算 ツール' drive_c=$WINEPREFIX/drive_c folder hh line want pid main help
-  local -a viewers=()
+# document_beside_a_portable_program BUTTON CAPTION OPENER ARGUMENTS WHAT: the
+# help window's BUTTON (its CAPTION) must start the system's OPENER with
+# ARGUMENTS after its quoted path; WHAT names the document in the messages.
+portable='C:\ポータブル 版\計算 ツール'
+document_beside_a_portable_program() {
+  local t drive_c=$WINEPREFIX/drive_c folder opener line pid main help
+  local -a openers=()
   t=$(now)
   folder=$drive_c/ポータブル\ 版/計算\ ツール
   mkdir -p "$folder"
   cp -r "$app_dir/." "$folder/"
-  for hh in "$drive_c/windows/system32/hh.exe" "$drive_c/windows/hh.exe"; do
-    [ -f "$hh" ] || continue
-    mv "$hh" "$hh.orig"
-    cp "$build/orvanta_record_command_line.exe" "$hh"
-    viewers+=("$hh")
+  for opener in "$drive_c/windows/system32/$3" "$drive_c/windows/$3"; do
+    [ -f "$opener" ] || continue
+    mv "$opener" "$opener.orig"
+    cp "$build/orvanta_record_command_line.exe" "$opener"
+    openers+=("$opener")
   done
-  [ "${#viewers[@]}" -gt 0 ] || fail "the prefix has no hh.exe to stand in for"
-  (cd "$work" && exec wine "$portable\\orvanta.exe" >"$work/portable.log" 2>&1) &
+  [ "${#openers[@]}" -gt 0 ] || fail "the prefix has no $3 to stand in for"
+  [ ! -e "$work/orvanta.txt" ] && [ ! -e "$work/orvanta.pdf" ] || fail "the other folder holds a document"
+  # In the system folder Wine runs its own programs before a file put there,
+  # unless told otherwise; the program's children inherit that.
+  (cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$3=n" exec wine "$portable\\orvanta.exe" \
+    >"$work/portable-$1.log" 2>&1) &
   pid=$!
   app_pid=$pid
   main=$(window Orvanta) || fail "the portable program shows no window"
@@ -407,16 +415,15 @@ explanation_beside_a_portable_program() {
   click "$main" "$(control_centre "$pixels" frmForm1 cmdHelp)"     # ヘルプ
   help=$(window ヘルプ) || fail "ヘルプ opened no help window"
   sleep 1
-  click "$help" "$(control_centre "$pixels" frmHelp cmdExplan)"    # 解　説
+  click "$help" "$(control_centre "$pixels" frmHelp "$1")"
   for _ in $(seq 120); do
-    line=$(for hh in "${viewers[@]}"; do [ ! -f "$hh.log" ] || head -n 1 "$hh.log"; done | tr -d '\r')
+    line=$(for opener in "${openers[@]}"; do [ ! -f "$opener.log" ] || head -n 1 "$opener.log"; done | tr -d '\r')
     [ -z "$line" ] || break
     sleep 0.25
   done
-  want=' file:///C:/ポータブル%20版/計算%20ツール/orvanta.pdf'
-  [[ $line == '"C:\windows\'*'hh.exe"'"$want" ]] ||
-    fail "解　説 from $portable handed hh.exe '$line', not the address of the orvanta.pdf beside the program"
-  echo "win-test: 解　説 from $portable hands hh.exe: ${line#* }"
+  [[ $line == '"C:\windows\'*"$3\" $4" ]] ||
+    fail "$2 from $portable handed $3 '$line', not the $5 beside the program"
+  echo "win-test: $2 from $portable hands $3: ${line#* }"
   # The help window lies over the main window's 終了: it goes first.
   click "$help" "$(control_centre "$pixels" frmHelp cmdClose)"     # 閉じる
   gone ヘルプ || fail "閉じる left the help window open"
@@ -424,14 +431,15 @@ explanation_beside_a_portable_program() {
   ended "$pid" || fail "the portable program did not end"
   wait "$pid" || true
   app_pid=""
-  for hh in "${viewers[@]}"; do
-    rm -f "$hh.log"
-    mv "$hh.orig" "$hh"
+  for opener in "${openers[@]}"; do
+    rm -f "$opener.log"
+    mv "$opener.orig" "$opener"
   done
   rm -rf "$drive_c/ポータブル 版"
-  echo "win-test: the explanation document beside a portable program ($(took "$t"))"
+  echo "win-test: the $5 beside a portable program ($(took "$t"))"
 }
-explanation_beside_a_portable_program
+document_beside_a_portable_program cmdExplan 解　説 hh.exe \
+  'file:///C:/ポータブル%20版/計算%20ツール/orvanta.pdf' "explanation document"
 
 # --- 3. The installer ---
 t=$(now)
@@ -789,56 +797,10 @@ made_folders() {
   echo "win-test: /D=$dir twice: the uninstall removes $made and keeps $before; EstimatedSize $size KiB"
 }
 
-# The zip unpacked into a folder with blanks and Japanese characters, and the
-# program started from another folder: Help hands notepad.exe the readme beside
-# the program by its full path. A recorder takes notepad.exe's place.
+# The program started from another folder: Help hands notepad.exe the readme
+# beside the program by its full path, quoted for its blanks.
 readme_beside_a_portable_program() {
-  local t portable='C:\ポータブル 版\計算 ツール' folder notepad line pid main help
-  local -a editors=()
-  t=$(now)
-  folder=$drive_c/ポータブル\ 版/計算\ ツール
-  mkdir -p "$folder"
-  cp -r "$app_dir/." "$folder/"
-  for notepad in "$drive_c/windows/system32/notepad.exe" "$drive_c/windows/notepad.exe"; do
-    [ -f "$notepad" ] || continue
-    mv "$notepad" "$notepad.orig"
-    cp "$build/orvanta_record_command_line.exe" "$notepad"
-    editors+=("$notepad")
-  done
-  [ "${#editors[@]}" -gt 0 ] || fail "the prefix has no notepad.exe to stand in for"
-  [ ! -e "$work/orvanta.txt" ] || fail "the other folder holds a readme"
-  # In the system folder Wine runs its own notepad.exe before a file put there,
-  # unless told otherwise; the program's children inherit that.
-  (cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;notepad.exe=n" exec wine "$portable\\orvanta.exe" \
-    >"$work/portable-readme.log" 2>&1) &
-  pid=$!
-  app_pid=$pid
-  main=$(window Orvanta) || fail "the portable program shows no window"
-  sleep 1
-  click "$main" "$(control_centre "$pixels" frmForm1 cmdHelp)"     # ヘルプ
-  help=$(window ヘルプ) || fail "ヘルプ opened no help window"
-  sleep 1
-  click "$help" "$(control_centre "$pixels" frmHelp cmdReadMe)"    # Help
-  for _ in $(seq 120); do
-    line=$(for notepad in "${editors[@]}"; do [ ! -f "$notepad.log" ] || head -n 1 "$notepad.log"; done | tr -d '\r')
-    [ -z "$line" ] || break
-    sleep 0.25
-  done
-  [[ $line == '"C:\windows\'*'notepad.exe" "'"$portable"'\orvanta.txt"' ]] ||
-    fail "Help from $portable handed notepad.exe '$line', not the readme beside the program"
-  echo "win-test: Help from $portable hands notepad.exe: ${line#* }"
-  click "$help" "$(control_centre "$pixels" frmHelp cmdClose)"     # 閉じる
-  gone ヘルプ || fail "閉じる left the help window open"
-  click "$main" "$at_end"                     # 終了
-  ended "$pid" || fail "the portable program did not end"
-  wait "$pid" || true
-  app_pid=""
-  for notepad in "${editors[@]}"; do
-    rm -f "$notepad.log"
-    mv "$notepad.orig" "$notepad"
-  done
-  rm -rf "$drive_c/ポータブル 版"
-  echo "win-test: the readme beside a portable program ($(took "$t"))"
+  document_beside_a_portable_program cmdReadMe Help notepad.exe "\"$portable\\orvanta.txt\"" readme
 }
 
 t=$(now)
