@@ -734,9 +734,11 @@ running_copy() {
   echo "win-test: a running copy: the installer asks '$want', 再試行 asks again, キャンセル ends with 1"
 
   # The wizard's uninstaller: the box; the program ends; 再試行 goes on to the
-  # confirmation page, and the uninstall removes everything.
+  # confirmation page, whose branding line names the program and its version
+  # (read from Wine's trace of the window texts), and the uninstall removes
+  # everything.
   log=$work/uninstall-running.log
-  (export WINEDEBUG=+msgbox; ja wine "$inst/uninstall.exe" >"$log" 2>&1) &
+  (export WINEDEBUG=+msgbox,+win; ja wine "$inst/uninstall.exe" >"$log" 2>&1) &
   boxes "$log" 1 || fail "the uninstaller asked nothing beside a running copy"
   wizard=$(window "Orvanta $version アンインストール") || fail "no box titled 'Orvanta $version アンインストール'"
   [ "$(box_texts "$log")" = "$want" ] || fail "the uninstaller's box says '$(box_texts "$log")', not '$want'"
@@ -754,6 +756,8 @@ running_copy() {
   xdotool key Return                         # 再試行
   wizard=$(window "Orvanta $version アンインストール ") || fail "再試行 after the end showed no confirmation page"
   [ "$(box_texts "$log" | wc -l)" = 1 ] || fail "the uninstaller asked again after the program had ended"
+  grep -aq ':set_window_text L"Orvanta '"$version"' "$' "$log" || fail "no branding line 'Orvanta $version'"
+  ! grep -a ':set_window_text L"Nullsoft' "$log" || fail "the branding line names NSIS"
   xdotool windowfocus --sync "$wizard"
   xdotool key Return                         # アンインストール
   for _ in $(seq 120); do [ -e "$inst" ] || break; sleep 0.25; done
@@ -763,7 +767,7 @@ running_copy() {
   wineserver -w
   [ -e "$inst" ] && fail "the install folder is still there after 再試行: $(ls -A "$inst")"
   bare "the uninstall after 再試行"
-  echo "win-test: a running copy: the uninstaller asks, and after the program's end 再試行 uninstalls ($(took "$t"))"
+  echo "win-test: a running copy: the uninstaller asks, and after the program's end 再試行 uninstalls; branding 'Orvanta $version' ($(took "$t"))"
 }
 
 # Installed twice into a folder under one that exists already and one that
