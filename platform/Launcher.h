@@ -46,6 +46,9 @@ inline constexpr char kReadmeFileName[] = "orvanta.txt";
 // The readme of the current directory in the system's text editor.
 Command ReadmeCommand();
 
+// The readme at that full path, in the system's spelling, in the same editor.
+Command ReadmeCommand(const std::string& path);
+
 // The explanation document at the given address in the system's help viewer.
 Command ExplanCommand(const std::string& url);
 

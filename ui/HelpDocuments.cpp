@@ -66,6 +66,15 @@ QString InFolder(const QString& folder, const char* name)
     return QDir(folder).filePath(QString::fromUtf8(name));
 }
 
+// The first of the paths that names a file; empty when none does.
+QString FirstFile(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (IsFile(path)) return path;
+    }
+    return {};
+}
+
 }  // namespace
 
 DocumentPlaces InstalledDocumentPlaces()
@@ -75,10 +84,12 @@ DocumentPlaces InstalledDocumentPlaces()
             QDir::fromNativeSeparators(QString::fromStdString(platform::ProgramFolder()))};
 }
 
-HelpDocuments::HelpDocuments(platform::Launcher& launcher, Messages& messages)
+HelpDocuments::HelpDocuments(platform::Launcher& launcher, Messages& messages,
+                             bool openerReportsMissing)
     : m_launcher(launcher),
       m_messages(messages),
       m_places(InstalledDocumentPlaces()),
+      m_openerReportsMissing(openerReportsMissing),
       m_relay(std::make_shared<ExitRelay>(&m_receiver))
 {
 }
@@ -99,14 +110,21 @@ void HelpDocuments::Open(const platform::Command& command, QWidget* window, cons
 
 void HelpDocuments::OpenReadme(QWidget* window)
 {
-    platform::Command command = platform::ReadmeCommand();
-    if (!platform::OpenerReportsMissingFiles() &&
-        !IsFile(InFolder(QDir::currentPath(), platform::kReadmeFileName))) {
-        if (!IsFile(m_places.installedReadme)) return Warn(m_messages, window, kReadmeMissing);
-        // The readme is the command's one argument.
-        command.args = {m_places.installedReadme.toStdString()};
+    if (IsFile(InFolder(QDir::currentPath(), platform::kReadmeFileName)))
+        return Open(platform::ReadmeCommand(), window, kReadmeNotOpened);
+    QStringList candidates;
+    if (!m_places.programFolder.isEmpty())
+        candidates << InFolder(m_places.programFolder, platform::kReadmeFileName);
+    if (!m_places.installedReadme.isEmpty()) candidates << m_places.installedReadme;
+    QString found = FirstFile(candidates);
+    if (found.isEmpty()) {
+        if (!m_openerReportsMissing) return Warn(m_messages, window, kReadmeMissing);
+        // The editor says that it is missing, and where it looked.
+        if (candidates.isEmpty()) return Open(platform::ReadmeCommand(), window, kReadmeNotOpened);
+        found = candidates.front();
     }
-    Open(command, window, kReadmeNotOpened);
+    Open(platform::ReadmeCommand(QDir::toNativeSeparators(found).toStdString()), window,
+         kReadmeNotOpened);
 }
 
 void HelpDocuments::OpenExplanation(QWidget* window)
@@ -117,19 +135,13 @@ void HelpDocuments::OpenExplanation(QWidget* window)
         candidates << InFolder(m_places.programFolder, kExplanFileName);
     if (installed.isLocalFile()) candidates << installed.toLocalFile();
 
-    QString found;
-    for (const QString& candidate : candidates) {
-        if (IsFile(candidate)) {
-            found = candidate;
-            break;
-        }
-    }
+    QString found = FirstFile(candidates);
     if (found.isEmpty()) {
         // An address on the web is the viewer's to reach.
         if (!installed.isEmpty() && !installed.isLocalFile())
             return Open(platform::ExplanCommand(m_places.explanAddress.toStdString()), window,
                         kExplanNotOpened);
-        if (!installed.isLocalFile() || !platform::OpenerReportsMissingFiles())
+        if (!installed.isLocalFile() || !m_openerReportsMissing)
             return Warn(m_messages, window, kExplanMissing);
         found = installed.toLocalFile();  // the viewer says that it is missing
     }

@@ -8,10 +8,7 @@ class QWidget;
 #include <memory>
 #include <utility>
 
-namespace orvanta::platform {
-class Launcher;
-struct Command;
-}
+#include "platform/Launcher.h"
 
 namespace orvanta::ui {
 
@@ -35,17 +32,21 @@ DocumentPlaces InstalledDocumentPlaces();
 // the window that asked.
 class HelpDocuments {
 public:
-    HelpDocuments(platform::Launcher& launcher, Messages& messages);
+    // openerReportsMissing: whether the system's editor and viewer say
+    // themselves that a document they are given is missing.
+    HelpDocuments(platform::Launcher& launcher, Messages& messages,
+                  bool openerReportsMissing = platform::OpenerReportsMissingFiles());
     ~HelpDocuments();
     HelpDocuments(const HelpDocuments&) = delete;
     HelpDocuments& operator=(const HelpDocuments&) = delete;
 
     void SetPlaces(DocumentPlaces places) { m_places = std::move(places); }
 
-    // The readme in the text editor: orvanta.txt of the current folder first.
-    // Where the system's opener keeps quiet about a missing file (all but
-    // Windows), the installed readme stands in when the current folder has
-    // none, and a message says so when neither exists.
+    // The readme in the text editor: orvanta.txt of the current folder, as
+    // the command the editor has always had for it, else the one beside the
+    // program, else the installed one, by its full path. Where none is there,
+    // a message says so, unless the editor says it itself (Windows): it is
+    // then given the one beside the program.
     void OpenReadme(QWidget* window);
 
     // The explanation document in the help viewer: orvanta.pdf of the current
@@ -60,6 +61,7 @@ private:
     platform::Launcher& m_launcher;
     Messages& m_messages;
     DocumentPlaces m_places;
+    bool m_openerReportsMissing;
     QObject m_receiver;  // where a failed opener is reported, on this thread
     std::shared_ptr<ExitRelay> m_relay;
 };

@@ -45,9 +45,8 @@ const ControlRow<frmAbout::Ui> frmAbout::kRows[] = {
      &Ui::lblVersion},
     {"lblDescription", Kind::Label, "いろいろな価値の相互変換を行う", nullptr, 1050, 1125, 3885,
      1170, -1, kCentred | kBold, &Ui::lblDescription},
-    {"lblDisclaimer", Kind::Label,
-     "Copyright (C) 2026 The Orvanta developers. All rights reserved.", nullptr, 255, 2625, 3870,
-     825, -1, kCentred, &Ui::lblDisclaimer},
+    {"lblDisclaimer", Kind::Label, kCopyright, nullptr, 255, 2625, 3870, 825, -1, kCentred,
+     &Ui::lblDisclaimer},
 };
 
 frmAbout::frmAbout(platform::Registry& registry, platform::Launcher& launcher, Messages& messages)

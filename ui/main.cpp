@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "core/CalcState.h"
 #include "help/HelpTexts.h"
+#include "platform/RunningMark.h"
 #include "platform/System.h"
 #include "ui/App.h"
 #include "ui/Messages.h"
@@ -14,6 +15,8 @@
 
 int main(int argc, char* argv[])
 {
+    // First of all, so that an installer started from now on waits for this copy.
+    const orvanta::platform::RunningMark running(orvanta::kRunningMark);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(orvanta::kAppTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));

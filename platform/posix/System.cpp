@@ -31,6 +31,8 @@ Command ReadmeCommand()
     return Command{"xdg-open", {(directory / kReadmeFileName).string()}};
 }
 
+Command ReadmeCommand(const std::string& path) { return Command{"xdg-open", {path}}; }
+
 Command ExplanCommand(const std::string& url) { return Command{"xdg-open", {url}}; }
 
 // xdg-open tells nobody but its exit status.

@@ -55,6 +55,12 @@ Command ReadmeCommand()
     return Command{SystemProgram(L"notepad.exe"), {kReadmeFileName}};
 }
 
+// The launcher quotes a path with a blank, as the editor needs it.
+Command ReadmeCommand(const std::string& path)
+{
+    return Command{SystemProgram(L"notepad.exe"), {path}};
+}
+
 Command ExplanCommand(const std::string& url) { return Command{SystemProgram(L"hh.exe"), {url}}; }
 
 // notepad.exe and hh.exe say so themselves.

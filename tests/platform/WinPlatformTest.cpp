@@ -13,6 +13,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/Registry.h"
+#include "platform/RunningMark.h"
 #include "platform/SysInfo.h"
 #include "platform/System.h"
 #include "platform/win/WinText.h"
@@ -243,6 +244,15 @@ TEST_F(WinSystemCommandsTest, ReadmeOpensTheRelativeReadmeInTheSystemEditor)
     EXPECT_EQ(readme.args, std::vector<std::string>{"orvanta.txt"});
 }
 
+TEST_F(WinSystemCommandsTest, ReadmeAtAPathOpensThatPathInTheSystemEditor)
+{
+    const std::string path = "C:\\ポータブル 版\\計算 ツール\\orvanta.txt";
+    const Command readme = ReadmeCommand(path);
+    EXPECT_TRUE(InSystemFolder(readme.program, "notepad.exe")) << readme.program;
+    EXPECT_NE(Lower(FullPath(readme.program)), m_planted) << "the current folder's copy";
+    EXPECT_EQ(readme.args, std::vector<std::string>{path});
+}
+
 TEST_F(WinSystemCommandsTest, ExplanationOpensTheAddressInTheSystemViewer)
 {
     const std::string url = "https://www.example.com/docs/orvanta.pdf";
@@ -271,6 +281,37 @@ TEST(WinSysInfoTest, StartsThePathValueThenTheFolderAndNeverASplitPath)
     EXPECT_FALSE(StartSysInfo(withoutBoth, SystemLauncher()));
 
     EXPECT_FALSE(ReadMarker(kPlanted).has_value()) << "C:\\Program.exe ran";
+}
+
+// Whether a process holds a mutex of that name, asked as the installer asks it.
+bool MutexHeld(const std::wstring& name)
+{
+    const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+    if (!mutex) return false;
+    CloseHandle(mutex);
+    return true;
+}
+
+// The installer looks for the name in the global namespace and in the
+// session's own; a second copy that ends leaves the first one's mark.
+TEST(WinRunningMarkTest, HeldUnderBothNamesWhileAnyCopyLives)
+{
+    for (const std::string& name :
+         {std::string("Orvanta-test-mark"), std::string("Orvanta 試験の印")}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::wstring> names = {L"Global\\" + Wide(name), Wide(name)};
+        for (const std::wstring& full : names) ASSERT_FALSE(MutexHeld(full));
+        {
+            const RunningMark first(name);
+            for (const std::wstring& full : names) EXPECT_TRUE(MutexHeld(full));
+            {
+                const RunningMark second(name);
+            }
+            for (const std::wstring& full : names)
+                EXPECT_TRUE(MutexHeld(full)) << "after the second";
+        }
+        for (const std::wstring& full : names) EXPECT_FALSE(MutexHeld(full)) << "after both";
+    }
 }
 
 }  // namespace

@@ -394,47 +394,88 @@ private slots:
         }
     }
 
-    // Started from any folder, Help finds a readme: the current folder's
-    // first, then the installed one; without either it says so.
+    // Started from any folder, Help finds a readme: the current folder's by
+    // the editor's usual command, else the one beside the program, else the
+    // installed one, by its full path. Without any, a message, or, where the
+    // editor says itself that a file is missing (Windows), the one beside the
+    // program. Each case is run with an editor of either kind.
     void theReadmeIsFoundFromAnyFolder_data()
     {
         // Inside the test's folder: here/ is the current folder, installed/ the install's.
-        QTest::addColumn<QStringList>("files");  // made before the click
-        QTest::addColumn<QString>("opened");     // empty: none, a message instead
+        QTest::addColumn<QStringList>("files");   // made before the click
+        QTest::addColumn<QString>("program");     // the program's folder; empty: not known
+        QTest::addColumn<QString>("opened");      // "here": the usual command; empty: a message
+        QTest::addColumn<QString>("whenEditorSays");  // opened by an editor that says it
         QTest::newRow("the current folder's first")
-            << QStringList{"here/orvanta.txt", "installed/orvanta.txt"} << "here/orvanta.txt";
-        QTest::newRow("the installed one when the current folder has none")
-            << QStringList{"installed/orvanta.txt"} << "installed/orvanta.txt";
+            << QStringList{"here/orvanta.txt", "program/orvanta.txt", "installed/orvanta.txt"}
+            << "program" << "here" << "here";
+        QTest::newRow("the one beside the program when the current folder has none")
+            << QStringList{"program/orvanta.txt", "installed/orvanta.txt"} << "program"
+            << "program/orvanta.txt" << "program/orvanta.txt";
+        QTest::newRow("beside the program in a folder with blanks and Japanese")
+            << QStringList{"ポータブル 版/計算 ツール/orvanta.txt"} << "ポータブル 版/計算 ツール"
+            << "ポータブル 版/計算 ツール/orvanta.txt" << "ポータブル 版/計算 ツール/orvanta.txt";
+        QTest::newRow("the installed one last")
+            << QStringList{"installed/orvanta.txt"} << "program" << "installed/orvanta.txt"
+            << "installed/orvanta.txt";
+        QTest::newRow("the installed one when the program's folder is not known")
+            << QStringList{"installed/orvanta.txt"} << QString() << "installed/orvanta.txt"
+            << "installed/orvanta.txt";
         QTest::newRow("a folder of that name is no readme")
-            << QStringList{"here/orvanta.txt/", "installed/orvanta.txt"} << "installed/orvanta.txt";
-        QTest::newRow("neither: a message") << QStringList{} << QString();
-        QTest::newRow("the installed folder without it: a message")
-            << QStringList{"installed/other.txt"} << QString();
+            << QStringList{"here/orvanta.txt/", "program/orvanta.txt/", "installed/orvanta.txt"}
+            << "program" << "installed/orvanta.txt" << "installed/orvanta.txt";
+        QTest::newRow("none: a message, or the one beside the program")
+            << QStringList{} << "program" << QString() << "program/orvanta.txt";
+        QTest::newRow("the installed folder without it")
+            << QStringList{"installed/other.txt"} << "program" << QString()
+            << "program/orvanta.txt";
+        QTest::newRow("none, and the program's folder not known")
+            << QStringList{} << QString() << QString() << "installed/orvanta.txt";
     }
     void theReadmeIsFoundFromAnyFolder()
     {
         QFETCH(QStringList, files);
+        QFETCH(QString, program);
         QFETCH(QString, opened);
+        QFETCH(QString, whenEditorSays);
         for (const QString& f : files) put(root(f));
-        s->app->SetDocuments({installed("orvanta.txt"), kWebAddress});
+        const DocumentPlaces places{installed("orvanta.txt"), kWebAddress,
+                                    program.isEmpty() ? QString() : root(program)};
+        for (const bool editorSays : {false, true}) {
+            const QString want = editorSays ? whenEditorSays : opened;
+            const QByteArray kind = editorSays ? "an editor that says it" : "a quiet opener";
+            test::LauncherRecorder launcher;
+            test::MessageRecorder messages;
+            HelpDocuments documents(launcher, messages, editorSays);
+            documents.SetPlaces(places);
+            QWidget asking;
+            documents.OpenReadme(&asking);
+            if (want.isEmpty()) {
+                QVERIFY2(launcher.started.empty(), kind);
+                QCOMPARE(messages.texts(),
+                         QStringList{QStringLiteral("ヘルプ文書 orvanta.txt が見つかりません。")});
+                QCOMPARE(messages.shown[0].icon, Messages::Icon::Warning);
+                continue;
+            }
+            QVERIFY2(messages.shown.empty(), kind);
+            QCOMPARE(launcher.started.size(), std::size_t{1});
+            const platform::Command& command = launcher.started[0];
+            QCOMPARE(command.program, platform::ReadmeCommand().program);
+            if (want == QLatin1String("here")) {
+                // On Windows the bare name, which the editor looks up in its current folder.
+                QCOMPARE(Args(command), Args(platform::ReadmeCommand()));
+            } else {
+                QCOMPARE(Args(command), QStringList{QDir::toNativeSeparators(root(want))});
+            }
+        }
+        // Through the help window's button, with the system's own kind of editor.
+        s->app->SetDocuments(places);
         request(QStringLiteral("general"));
         GuiSession::click(help1(), "cmdReadMe");
-        if (kOpenersReportMissing) {
-            // The editor looks in the folder it inherits, and says when it is not there.
-            QCOMPARE(s->launcher.started.size(), std::size_t{1});
-            QCOMPARE(Args(s->launcher.started[0]), QStringList{QStringLiteral("orvanta.txt")});
-            QCOMPARE(s->messages.texts(), QStringList{});
-        } else if (opened.isEmpty()) {
-            QCOMPARE(s->launcher.started.size(), std::size_t{0});
-            QCOMPARE(s->messages.texts(),
-                     QStringList{QStringLiteral("ヘルプ文書 orvanta.txt が見つかりません。")});
-            QCOMPARE(s->messages.shown[0].icon, Messages::Icon::Warning);
-            s->messages.shown.clear();
-        } else {
-            QCOMPARE(s->launcher.started.size(), std::size_t{1});
-            QCOMPARE(Args(s->launcher.started[0]), QStringList{root(opened)});
-            QCOMPARE(s->messages.texts(), QStringList{});
-        }
+        const QString want = kOpenersReportMissing ? whenEditorSays : opened;
+        QCOMPARE(s->launcher.started.size(), want.isEmpty() ? std::size_t{0} : std::size_t{1});
+        QCOMPARE(s->messages.texts().size(), want.isEmpty() ? 1 : 0);
+        s->messages.shown.clear();
         QVERIFY(help1()->isVisible());
     }
 

@@ -13,7 +13,10 @@
 #  3. the installer: silent install, the shortcut, a start from the shortcut's
 #     folder, the uninstaller entry, and a silent uninstall that leaves nothing;
 #  4. the installer with /D= into a folder with a Japanese name, and both
-#     wizards under the Japanese locale, page by page, with a picture of each.
+#     wizards under the Japanese locale, page by page, with a picture of each;
+#  5. a running copy before the installer and the uninstaller, silent and in
+#     the wizards; the folders the install made, and only those, removed; the
+#     version records; the readme of a portable program from another folder.
 # Usage: tools/win/test.sh [--platform] [build-dir]   (default build/win, made by
 #   tools/win/build.sh). --platform runs step 0 only, which needs no more than
 #   tools/win/build.sh --no-gui has built.
@@ -401,21 +404,29 @@ echo "win-test: the real window ($(took "$t"))"
 # the orvanta.pdf beside the program, made by Windows (no UTF-8 escapes, which
 # hh.exe would read in the ANSI code page). A recorder takes hh.exe's place
 # and writes down the command line it gets; the originals come back after.
-explanation_beside_a_portable_program() {
-  local t portable='C:\ポータブル 版\計算 ツール' drive_c=$WINEPREFIX/drive_c folder hh line want pid main help
-  local -a viewers=()
+# document_beside_a_portable_program BUTTON CAPTION OPENER ARGUMENTS WHAT: the
+# help window's BUTTON (its CAPTION) must start the system's OPENER with
+# ARGUMENTS after its quoted path; WHAT names the document in the messages.
+portable='C:\ポータブル 版\計算 ツール'
+document_beside_a_portable_program() {
+  local t drive_c=$WINEPREFIX/drive_c folder opener line pid main help
+  local -a openers=()
   t=$(now)
   folder=$drive_c/ポータブル\ 版/計算\ ツール
   mkdir -p "$folder"
   cp -r "$app_dir/." "$folder/"
-  for hh in "$drive_c/windows/system32/hh.exe" "$drive_c/windows/hh.exe"; do
-    [ -f "$hh" ] || continue
-    mv "$hh" "$hh.orig"
-    cp "$build/orvanta_record_command_line.exe" "$hh"
-    viewers+=("$hh")
+  for opener in "$drive_c/windows/system32/$3" "$drive_c/windows/$3"; do
+    [ -f "$opener" ] || continue
+    mv "$opener" "$opener.orig"
+    cp "$build/orvanta_record_command_line.exe" "$opener"
+    openers+=("$opener")
   done
-  [ "${#viewers[@]}" -gt 0 ] || fail "the prefix has no hh.exe to stand in for"
-  (cd "$work" && exec wine "$portable\\orvanta.exe" >"$work/portable.log" 2>&1) &
+  [ "${#openers[@]}" -gt 0 ] || fail "the prefix has no $3 to stand in for"
+  [ ! -e "$work/orvanta.txt" ] && [ ! -e "$work/orvanta.pdf" ] || fail "the other folder holds a document"
+  # In the system folder Wine runs its own programs before a file put there,
+  # unless told otherwise; the program's children inherit that.
+  (cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$3=n" exec wine "$portable\\orvanta.exe" \
+    >"$work/portable-$1.log" 2>&1) &
   pid=$!
   app_pid=$pid
   main=$(window Orvanta) || fail "the portable program shows no window"
@@ -423,16 +434,15 @@ explanation_beside_a_portable_program() {
   click "$main" "$(control_centre "$pixels" frmForm1 cmdHelp)"     # ヘルプ
   help=$(window ヘルプ) || fail "ヘルプ opened no help window"
   sleep 1
-  click "$help" "$(control_centre "$pixels" frmHelp cmdExplan)"    # 解　説
+  click "$help" "$(control_centre "$pixels" frmHelp "$1")"
   for _ in $(seq 120); do
-    line=$(for hh in "${viewers[@]}"; do [ ! -f "$hh.log" ] || head -n 1 "$hh.log"; done | tr -d '\r')
+    line=$(for opener in "${openers[@]}"; do [ ! -f "$opener.log" ] || head -n 1 "$opener.log"; done | tr -d '\r')
     [ -z "$line" ] || break
     sleep 0.25
   done
-  want=' file:///C:/ポータブル%20版/計算%20ツール/orvanta.pdf'
-  [[ $line == '"C:\windows\'*'hh.exe"'"$want" ]] ||
-    fail "解　説 from $portable handed hh.exe '$line', not the address of the orvanta.pdf beside the program"
-  echo "win-test: 解　説 from $portable hands hh.exe: ${line#* }"
+  [[ $line == '"C:\windows\'*"$3\" $4" ]] ||
+    fail "$2 from $portable handed $3 '$line', not the $5 beside the program"
+  echo "win-test: $2 from $portable hands $3: ${line#* }"
   # The help window lies over the main window's 終了: it goes first.
   click "$help" "$(control_centre "$pixels" frmHelp cmdClose)"     # 閉じる
   gone ヘルプ || fail "閉じる left the help window open"
@@ -440,14 +450,15 @@ explanation_beside_a_portable_program() {
   ended "$pid" || fail "the portable program did not end"
   wait "$pid" || true
   app_pid=""
-  for hh in "${viewers[@]}"; do
-    rm -f "$hh.log"
-    mv "$hh.orig" "$hh"
+  for opener in "${openers[@]}"; do
+    rm -f "$opener.log"
+    mv "$opener.orig" "$opener"
   done
   rm -rf "$drive_c/ポータブル 版"
-  echo "win-test: the explanation document beside a portable program ($(took "$t"))"
+  echo "win-test: the $5 beside a portable program ($(took "$t"))"
 }
-explanation_beside_a_portable_program
+document_beside_a_portable_program cmdExplan 解　説 hh.exe \
+  'file:///C:/ポータブル%20版/計算%20ツール/orvanta.pdf' "explanation document"
 
 # --- 3. The installer ---
 t=$(now)
@@ -642,4 +653,184 @@ t=$(now)
 installer_other_folder
 installer_wizard
 echo "win-test: /D= and the wizards ($(took "$t"))"
+
+# ===== 5. A running copy, the folders the install makes, the version records,
+# and the readme of a portable program started from another folder =====
+# Each starts from the bare prefix and leaves it bare again.
+
+# Whether a process of this prefix runs with a command line that matches $1.
+running_here() {
+  local pid
+  for pid in $(pgrep -f "$1" || true); do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && return 0
+  done
+  return 1
+}
+# The texts of the message boxes in a log of WINEDEBUG=+msgbox, one a line:
+# Wine writes each character outside ASCII as \ and four hex digits.
+box_texts() {
+  python3 -c '
+import re, sys
+for line in open(sys.argv[1], encoding="latin-1"):
+    m = re.search(r"MSGBOX_OnInit L\"(.*)\"\s*$", line)
+    if m:
+        print(re.sub(r"\\([0-9a-f]{4})", lambda x: chr(int(x.group(1), 16)), m.group(1)))
+' "$1"
+}
+# Waits until the log $1 shows $2 message boxes.
+boxes() { for _ in $(seq 240); do [ "$(box_texts "$1" | wc -l)" -ge "$2" ] && return 0; sleep 0.25; done; return 1; }
+
+# CompanyName and LegalCopyright of the program and of the installer: the
+# publisher of the uninstall entry, and the copyright that About shows.
+version_records() {
+  local copyright want got file
+  copyright=$(sed -n 's/^inline constexpr const char\* kCopyright = "\(.*\)";$/\1/p' "$build/generated/BuildInfo.h")
+  [ -n "$copyright" ] || fail "no copyright text in the build's BuildInfo.h"
+  want=$'CompanyName=Orvanta developers\nLegalCopyright='"$copyright"
+  for file in "$app_dir/orvanta.exe" "$setup"; do
+    got=$(wine "$build/orvanta_version_record.exe" "$(winepath -w "$file")" CompanyName LegalCopyright | tr -d '\r') ||
+      fail "the version record of $(basename "$file") lacks a field: '$got'"
+    [ "$got" = "$want" ] || fail "the version record of $(basename "$file") says '$got', not '$want'"
+  done
+  echo "win-test: the version records of orvanta.exe and the installer: Orvanta developers, $copyright"
+}
+
+# While the installed program runs, neither a silent nor a wizard's install or
+# uninstall changes a file or the entry: /S ends with 2, キャンセル with 1, and
+# 再試行 asks again until the program has ended, then goes on.
+running_copy() {
+  local t pid status log want='Orvanta が実行中です。終了してから続けてください。' wizard
+  t=$(now)
+  wine "$setup" /S
+  wineserver -w
+  [ -f "$inst/orvanta.exe" ] || fail "the installer installed no orvanta.exe"
+  # Every installed file with its checksum, and the entry: what must stay as it is.
+  install_state() { (cd "$inst" && find . -type f -exec md5sum {} + | LC_ALL=C sort) && entry; }
+  install_state >"$work/state-before.txt" || fail "no uninstaller entry"
+  unchanged() {
+    install_state >"$work/state-after.txt" 2>&1
+    diff -u "$work/state-before.txt" "$work/state-after.txt" || fail "$1 changed the install"
+  }
+  (cd "$inst" && exec wine 'C:\Program Files\Orvanta\orvanta.exe' >"$work/running.log" 2>&1) &
+  pid=$!
+  app_pid=$pid
+  main=$(window Orvanta) || fail "the installed program shows no window"
+
+  if wine "$setup" /S; then status=0; else status=$?; fi
+  [ "$status" = 2 ] || fail "a silent install over a running copy ended with $status, not 2"
+  unchanged "a silent install over a running copy"
+  # A plain uninstall.exe hands over to a copy of itself in the temporary
+  # folder and ends at once; _?= runs it in place, with the uninstall's own
+  # exit code. The folder is two arguments, which wine passes on unquoted.
+  if wine "$inst/uninstall.exe" /S '_?=C:\Program' 'Files\Orvanta'; then status=0; else status=$?; fi
+  [ "$status" = 2 ] || fail "a silent uninstall with _?= beside a running copy ended with $status, not 2"
+  wine "$inst/uninstall.exe" /S
+  for _ in $(seq 120); do running_here '~nsu' || break; sleep 0.25; done
+  running_here '~nsu' && fail "the uninstaller's copy did not end"
+  unchanged "a silent uninstall beside a running copy"
+  echo "win-test: a running copy: /S install and uninstall end with 2 and change nothing"
+
+  # The wizard's installer: the box before any page, 再試行 (Enter, the default
+  # button) asks again, キャンセル (Esc) ends it with 1.
+  log=$work/setup-running.log
+  (
+    export WINEDEBUG=+msgbox
+    if ja wine "$setup" >"$log" 2>&1; then echo 0; else echo $?; fi >"$log.status"
+  ) &
+  boxes "$log" 1 || fail "the installer asked nothing beside a running copy"
+  wizard=$(window "Orvanta $version セットアップ") || fail "no box titled 'Orvanta $version セットアップ'"
+  [ "$(box_texts "$log")" = "$want" ] || fail "the installer's box says '$(box_texts "$log")', not '$want'"
+  shot "$wizard" "" "$shots/installer-running-copy.png" || fail "the installer's box does not settle"
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # 再試行
+  boxes "$log" 2 || fail "再試行 beside a running copy did not ask again"
+  wizard=$(window "Orvanta $version セットアップ") || fail "no box after 再試行"
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Escape                         # キャンセル
+  for _ in $(seq 120); do [ -s "$log.status" ] && break; sleep 0.25; done
+  [ "$(cat "$log.status" 2>/dev/null)" = 1 ] || fail "キャンセル ended the installer with '$(cat "$log.status" 2>/dev/null)', not 1"
+  unchanged "the installer's wizard beside a running copy"
+  echo "win-test: a running copy: the installer asks '$want', 再試行 asks again, キャンセル ends with 1"
+
+  # The wizard's uninstaller: the box; the program ends; 再試行 goes on to the
+  # confirmation page, whose branding line names the program and its version
+  # (read from Wine's trace of the window texts), and the uninstall removes
+  # everything.
+  log=$work/uninstall-running.log
+  (export WINEDEBUG=+msgbox,+win; ja wine "$inst/uninstall.exe" >"$log" 2>&1) &
+  boxes "$log" 1 || fail "the uninstaller asked nothing beside a running copy"
+  wizard=$(window "Orvanta $version アンインストール") || fail "no box titled 'Orvanta $version アンインストール'"
+  [ "$(box_texts "$log")" = "$want" ] || fail "the uninstaller's box says '$(box_texts "$log")', not '$want'"
+  shot "$wizard" "" "$shots/uninstaller-running-copy.png" || fail "the uninstaller's box does not settle"
+  unchanged "the uninstaller's box"
+  # The box lies over 終了: the program ends by its menu, Alt+C X.
+  activate "$main"
+  xdotool key alt+c
+  sleep 1
+  xdotool key x
+  ended "$pid" || fail "the installed program did not end by Alt+C X"
+  wait "$pid" || true
+  app_pid=""
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # 再試行
+  wizard=$(window "Orvanta $version アンインストール ") || fail "再試行 after the end showed no confirmation page"
+  [ "$(box_texts "$log" | wc -l)" = 1 ] || fail "the uninstaller asked again after the program had ended"
+  grep -aq ':set_window_text L"Orvanta '"$version"' "$' "$log" || fail "no branding line 'Orvanta $version'"
+  ! grep -a ':set_window_text L"Nullsoft' "$log" || fail "the branding line names NSIS"
+  xdotool windowfocus --sync "$wizard"
+  xdotool key Return                         # アンインストール
+  for _ in $(seq 120); do [ -e "$inst" ] || break; sleep 0.25; done
+  sleep 2
+  xdotool key Return                         # 完了
+  gone "Orvanta $version アンインストール ?" || fail "完了 left the uninstaller open"
+  wineserver -w
+  [ -e "$inst" ] && fail "the install folder is still there after 再試行: $(ls -A "$inst")"
+  bare "the uninstall after 再試行"
+  echo "win-test: a running copy: the uninstaller asks, and after the program's end 再試行 uninstalls; branding 'Orvanta $version' ($(took "$t"))"
+}
+
+# Installed twice into a folder under one that exists already and one that
+# does not: the uninstall removes the folders the first install made, and
+# keeps the one that was there before, empty as it is.
+made_folders() {
+  local before='C:\既存 フォルダ' made='ユーザー ツール' dir unix=$drive_c/既存\ フォルダ size files want
+  dir="$before\\$made\\Orvanta"
+  mkdir "$unix"
+  for _ in 1 2; do
+    ja wine cmd /c "$(winepath -w "$setup") /S /D=$dir"
+    wineserver -w
+  done
+  [ -f "$unix/$made/Orvanta/orvanta.exe" ] || fail "/D=$dir installed no orvanta.exe there"
+  # The entry's size in KiB, against the installed files'.
+  size=$(entry | sed -n 's/^"EstimatedSize"=dword://p')
+  [ -n "$size" ] || fail "the uninstaller entry has no EstimatedSize"
+  size=$((16#$size))
+  files=$(find "$unix/$made/Orvanta" -type f | wc -l)
+  want=$(find "$unix/$made/Orvanta" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
+  [ $((size - want)) -le "$files" ] && [ $((want - size)) -le "$files" ] ||
+    fail "EstimatedSize is $size KiB, the installed files take $want KiB"
+  wine "$dir\\uninstall.exe" /S
+  wineserver -w
+  for _ in $(seq 50); do [ -e "$unix/$made" ] || break; sleep 0.2; done
+  [ -e "$unix/$made" ] && fail "the uninstall left $before\\$made: $(find "$unix/$made")"
+  [ -d "$unix" ] || fail "the uninstall removed $before, which was there before the install"
+  [ -z "$(ls -A "$unix")" ] || fail "$before holds $(ls -A "$unix")"
+  rmdir "$unix"
+  bare "the uninstall from $dir"
+  echo "win-test: /D=$dir twice: the uninstall removes $made and keeps $before; EstimatedSize $size KiB"
+}
+
+# The program started from another folder: Help hands notepad.exe the readme
+# beside the program by its full path, quoted for its blanks.
+readme_beside_a_portable_program() {
+  document_beside_a_portable_program cmdReadMe Help notepad.exe "\"$portable\\orvanta.txt\"" readme
+}
+
+t=$(now)
+version_records
+running_copy
+made_folders
+readme_beside_a_portable_program
+echo "win-test: a running copy, the folders, the version records and the readme ($(took "$t"))"
+# ===== end of 5 =====
 echo "win-test: screenshots in $shots"
