@@ -50,6 +50,7 @@ private:
 
 namespace detail {
 inline void ArbSet(arb_struct* r, const arb_struct* a) { arb_set(r, a); }
+inline void ArfSet(arf_struct* r, const arf_struct* a) { arf_set(r, a); }
 inline void FmpzSet(fmpz* r, const fmpz* a) { fmpz_set(r, a); }
 inline void FmpqSet(fmpq* r, const fmpq* a) { fmpq_set(r, a); }
 inline void FmpzPolySet(fmpz_poly_struct* r, const fmpz_poly_struct* a) { fmpz_poly_set(r, a); }
@@ -61,6 +62,7 @@ inline void FmpqClear(fmpq* r) { fmpq_clear(r); }
 }  // namespace detail
 
 using Ball = Owned<arb_struct, arb_init, arb_clear, detail::ArbSet>;
+using Arf = Owned<arf_struct, arf_init, arf_clear, detail::ArfSet>;  // a ball's end
 using Integer = Owned<fmpz, detail::FmpzInit, detail::FmpzClear, detail::FmpzSet>;
 using Rational = Owned<fmpq, detail::FmpqInit, detail::FmpqClear, detail::FmpqSet>;
 using IntPoly = Owned<fmpz_poly_struct, fmpz_poly_init, fmpz_poly_clear, detail::FmpzPolySet>;
