@@ -42,6 +42,9 @@ public:
     const T* get() const { return v_; }
     operator T*() { return v_; }
     operator const T*() const { return v_; }
+    // For the libraries' field macros (arb_midref, fmpq_numref, …).
+    T* operator->() { return v_; }
+    const T* operator->() const { return v_; }
 
 private:
     void Swap(Owned& o) noexcept { std::swap(v_[0], o.v_[0]); }

@@ -24,6 +24,20 @@ inline constexpr slong PrecisionAtLeast(slong bits)
     return p;
 }
 
+// Ball operations that keep exact operands exact where the exact result has
+// at most kExactBits more bits than the working precision (a sum or product of
+// floats always does), so that a value that is exactly known stays a point.
+inline constexpr slong kExactBits = 4096;
+void Add(arb_t r, const arb_t a, const arb_t b, slong precision);
+void Sub(arb_t r, const arb_t a, const arb_t b, slong precision);
+void Mul(arb_t r, const arb_t a, const arb_t b, slong precision);
+
+// x^y for a ball x proven positive: exact where x and y are points and y a small
+// whole number with an exact power; else e^(y log x), y log x with as many more
+// bits as its integer part has, so that the power keeps the working precision.
+// An indeterminate ball where the exponent is too large to work with.
+void PowPositive(arb_t r, const arb_t x, const arb_t y, slong precision);
+
 // The exact value of a double, for the exact comparisons.
 void SetRational(fmpq_t out, double x);
 
