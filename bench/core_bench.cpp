@@ -431,6 +431,19 @@ int main(int argc, char** argv)
                                                     RateState(0, 0, 0, 93550, 570.3f, 0, 360, 0)};
     benchmark::RegisterBenchmark("NewtonRate/spreadsheet_examples", NewtonAll, spreadsheet);
     benchmark::RegisterBenchmark("CalculateRate/spreadsheet_examples", SolveAll, spreadsheet);
+    // Inputs that the exact machinery decides the hard way: a root exactly at
+    // i = 0 with a fractional n, 1 + h = 0 with n beyond every exponent range,
+    // 期首 with a tiny n, and 等差 期首 with n a hair below 1/2.
+    static const std::vector<std::pair<std::string, CalcState>> hard{
+        {"root_at_zero_fractional_n", RateState(1, 0, 2, 0, -0.06302324f, 0.005908429f, 0.25f, 0)},
+        {"zero_base_huge_n", RateState(2, 0, 0, 180, 90, 0, 1E+22f, -1)},
+        {"beginning_tiny_n", RateState(0, 1, 0, 2E-20f, 1, 0, 1E-20f, 0)},
+        {"gradient_near_half", RateState(1, 1, 0, 0.1125f, -1, 0, 0.49999997f, 0)},
+        {"two_rates_negative_base", RateState(2, 0, 0, 0.1f, 1, 0, 2, -3)},
+    };
+    for (const auto& [name, state] : hard)
+        benchmark::RegisterBenchmark(("SolveRateHard/" + name).c_str(), SolveAll,
+                                     std::vector<CalcState>{state});
     static const Case defOnePeriod = [] {
         CalcState s;
         s.Cat = SeriesKind::Def;

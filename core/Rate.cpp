@@ -573,51 +573,145 @@ RateRoots TwoRoots(const Relation& r, double v, int between)
                 Bisect(r, -between, split, kHighKey, top));
 }
 
-// 等比 with 1 + h < 0 and a whole n: c0 y^e0 + c1 y^e1 + c2 y^e2 with c0 and c2
-// of one sign and c1 of the other. Over y^e0 its derivative has the one zero
-// y* with y*^(e2 - e1) = -(c1 (e1 - e0)) / (c2 (e2 - e0)); the relation falls
-// to y* and rises after it (or the reverse), so its sign there decides.
-RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
+// The coefficient of one slot as an exact rational, a^n given.
+void SlotRational(const Relation& r, const Slot& slot, const fmpq_t an, fmpq_t out)
+{
+    Rational t, f;
+    fmpq_zero(out);
+    for (int q = 0; q < slot.count; ++q) {
+        const Product& p = slot.sum[q];
+        if (p.a == F::An) fmpq_set(t, an);
+        else exact::SetRational(t, Factor(r, p.a));
+        if (p.b == F::An) fmpq_set(f, an);
+        else exact::SetRational(f, Factor(r, p.b));
+        fmpq_mul(t, t, f);
+        fmpq_mul_si(t, t, p.k);
+        fmpq_add(out, out, t);
+    }
+}
+
+// The critical point y* of CriticalPoint's three terms as a ball at precision p.
+bool CriticalBall(const Relation& r, const std::vector<Power>& t, const ExactCoefficients& c,
+                  slong p, arb_t y)
 {
     // (a.withN - b.withN) n + (a.d - b.d), exactly
     auto diff = [&](const Power& a, const Power& b, arb_t out) {
         Ball d;
         SetDouble(out, r.n);
         SetDouble(d, static_cast<double>(static_cast<int>(a.withN) - static_cast<int>(b.withN)));
-        exact::Mul(out, out, d, exact::kFirstPrecision);
+        exact::Mul(out, out, d, p);
         SetDouble(d, a.d - b.d);
-        exact::Add(out, out, d, exact::kFirstPrecision);
+        exact::Add(out, out, d, p);
     };
+    auto coef = [&](const Power& pw, arb_t out) {
+        arb_zero(out);
+        for (int j = 0; j < pw.count; ++j)
+            exact::Add(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])], p);
+    };
+    Ball u, w, num, den, inv;
+    diff(t[1], t[0], u);
+    diff(t[2], t[0], w);
+    coef(t[1], num);
+    exact::Mul(num, num, u, p);
+    arb_neg(num, num);
+    coef(t[2], den);
+    exact::Mul(den, den, w, p);
+    arb_div(y, num, den, p);  // positive: both of one sign
+    if (!arb_is_positive(y)) return false;
+    exact::Sub(inv, w, u, p);  // a whole number or n
+    if (arb_is_one(inv)) return true;
+    if (arb_is_int(inv) && arf_cmp_si(arb_midref(inv.get()), 2) == 0) {
+        arb_sqrt(y, y, p);  // exact on a square
+    } else {
+        arb_inv(inv, inv, p);
+        exact::PowPositive(y, y, inv, p);
+    }
+    return arb_is_positive(y);
+}
+
+// At a whole n the three terms over y^e0 are a polynomial G with rational
+// coefficients, and a tangent root is a root of gcd(G, G'). Any positive one
+// is the one critical point y*, so the square-free part of that gcd has at
+// most one positive root, and the parity of its sign changes (Descartes)
+// tells whether it has it. Then y* is decided exactly: rounded from its balls,
+// compared with a rational through the sign of that square-free part.
+// Nothing where n is not whole, too large, or G has no such root.
+std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power>& t)
+{
+    if (std::nearbyint(r.n) != r.n || std::fabs(r.n) > 4096) return std::nullopt;
+    const auto n = static_cast<slong>(r.n);
+    Rational an, a, coef, slot;
+    fmpq_one(an);
+    if (r.rat) {
+        exact::SetRational(a, r.h);
+        fmpq_add_si(a, a, 1);
+        const slong bits = static_cast<slong>(fmpz_bits(fmpq_numref(a.get())) + fmpz_bits(fmpq_denref(a.get())));
+        if (bits * std::abs(n) > (1 << 16)) return std::nullopt;
+        fmpq_pow_si(an, a, n);
+    }
+    auto exponent = [&](const Power& pw) { return (pw.withN ? n : 0) + pw.d; };
+    slong e0 = exponent(t[0]);
+    for (const Power& pw : t) e0 = std::min(e0, exponent(pw));
+    exact::RatPoly g, dg, d, dd, e, simple;
+    for (const Power& pw : t) {
+        fmpq_zero(coef);
+        for (int j = 0; j < pw.count; ++j) {
+            const int k = pw.slots[static_cast<std::size_t>(j)];
+            for (int s = 0; s < r.shape->count; ++s)
+                if (SlotIndex(r.shape->slots[s]) == k) SlotRational(r, r.shape->slots[s], an, slot);
+            fmpq_add(coef, coef, slot);
+        }
+        fmpq_poly_set_coeff_fmpq(g, exponent(pw) - e0, coef);
+    }
+    fmpq_poly_derivative(dg, g);
+    fmpq_poly_gcd(d, g, dg);
+    if (fmpq_poly_degree(d) < 1) return std::nullopt;
+    fmpq_poly_derivative(dd, d);
+    fmpq_poly_gcd(e, d, dd);
+    fmpq_poly_div(simple, d, e);
+    int changes = 0, last = 0;
+    for (slong k = 0; k < fmpq_poly_length(simple); ++k) {
+        const int s = fmpz_sgn(fmpq_poly_numref(simple.get()) + k);
+        if (s != 0 && last != 0 && s != last) ++changes;
+        if (s != 0) last = s;
+    }
+    if (changes % 2 == 0) return std::nullopt;  // no positive double root
+    const int lead = last;                      // the sign beyond y*
+    const exact::ExactCompare compare = [&](const fmpq_t q) -> std::optional<int> {
+        Rational y, v;
+        fmpq_add_si(y, q, 1);
+        if (fmpq_sgn(y) <= 0) return 1;
+        fmpq_poly_evaluate_fmpq(v, simple, y);
+        const int s = fmpq_sgn(v);
+        return s == 0 ? 0 : s == lead ? -1 : 1;
+    };
+    const exact::BallFunction rate = [&](slong p, arb_t out) {
+        const ExactCoefficients c(r, p);
+        if (!CriticalBall(r, t, c, p, out)) arb_indeterminate(out);
+        arb_sub_ui(out, out, 1, p);
+        return true;
+    };
+    const exact::SingleResult rounded = exact::RoundToSingle(rate, compare);
+    if (rounded.kind == exact::Decided::Unsettled) return RateRoots{RateStatus::Undecided};
+    if (rounded.kind == exact::Decided::NoValue || !(rounded.value > -1)) return RateRoots{RateStatus::None};
+    return RateRoots{RateStatus::One, rounded.value};
+}
+
+// 等比 with 1 + h < 0 and a whole n: c0 y^e0 + c1 y^e1 + c2 y^e2 with c0 and c2
+// of one sign and c1 of the other. Over y^e0 its derivative has the one zero
+// y* with y*^(e2 - e1) = -(c1 (e1 - e0)) / (c2 (e2 - e0)); the relation falls
+// to y* and rises after it (or the reverse), so its sign there decides.
+RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
+{
     for (slong p = exact::kFirstPrecision; p <= exact::kLastPrecision; p = exact::NextPrecision(p)) {
         const ExactCoefficients c(r, p);
-        auto coef = [&](const Power& pw, arb_t out) {
-            arb_zero(out);
-            for (int j = 0; j < pw.count; ++j)
-                exact::Add(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])], p);
-        };
-        Ball u, w, num, den, y, inv;
-        diff(t[1], t[0], u);
-        diff(t[2], t[0], w);
-        coef(t[1], num);
-        exact::Mul(num, num, u, p);
-        arb_neg(num, num);
-        coef(t[2], den);
-        exact::Mul(den, den, w, p);
+        Ball y;
         int sign = 2;
-        arb_div(y, num, den, p);  // positive: both of one sign
-        if (arb_is_positive(y)) {
-            exact::Sub(inv, w, u, p);  // a whole number or n
-            arb_inv(inv, inv, p);
-            exact::PowPositive(y, y, inv, p);
-            if (arb_is_positive(y)) sign = ExactSignAt(r, c, y, p);
-        }
-        if (sign == 0 && arb_is_exact(y)) {
+        if (CriticalBall(r, t, c, p, y)) sign = ExactSignAt(r, c, y, p);
+        if (sign == 0) {
             // A tangent root at an exactly known point: one rate.
-            Ball one, i;
-            arb_one(one);
-            exact::Sub(i, y, one, p);
             const exact::SingleResult rounded = exact::RoundToSingle(
-                [&](slong, arb_t out) { return arb_set(out, i), true; });
+                [&](slong q, arb_t out) { return arb_sub_ui(out, y, 1, q), true; });
             if (rounded.kind != exact::Decided::Value || !(rounded.value > -1))
                 return {RateStatus::None};
             return {RateStatus::One, rounded.value};
@@ -627,9 +721,12 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
             if (sign == t[0].sign) return {RateStatus::None};
             Ball mid;
             arb_sub_ui(mid, y, 1, p);
-            const int between = sign * DivisorSign(r, arf_get_d(arb_midref(mid.get()), ARF_RND_NEAR));
-            return TwoRoots(r, arf_get_d(arb_midref(mid.get()), ARF_RND_NEAR), between);
+            const double v = arf_get_d(arb_midref(mid.get()), ARF_RND_NEAR);
+            return TwoRoots(r, v, sign * DivisorSign(r, v));
         }
+        // Balls never show a tangent at a point they cannot hit exactly.
+        if (p == 4 * exact::kFirstPrecision)
+            if (const auto tangent = WholeTangent(r, t)) return *tangent;
     }
     return {RateStatus::Undecided};
 }

@@ -72,6 +72,8 @@ const RateRow kRates[] = {
     {"OnePeriod", {Equ, End, PS, 2, 0, 5, 1, 0}, 1.5f},
     // A tangent root: 4 (y - 1) / y^2 has its maximum 1 at y = 2.
     {"TangentRootCountsOnce", {Rat, End, PM, 1, 4, 0, 2, -2}, 1.0f},
+    // S = 6.75, A = 1, n = 3, 1 + h = -3: tangent where y*^2 = S / 3, y* = 1.5.
+    {"TangentRootAtASquareRoot", {Rat, End, MS, 0, 1, 6.75f, 3, -4}, 0.5f},
     // 期首 with n below 2^-52: the exponents n, n + 1 compare exactly, not in double.
     {"BeginningTinyPeriods", {Equ, Beg, PM, 2E-20f, 1, 0, 1E-20f, 0}, 3.921553611755371f},
     // 1 + h = 0: (1 + h)^n vanishes and the relation is P = A / (1 + i), for
