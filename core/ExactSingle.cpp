@@ -50,7 +50,7 @@ public:
             const Entry& b = m_stack[top - 1];
             switch (op.code) {
                 case Code::Neg: arb_neg(a.v, a.v), a.sign = -a.sign; break;
-                case Code::Log: ok = Log(a.v, p); break;
+                case Code::Log: ok = Log(a.v, p), a.pow = -1; break;
                 case Code::Add: --top, AddSub(a, b, true, p); break;
                 case Code::Sub: --top, AddSub(a, b, false, p); break;
                 case Code::Mul: --top, exact::Mul(a.v, a.v, b.v, p), a.pow = -1; break;
@@ -108,7 +108,6 @@ private:
     bool Pow(Entry& a, const Entry& b, slong p)
     {
         a.sign = 1;
-        const int pow = a.pow;
         a.pow = -1;
         if (arb_is_zero(b.v)) {
             arb_one(a.v);
@@ -120,7 +119,6 @@ private:
             arb_indeterminate(a.v);
             return true;
         }
-        (void)pow;
         int sign = 1;
         if (arb_is_negative(a.v)) {
             // A negative base has a value only for a whole exponent, whose parity signs it.
@@ -397,7 +395,9 @@ ExactOutcome ExactSingleOutcome(const Formula& formula, const CalcState& state)
         if (*algebraic != Exact::Value) return std::nullopt;
         return fmpq_cmp(exactRun.Result(), q);
     };
-    const exact::SingleResult r = exact::RoundToSingle(value, compare);
+    // The cancellations of the closed forms over float inputs need at most some
+    // 470 bits (the powers' own integer bits come on top inside them).
+    const exact::SingleResult r = exact::RoundToSingle(value, compare, 1024);
     if (algebraic == Exact::Undefined) return {ExactKind::NoValue, 0};
     switch (r.kind) {
         case exact::Decided::Value: return {ExactKind::Value, r.value};

@@ -90,12 +90,15 @@ enum class Decided {
 };
 
 // The quantity correctly rounded to single precision, ties to even (a zero
-// with its sign). Beyond FLT_MAX + half an ulp: NoValue.
+// with its sign). Beyond FLT_MAX + half an ulp: NoValue. The working precision
+// climbs from 64 bits, doubling, to lastPrecision at most (0: the ladder's
+// own bound).
 struct SingleResult {
     Decided kind = Decided::Unsettled;
     float value = 0;
 };
-SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exact = {});
+SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exact = {},
+                           slong lastPrecision = 0);
 
 // The quantity correctly rounded to `digits` significant decimal digits, ties
 // to even: value = mantissa · 10^exponent with 10^(digits−1) ≤ |mantissa| <

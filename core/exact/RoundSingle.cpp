@@ -44,8 +44,10 @@ double Midpoint(float lo, float hi)
 
 }  // namespace
 
-SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exact)
+SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exact,
+                           slong lastPrecision)
 {
+    const slong last = lastPrecision > 0 ? std::min(lastPrecision, kLastPrecision) : kLastPrecision;
     Ball v;
     Arf lo, hi;
     Rational q;
@@ -60,7 +62,7 @@ SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exa
         if (!s) return std::nullopt;
         return *s < 0 ? -0.0f : 0.0f;
     };
-    for (slong p = kFirstPrecision; p <= kLastPrecision; p = NextPrecision(p)) {
+    for (slong p = kFirstPrecision; p <= last; p = NextPrecision(p)) {
         if (!quantity(p, v)) return {Decided::NoValue};
         if (!arb_is_finite(v)) continue;
         arb_get_lbound_arf(lo, v, p);
@@ -73,13 +75,23 @@ SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exa
             if (const auto z = zero()) return {Decided::Value, *z};
             continue;
         }
-        if (std::nextafter(a, HUGE_VALF) != b || triedExact || !exact) continue;
-        // One rounding boundary within the ball: the exact value may lie on it,
-        // which no ball shows.
-        triedExact = true;
-        SetRational(q, Midpoint(a, b));
-        const auto s = exact(q);
-        if (!s) continue;
+        if (std::nextafter(a, HUGE_VALF) != b || !exact) continue;
+        // A wide ball across a boundary only needs more bits.
+        if (arb_rel_accuracy_bits(v) < p - 48) continue;
+        // One rounding boundary within a narrow ball: the exact value may lie
+        // on it, which no ball shows.
+        std::optional<int> s;
+        if (!triedExact) {
+            triedExact = true;
+            SetRational(q, Midpoint(a, b));
+            s = exact(q);
+        }
+        if (!s) {
+            // No exact value: either within reach of the last precision, or
+            // (beside the boundary by less than any precision) beyond every one.
+            while (NextPrecision(p) < last) p = NextPrecision(p);
+            continue;
+        }
         const float r = *s < 0 ? a : *s > 0 ? b : EvenMantissa(a) ? a : b;
         if (std::isinf(r)) return {Decided::NoValue};
         if (r != 0) return {Decided::Value, r};

@@ -101,3 +101,37 @@ TEST(RoundToSingle, NoValueFromTheQuantityStands)
 
 }  // namespace
 }  // namespace orvanta::core::exact
+
+namespace orvanta::core::exact {
+namespace {
+
+// 1 + 2^-24 + 2^-1500, given as balls that always keep a radius: only some
+// 1500 bits show which side of the tie it lies on.
+TEST(RoundToSingle, ClaimsNothingBeyondItsPrecisionBound)
+{
+    Rational value, t;
+    fmpq_set_si(value, 1, 1);
+    fmpq_set_si(t, 1, 1);
+    fmpq_div_2exp(t, t, 24);
+    fmpq_add(value, value, t);
+    fmpq_set_si(t, 1, 1);
+    fmpq_div_2exp(t, t, 1500);
+    fmpq_add(value, value, t);
+    const BallFunction ball = [&](slong precision, arb_t out) {
+        arb_set_fmpq(out, value, precision);
+        arb_add_error_2exp_si(out, -precision);
+        return true;
+    };
+    const SingleResult far = RoundToSingle(ball);
+    ASSERT_EQ(static_cast<int>(far.kind), static_cast<int>(Decided::Value));
+    EXPECT_EQ(far.value, 1.0f + 0x1p-23f);
+    EXPECT_EQ(static_cast<int>(RoundToSingle(ball, {}, 1024).kind),
+              static_cast<int>(Decided::Unsettled));
+    // An exact comparison that cannot tell leaves it unsettled too, never guessed.
+    const ExactCompare unknown = [](const fmpq_t) { return std::optional<int>(); };
+    EXPECT_EQ(static_cast<int>(RoundToSingle(ball, unknown, 1024).kind),
+              static_cast<int>(Decided::Unsettled));
+}
+
+}  // namespace
+}  // namespace orvanta::core::exact
