@@ -135,8 +135,8 @@ private:
         }
         // Every power of one base to one exponent is worked out once per run.
         std::size_t k = 0;
-        while (k < m_powers.size() && !(arb_equal(m_powers[k].base, a.v) &&
-                                        arb_equal(m_powers[k].exponent, b.v)))
+        while (k < m_powers.size() &&
+               !(arb_equal(m_powers[k].base, a.v) && arb_equal(m_powers[k].exponent, b.v)))
             ++k;
         if (k == m_powers.size()) {
             Power& w = m_powers.emplace_back();
@@ -191,7 +191,8 @@ bool SameRoots(const Algebraic& a, const Algebraic& b)
 // q times base^e, for a whole e whose power is small enough.
 bool TimesPower(fmpq_t q, const fmpq_t base, slong e)
 {
-    const slong bits = static_cast<slong>(fmpz_bits(fmpq_numref(base)) + fmpz_bits(fmpq_denref(base)));
+    const slong bits =
+        static_cast<slong>(fmpz_bits(fmpq_numref(base)) + fmpz_bits(fmpq_denref(base)));
     if (e != 0 && bits * std::abs(e) > kRationalBits) return false;
     if (fmpq_is_zero(base) && e < 0) return false;
     Rational t;
@@ -206,8 +207,8 @@ bool MulRoot(Algebraic& a, const Root& r, std::int64_t c)
     const std::int64_t full = std::int64_t{1} << r.j;
     std::int64_t whole = c >= 0 ? c / full : -((-c + full - 1) / full);
     std::int64_t rest = c - whole * full;
-    auto it = std::find_if(a.roots.begin(), a.roots.end(),
-                           [&](const Root& x) { return SameRoot(x, r); });
+    auto it =
+        std::find_if(a.roots.begin(), a.roots.end(), [&](const Root& x) { return SameRoot(x, r); });
     if (it != a.roots.end()) {
         rest += static_cast<std::int64_t>(it->c);
         if (rest >= full) rest -= full, ++whole;
@@ -241,7 +242,8 @@ public:
             switch (op.code) {
                 case Code::Const:
                 case Code::Load:
-                    exact::SetRational(s[top].q, op.code == Code::Const ? op.value : state.Value(op.q));
+                    exact::SetRational(s[top].q,
+                                       op.code == Code::Const ? op.value : state.Value(op.q));
                     s[top++].roots.clear();
                     break;
                 case Code::Neg: fmpq_neg(s[top - 1].q, s[top - 1].q); break;
@@ -363,7 +365,10 @@ slong PrecisionFloor(const Formula& formula, const CalcState& state)
     bool seen[3] = {};
     for (const Formula::Op& op : formula.Ops()) {
         if (op.code != Formula::OpCode::Load) continue;
-        const int k = op.q == Quantity::i ? 0 : op.q == Quantity::h ? 1 : op.q == Quantity::n ? 2 : -1;
+        const int k = op.q == Quantity::i   ? 0
+                      : op.q == Quantity::h ? 1
+                      : op.q == Quantity::n ? 2
+                                            : -1;
         if (k < 0 || seen[k]) continue;
         seen[k] = true;
         int e = 0;

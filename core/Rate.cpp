@@ -150,7 +150,8 @@ void SetDouble(arb_t r, double x) { arb_set_d(r, x); }  // exact
 template <typename F>
 int OnLadder(F signAt)
 {
-    for (slong p = exact::kFirstPrecision; p <= exact::kLastPrecision; p = exact::NextPrecision(p)) {
+    for (slong p = exact::kFirstPrecision; p <= exact::kLastPrecision;
+         p = exact::NextPrecision(p)) {
         const int sign = signAt(p);
         if (sign != 2) return sign;
     }
@@ -248,10 +249,14 @@ public:
             Ball& c = m_c[static_cast<std::size_t>(SlotIndex(slot))];
             for (int q = 0; q < slot.count; ++q) {
                 const Product& pr = slot.sum[q];
-                if (pr.a == F::An) arb_set(t, an);
-                else SetDouble(t, Factor(r, pr.a));
-                if (pr.b == F::An) arb_set(u, an);
-                else SetDouble(u, Factor(r, pr.b));
+                if (pr.a == F::An)
+                    arb_set(t, an);
+                else
+                    SetDouble(t, Factor(r, pr.a));
+                if (pr.b == F::An)
+                    arb_set(u, an);
+                else
+                    SetDouble(u, Factor(r, pr.b));
                 exact::Mul(t, t, u, p);
                 SetDouble(k, pr.k);
                 exact::Mul(t, t, k, p);
@@ -311,7 +316,9 @@ int SignOfCleared(const Relation& r, double m)
         // A group exactly zero leaves the other's sign, whatever y^n is.
         const bool noN = withN.value == 0 && withN.bound == 0;
         const bool noPlain = plain.value == 0 && plain.bound == 0;
-        const int sign = noN ? SignOf(plain) : noPlain ? SignOf(withN) : SignOf(Add(Mul(yn, withN), plain));
+        const int sign = noN       ? SignOf(plain)
+                         : noPlain ? SignOf(withN)
+                                   : SignOf(Add(Mul(yn, withN), plain));
         if (sign != 2) return sign;
     }
     return OnLadder([&](slong p) {
@@ -399,7 +406,8 @@ std::optional<std::vector<Power>> Terms(const Relation& r)
     // small integers (n + d in double would lose a tiny n), or d against d.
     std::sort(nonzero.begin(), nonzero.end(), [&](const Power& a, const Power& b) {
         if (a.withN == b.withN) return a.d < b.d;
-        return a.withN ? r.n < static_cast<double>(b.d - a.d) : static_cast<double>(a.d - b.d) < r.n;
+        return a.withN ? r.n < static_cast<double>(b.d - a.d)
+                       : static_cast<double>(a.d - b.d) < r.n;
     });
     return nonzero;
 }
@@ -580,10 +588,14 @@ void SlotRational(const Relation& r, const Slot& slot, const fmpq_t an, fmpq_t o
     fmpq_zero(out);
     for (int q = 0; q < slot.count; ++q) {
         const Product& p = slot.sum[q];
-        if (p.a == F::An) fmpq_set(t, an);
-        else exact::SetRational(t, Factor(r, p.a));
-        if (p.b == F::An) fmpq_set(f, an);
-        else exact::SetRational(f, Factor(r, p.b));
+        if (p.a == F::An)
+            fmpq_set(t, an);
+        else
+            exact::SetRational(t, Factor(r, p.a));
+        if (p.b == F::An)
+            fmpq_set(f, an);
+        else
+            exact::SetRational(f, Factor(r, p.b));
         fmpq_mul(t, t, f);
         fmpq_mul_si(t, t, p.k);
         fmpq_add(out, out, t);
@@ -606,7 +618,8 @@ bool CriticalBall(const Relation& r, const std::vector<Power>& t, const ExactCoe
     auto coef = [&](const Power& pw, arb_t out) {
         arb_zero(out);
         for (int j = 0; j < pw.count; ++j)
-            exact::Add(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])], p);
+            exact::Add(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])],
+                       p);
     };
     Ball u, w, num, den, inv;
     diff(t[1], t[0], u);
@@ -645,7 +658,8 @@ std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power
     if (r.rat) {
         exact::SetRational(a, r.h);
         fmpq_add_si(a, a, 1);
-        const slong bits = static_cast<slong>(fmpz_bits(fmpq_numref(a.get())) + fmpz_bits(fmpq_denref(a.get())));
+        const slong bits =
+            static_cast<slong>(fmpz_bits(fmpq_numref(a.get())) + fmpz_bits(fmpq_denref(a.get())));
         if (bits * std::abs(n) > (1 << 16)) return std::nullopt;
         fmpq_pow_si(an, a, n);
     }
@@ -693,7 +707,8 @@ std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power
     };
     const exact::SingleResult rounded = exact::RoundToSingle(rate, compare);
     if (rounded.kind == exact::Decided::Unsettled) return RateRoots{RateStatus::Undecided};
-    if (rounded.kind == exact::Decided::NoValue || !(rounded.value > -1)) return RateRoots{RateStatus::None};
+    if (rounded.kind == exact::Decided::NoValue || !(rounded.value > -1))
+        return RateRoots{RateStatus::None};
     return RateRoots{RateStatus::One, rounded.value};
 }
 
@@ -703,7 +718,8 @@ std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power
 // to y* and rises after it (or the reverse), so its sign there decides.
 RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
 {
-    for (slong p = exact::kFirstPrecision; p <= exact::kLastPrecision; p = exact::NextPrecision(p)) {
+    for (slong p = exact::kFirstPrecision; p <= exact::kLastPrecision;
+         p = exact::NextPrecision(p)) {
         const ExactCoefficients c(r, p);
         Ball y;
         int sign = 2;
@@ -871,9 +887,8 @@ double ClearedRelation(const CalcState& state, double i)
     const double y = 1 + i;
     const double yn = std::pow(y, r.n);
     const auto& c = r.coef;
-    const double g =
-        yn * ((c[5].value * y + c[4].value) * y + c[3].value) +
-           ((c[2].value * y + c[1].value) * y + c[0].value);
+    const double g = yn * ((c[5].value * y + c[4].value) * y + c[3].value) +
+                     ((c[2].value * y + c[1].value) * y + c[0].value);
     const double withN = state.RKnown == KnownPair::PM ? yn : 1;
     switch (r.divisor) {
         case 0: return g / ((y - 1) * withN);

@@ -96,7 +96,8 @@ SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exa
         if (std::isinf(r)) return {Decided::NoValue};
         if (r != 0) return {Decided::Value, r};
         // Beside ±2^-150: the value's own sign.
-        if (*s == 0) return {Decided::Value, std::copysign(0.0f, static_cast<float>(Midpoint(a, b)))};
+        if (*s == 0)
+            return {Decided::Value, std::copysign(0.0f, static_cast<float>(Midpoint(a, b)))};
         if (const auto z = zero()) return {Decided::Value, *z};
     }
     return {Decided::Unsettled};

@@ -109,8 +109,12 @@ struct ListedRow {
 
 const ListedRow kListed[] = {
     // (y - 2) / y^2 = 0.1: y = 5 -+ 5 sqrt(0.2) for the float 0.1.
-    {"NegativeBaseTwoRates", {Rat, End, PM, 0.1f, 1, 0, 2, -3}, {1.7639319896697998f, 6.236067771911621f}},
-    {"NegativeBaseTwoRootsOfTwo", {Rat, End, PM, 0.5f, 4, 0, 2, -2}, {0.17157287895679474f, 5.828427314758301f}},
+    {"NegativeBaseTwoRates",
+     {Rat, End, PM, 0.1f, 1, 0, 2, -3},
+     {1.7639319896697998f, 6.236067771911621f}},
+    {"NegativeBaseTwoRootsOfTwo",
+     {Rat, End, PM, 0.5f, 4, 0, 2, -2},
+     {0.17157287895679474f, 5.828427314758301f}},
     // n a hair below 1/2: the minimum next to i = 0, the rates far apart.
     {"GradientBeginningNearHalf", {Def, Beg, PM, 0.1125f, -1, 0, 0.49999997f, 0},
      {-0.730126142501831f, 2.7054359912872314f}},
@@ -127,7 +131,8 @@ TEST_P(ListedRateTest, ListsEveryRateRounded)
     EXPECT_EQ(roots.every, row.rates.empty());
     ASSERT_EQ(roots.rates.size(), row.rates.size());
     for (std::size_t k = 0; k < row.rates.size(); ++k)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(roots.rates[k]), std::bit_cast<std::uint32_t>(row.rates[k]))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(roots.rates[k]),
+                  std::bit_cast<std::uint32_t>(row.rates[k]))
             << roots.rates[k] << " expected " << row.rates[k];
 }
 

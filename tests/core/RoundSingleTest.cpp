@@ -81,7 +81,8 @@ TEST_P(RoundToSingleTest, RoundsTheExactValue)
         return true;
     };
     ExactCompare compare;
-    if (row.compare) compare = [&](const fmpq_t q) -> std::optional<int> { return fmpq_cmp(value, q); };
+    if (row.compare)
+        compare = [&](const fmpq_t q) -> std::optional<int> { return fmpq_cmp(value, q); };
     const SingleResult got = RoundToSingle(ball, compare);
     ASSERT_EQ(static_cast<int>(got.kind), static_cast<int>(row.kind));
     if (row.kind == Decided::Value) {
