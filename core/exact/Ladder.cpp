@@ -16,6 +16,7 @@ slong SumPrecision(const arb_t a, const arb_t b, slong precision)
         if (arf_is_zero(m)) continue;
         if (!arf_is_finite(m)) return precision;
         const slong t = arf_abs_bound_lt_2exp_si(m);
+        if (t > (slong{1} << 40) || t < -(slong{1} << 40)) return precision;  // no exact sum
         const slong u = t - static_cast<slong>(arf_bits(m));
         top = any ? std::max(top, t) : t;
         bottom = any ? std::min(bottom, u) : u;
@@ -70,10 +71,15 @@ void PowPositive(arb_t r, const arb_t x, const arb_t y, slong precision)
     // A bound on the bits of y log x above the point: log2 |y| plus log2 |log x|,
     // the latter below log2 of x's binary order.
     const arf_struct* xm = arb_midref(x);
-    const slong order = arf_is_zero(xm) ? 0 : std::abs(arf_abs_bound_lt_2exp_si(xm));
+    // Both clamped far beyond any working precision: the bound below refuses them.
+    constexpr slong kFar = slong{1} << 40;
+    const slong order =
+        arf_is_zero(xm) ? 0 : std::min(kFar, std::abs(arf_abs_bound_lt_2exp_si(xm)));
     slong logBits = 1;
     while ((slong{1} << logBits) < order + 2 && logBits < 62) ++logBits;
-    const slong yBits = arf_is_zero(arb_midref(y)) ? 0 : arf_abs_bound_lt_2exp_si(arb_midref(y));
+    const slong yBits = arf_is_zero(arb_midref(y))
+                            ? 0
+                            : std::clamp(arf_abs_bound_lt_2exp_si(arb_midref(y)), -kFar, kFar);
     const slong extra = std::max<slong>(0, yBits + logBits) + 16;
     if (extra > 4 * kLastPrecision) {
         arb_indeterminate(r);
