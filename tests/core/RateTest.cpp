@@ -81,14 +81,14 @@ const RateRow kRates[] = {
     {"ZeroBaseHugePeriods", {Rat, End, PM, 180, 90, 0, 1E+22f, -1}, -0.5f},
     {"ZeroBaseFractionalPeriods", {Rat, End, PM, 100, 110, 0, 2.5f, -1}, 0.1f},
     {"ZeroBaseWholePeriods", {Rat, End, PM, 100, 110, 0, 5, -1}, 0.1f},
+    // ... there with the root exactly on the midpoint 2^24 + 1: ties to even.
+    {"ZeroBaseMidpointTiesToEven", {Rat, End, PM, 1, 16777218, 0, 2.5f, -1}, 16777216.0f},
     // Beyond every floating-point exponent range: 2^(1/n) - 1 for 10^20 and
     // 10^30 periods, and (1 + h)^n with n log2(1 + h) > 2^62, where
     // P = A (1 - ((1 + h) / (1 + i))^n) / (i - h) leaves i a hair below 0.75.
     {"DoubleOver1E20Periods", {Equ, End, PS, 1, 0, 2, 1E+20f, 0}, 6.931471418400334e-21f},
     {"DoubleOver1E30Periods", {Equ, End, PS, 1, 0, 2, 1E+30f, 0}, 6.931471710810137e-31f},
     {"GrowthBeyondEveryExponentRange", {Rat, End, PM, 4, 1, 0, 1E+19f, 0.5f}, 0.75f},
-    // ... there with the root exactly on the midpoint 2^24 + 1: ties to even.
-    {"ZeroBaseMidpointTiesToEven", {Rat, End, PM, 1, 16777218, 0, 2.5f, -1}, 16777216.0f},
 };
 
 class RateRowTest : public ::testing::TestWithParam<RateRow> {};
