@@ -1,8 +1,8 @@
 #pragma once
 
-// The working precisions that every exact decision climbs, and what the
-// rounding functions share: the first step, the doubling, the bound beyond
-// which nothing is claimed.
+// The working precisions that every exact decision climbs (the first step,
+// the doubling, the bound beyond which nothing is claimed), and the ball
+// operations that the formulas' and the rate's exact evaluations share.
 
 #include "core/exact/Exact.h"
 
@@ -15,14 +15,6 @@ inline constexpr slong kFirstPrecision = 64;
 inline constexpr slong kLastPrecision = 8192;
 
 inline constexpr slong NextPrecision(slong precision) { return 2 * precision; }
-
-// The least working precision at least `bits`, on the ladder.
-inline constexpr slong PrecisionAtLeast(slong bits)
-{
-    slong p = kFirstPrecision;
-    while (p < bits && p < kLastPrecision) p = NextPrecision(p);
-    return p;
-}
 
 // Ball operations that keep exact operands exact where the exact result has
 // at most kExactBits more bits than the working precision (a sum or product of
@@ -40,8 +32,5 @@ void PowPositive(arb_t r, const arb_t x, const arb_t y, slong precision);
 
 // The exact value of a double, for the exact comparisons.
 void SetRational(fmpq_t out, double x);
-
-// The sign of (quantity − q) from a ball of it: nothing where the ball holds q.
-std::optional<int> SignAgainst(const arb_t ball, const fmpq_t q, slong precision);
 
 }  // namespace orvanta::core::exact
