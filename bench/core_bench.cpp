@@ -263,6 +263,39 @@ std::vector<CalcState> RandomRateInputs(std::size_t count)
     return inputs;
 }
 
+// Inputs whose root lies exactly at i = 0, at a tiny rate or at an ordinary
+// one, with n fractional as often as whole: the known value is the relation's
+// other side in double at that rate, so the root lies on or next to it.
+std::vector<CalcState> NearZeroRateInputs(std::size_t count)
+{
+    std::mt19937 rng(20261231);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<CalcState> inputs;
+    for (std::size_t k = 0; inputs.size() < count; ++k) {
+        const int c = static_cast<int>(k % 3), p = static_cast<int>(k / 3 % 2),
+                  known = static_cast<int>(k / 6 % 3);
+        float n = static_cast<float>(unit(rng) < 0.5 ? unit(rng) : unit(rng) * 30);
+        if (k % 7 == 0) n = std::round(n * 4) / 4;
+        const float X = static_cast<float>(unit(rng) * 10 - 2);
+        const int tiny = static_cast<int>(unit(rng) * 100);
+        const double i0 = k % 4 == 0   ? 0
+                          : k % 4 == 1 ? std::ldexp(unit(rng) - 0.5, -tiny)
+                                       : unit(rng) - 0.3;
+        const float h = static_cast<float>(unit(rng) - 0.5);
+        const double y = 1 + i0, yn = std::pow(y, n);
+        double f = 0;
+        if (c == 0) f = i0 == 0 ? n : (yn - 1) / i0;
+        if (c == 1) f = i0 == 0 ? n * (n - 1) / 2 : ((yn - 1) / i0 - n) / i0;
+        if (c == 2) f = (std::pow(1.0 + h, n) - yn) / (1 + h - y);
+        if (p == 1) f *= y;
+        CalcState s = RateState(c, p, known, 3, X, static_cast<float>(3 * yn), n, h);
+        if (known == 0) s.P = static_cast<float>(X * f / yn);
+        if (known == 2) s.S = static_cast<float>(X * f);
+        inputs.push_back(s);
+    }
+    return inputs;
+}
+
 void RateOne(benchmark::State& st, const CalcState& input)
 {
     FieldTexts target;
@@ -420,6 +453,11 @@ int main(int argc, char** argv)
     static const CalcState worst = SlowestRate(random);
     benchmark::RegisterBenchmark("CalculateRate/slowest_of_2000_random", RateWorst, worst);
     benchmark::RegisterBenchmark("SolveRate/random_2000", SolveAll, random);
+    static const auto nearZero = NearZeroRateInputs(3000);
+    static const CalcState nearZeroWorst = SlowestRate(nearZero);
+    benchmark::RegisterBenchmark("CalculateRate/slowest_of_3000_near_zero", RateWorst,
+                                 nearZeroWorst);
+    benchmark::RegisterBenchmark("SolveRate/near_zero_3000", SolveAll, nearZero);
     benchmark::RegisterBenchmark("NewtonRate/random_2000", NewtonAll, random);
     static const std::vector<CalcState> ordinary = [] {
         std::vector<CalcState> states;
@@ -432,6 +470,19 @@ int main(int argc, char** argv)
                                                     RateState(0, 0, 0, 93550, 570.3f, 0, 360, 0)};
     benchmark::RegisterBenchmark("NewtonRate/spreadsheet_examples", NewtonAll, spreadsheet);
     benchmark::RegisterBenchmark("CalculateRate/spreadsheet_examples", SolveAll, spreadsheet);
+    // Inputs that the exact machinery decides the hard way: a root exactly at
+    // i = 0 with a fractional n, 1 + h = 0 with n beyond every exponent range,
+    // 期首 with a tiny n, and 等差 期首 with n a hair below 1/2.
+    static const std::vector<std::pair<std::string, CalcState>> hard{
+        {"root_at_zero_fractional_n", RateState(1, 0, 2, 0, -0.06302324f, 0.005908429f, 0.25f, 0)},
+        {"zero_base_huge_n", RateState(2, 0, 0, 180, 90, 0, 1E+22f, -1)},
+        {"beginning_tiny_n", RateState(0, 1, 0, 2E-20f, 1, 0, 1E-20f, 0)},
+        {"gradient_near_half", RateState(1, 1, 0, 0.1125f, -1, 0, 0.49999997f, 0)},
+        {"two_rates_negative_base", RateState(2, 0, 0, 0.1f, 1, 0, 2, -3)},
+    };
+    for (const auto& [name, state] : hard)
+        benchmark::RegisterBenchmark(("SolveRateHard/" + name).c_str(), SolveAll,
+                                     std::vector<CalcState>{state});
     static const Case defOnePeriod = [] {
         CalcState s;
         s.Cat = SeriesKind::Def;

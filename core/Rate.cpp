@@ -1,7 +1,5 @@
 #include "core/Rate.h"
 
-#include <mpfr.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,6 +13,8 @@
 #include "core/Formula.h"
 #include "core/FormulaTable.h"
 #include "core/NumberText.h"
+#include "core/exact/Exact.h"
+#include "core/exact/Ladder.h"
 
 namespace orvanta::core {
 namespace {
@@ -127,106 +127,35 @@ int SignOf(Bd x)
     return 2;
 }
 
-// --- MPFR intervals ----------------------------------------------------------------------------
+// --- Balls --------------------------------------------------------------------------------------
 //
-// Every operation rounds its lower end down and its upper end up, so that the
-// interval holds the exact value. An exact computation stays a point, so an
-// exact zero shows as [0, 0].
+// Arb balls hold the exact values; exact operations on points stay points, so
+// an exact zero shows as a zero ball.
 
-struct Iv {
-    mpfr_t lo, hi;
-    explicit Iv(mpfr_prec_t p) { mpfr_inits2(p, lo, hi, nullptr); }
-    ~Iv() { mpfr_clears(lo, hi, nullptr); }
-    Iv(const Iv&) = delete;
-    Iv& operator=(const Iv&) = delete;
-};
+using exact::Ball;
+using exact::Rational;
 
-void Set(Iv& r, double x)
+// -1, 0, 1, or 2 when the ball holds zero and more.
+int SignOf(const arb_t x)
 {
-    mpfr_set_d(r.lo, x, MPFR_RNDD);
-    mpfr_set_d(r.hi, x, MPFR_RNDU);
-}
-
-void Copy(Iv& r, const Iv& a)
-{
-    mpfr_set(r.lo, a.lo, MPFR_RNDD);
-    mpfr_set(r.hi, a.hi, MPFR_RNDU);
-}
-
-void AddIv(Iv& r, const Iv& a, const Iv& b)
-{
-    mpfr_add(r.lo, a.lo, b.lo, MPFR_RNDD);
-    mpfr_add(r.hi, a.hi, b.hi, MPFR_RNDU);
-}
-
-// A zero factor makes a zero product, whatever the other end.
-void MulEnd(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd)
-{
-    if (mpfr_zero_p(x) || mpfr_zero_p(y)) {
-        mpfr_set_zero(r, 1);
-        return;
-    }
-    mpfr_mul(r, x, y, rnd);
-}
-
-// r = a * b; r may be a or b.
-void MulIv(Iv& r, const Iv& a, const Iv& b, mpfr_ptr t)
-{
-    const mpfr_srcptr x[2] = {a.lo, a.hi};
-    const mpfr_srcptr y[2] = {b.lo, b.hi};
-    mpfr_t lo, hi;
-    mpfr_inits2(mpfr_get_prec(r.lo), lo, hi, nullptr);
-    for (int j = 0; j < 2; ++j) {
-        for (int k = 0; k < 2; ++k) {
-            MulEnd(t, x[j], y[k], MPFR_RNDD);
-            if (j + k == 0 || mpfr_less_p(t, lo)) mpfr_set(lo, t, MPFR_RNDD);
-            MulEnd(t, x[j], y[k], MPFR_RNDU);
-            if (j + k == 0 || mpfr_greater_p(t, hi)) mpfr_set(hi, t, MPFR_RNDU);
-        }
-    }
-    mpfr_swap(r.lo, lo);
-    mpfr_swap(r.hi, hi);
-    mpfr_clears(lo, hi, nullptr);
-}
-
-void ScaleIv(Iv& r, long k)
-{
-    mpfr_mul_si(r.lo, r.lo, k, k >= 0 ? MPFR_RNDD : MPFR_RNDU);
-    mpfr_mul_si(r.hi, r.hi, k, k >= 0 ? MPFR_RNDU : MPFR_RNDD);
-    if (k < 0) mpfr_swap(r.lo, r.hi);
-}
-
-// r = x^e for a positive interval x and an exact exponent e.
-void PowPositive(Iv& r, const Iv& x, mpfr_srcptr e)
-{
-    const bool up = mpfr_sgn(e) >= 0;
-    mpfr_pow(r.lo, up ? x.lo : x.hi, e, MPFR_RNDD);
-    mpfr_pow(r.hi, up ? x.hi : x.lo, e, MPFR_RNDU);
-}
-
-// -1, 0, 1, or 2 when the interval holds zero and more.
-int SignOf(const Iv& x)
-{
-    if (mpfr_nan_p(x.lo) || mpfr_nan_p(x.hi)) return 2;
-    if (mpfr_sgn(x.lo) > 0) return 1;
-    if (mpfr_sgn(x.hi) < 0) return -1;
-    if (mpfr_zero_p(x.lo) && mpfr_zero_p(x.hi)) return 0;
+    if (arb_is_zero(x)) return 0;
+    if (arb_is_positive(x)) return 1;
+    if (arb_is_negative(x)) return -1;
     return 2;
 }
 
-// Float inputs make every coefficient exact in some 900 bits; the powers of a
-// midpoint are exact where an exact zero is possible at all.
-constexpr mpfr_prec_t kPrecisions[] = {128, 256, 640, 1600, 6400};
+void SetDouble(arb_t r, double x) { arb_set_d(r, x); }  // exact
 
-void WideRange()
+// The ladder's precisions, from the first to the last.
+template <typename F>
+int OnLadder(F signAt)
 {
-    // MPFR keeps its exponent range per thread.
-    thread_local const bool wide = [] {
-        mpfr_set_emin(mpfr_get_emin_min());
-        mpfr_set_emax(mpfr_get_emax_max());
-        return true;
-    }();
-    (void)wide;
+    for (slong p = exact::kFirstPrecision; p <= exact::kLastPrecision;
+         p = exact::NextPrecision(p)) {
+        const int sign = signAt(p);
+        if (sign != 2) return sign;
+    }
+    return 2;
 }
 
 // --- The relation of one input -----------------------------------------------------------------
@@ -288,91 +217,82 @@ Relation MakeRelation(const CalcState& s)
     return r;
 }
 
-// The coefficients in intervals at precision p.
+// The coefficients in balls at precision p.
 class ExactCoefficients {
 public:
-    ExactCoefficients(const Relation& r, mpfr_prec_t p)
-        : m_c{Iv(p), Iv(p), Iv(p), Iv(p), Iv(p), Iv(p)}, m_t(p), m_u(p)
+    ExactCoefficients(const Relation& r, slong p)
     {
-        mpfr_init2(m_tmp, p);
-        Iv an(p);
+        Ball an, t, u, k;
         if (r.rat) {
-            Iv a(p);
-            mpfr_set_d(a.lo, r.h, MPFR_RNDD);
-            mpfr_set_d(a.hi, r.h, MPFR_RNDU);
-            mpfr_add_ui(a.lo, a.lo, 1, MPFR_RNDD);
-            mpfr_add_ui(a.hi, a.hi, 1, MPFR_RNDU);
-            mpfr_set_d(m_tmp, r.n, MPFR_RNDN);  // a float: exact
+            Ball a, one, n;
+            arb_one(one);
+            SetDouble(a, r.h);
+            exact::Add(a, a, one, p);
+            SetDouble(n, r.n);
             if (r.n == 0) {
-                Set(an, 1);
+                arb_one(an);
             } else if (r.h == -1) {
-                Set(an, 0);  // n > 0 here
+                arb_zero(an);  // n > 0 here
             } else if (r.h > -1) {
-                PowPositive(an, a, m_tmp);
+                exact::PowPositive(an, a, n, p);
             } else {
                 // A whole n here: |a|^n with the sign of (-1)^n.
-                Iv m(p);
-                mpfr_neg(m.lo, a.hi, MPFR_RNDD);
-                mpfr_neg(m.hi, a.lo, MPFR_RNDU);
-                PowPositive(an, m, m_tmp);
-                if (std::fmod(r.n, 2.0) != 0) ScaleIv(an, -1);
+                arb_neg(a, a);
+                exact::PowPositive(an, a, n, p);
+                if (std::fmod(r.n, 2.0) != 0) arb_neg(an, an);
             }
         } else {
-            Set(an, 1);
+            arb_one(an);
         }
-        for (Iv& c : m_c) Set(c, 0);
         for (int j = 0; j < r.shape->count; ++j) {
             const Slot& slot = r.shape->slots[j];
-            Iv& c = m_c[SlotIndex(slot)];
-            for (int t = 0; t < slot.count; ++t) {
-                const Product& q = slot.sum[t];
-                if (q.a == F::An)
-                    Copy(m_t, an);
+            Ball& c = m_c[static_cast<std::size_t>(SlotIndex(slot))];
+            for (int q = 0; q < slot.count; ++q) {
+                const Product& pr = slot.sum[q];
+                if (pr.a == F::An)
+                    arb_set(t, an);
                 else
-                    Set(m_t, Factor(r, q.a));
-                if (q.b == F::An)
-                    Copy(m_u, an);
+                    SetDouble(t, Factor(r, pr.a));
+                if (pr.b == F::An)
+                    arb_set(u, an);
                 else
-                    Set(m_u, Factor(r, q.b));
-                MulIv(m_t, m_t, m_u, m_tmp);
-                ScaleIv(m_t, q.k);
-                AddIv(c, c, m_t);
+                    SetDouble(u, Factor(r, pr.b));
+                exact::Mul(t, t, u, p);
+                SetDouble(k, pr.k);
+                exact::Mul(t, t, k, p);
+                exact::Add(c, c, t, p);
             }
         }
     }
-    ~ExactCoefficients() { mpfr_clear(m_tmp); }
-    ExactCoefficients(const ExactCoefficients&) = delete;
-    ExactCoefficients& operator=(const ExactCoefficients&) = delete;
 
-    const Iv& operator[](std::size_t k) const { return m_c[k]; }
+    const arb_struct* operator[](std::size_t k) const { return m_c[k].get(); }
 
 private:
-    std::array<Iv, 6> m_c;
-    Iv m_t, m_u;
-    mpfr_t m_tmp;
+    std::array<Ball, 6> m_c;
 };
 
-// g over the interval y (a point where y is one), at precision p.
-int ExactSignAt(const Relation& r, const ExactCoefficients& c, const Iv& y, mpfr_prec_t p)
+// g over the ball y > 0 (a point where y is one), at precision p. A group
+// that is exactly zero leaves the other's sign: y^n > 0 need not be known.
+int ExactSignAt(const Relation& r, const ExactCoefficients& c, const arb_t y, slong p)
 {
-    mpfr_t t, e;
-    mpfr_inits2(p, t, e, nullptr);
-    Iv yn(p), q(p), s(p);
-    mpfr_set_d(e, r.n, MPFR_RNDN);
-    PowPositive(yn, y, e);
+    Ball q, s, e;
     // Horner in each group keeps an exact zero exact.
-    auto group = [&](Iv& out, std::size_t base) {
-        Copy(out, c[base + 2]);
-        MulIv(out, out, y, t);
-        AddIv(out, out, c[base + 1]);
-        MulIv(out, out, y, t);
-        AddIv(out, out, c[base]);
+    auto group = [&](Ball& out, std::size_t base) {
+        arb_set(out, c[base + 2]);
+        exact::Mul(out, out, y, p);
+        exact::Add(out, out, c[base + 1], p);
+        exact::Mul(out, out, y, p);
+        exact::Add(out, out, c[base], p);
     };
     group(q, 3);
     group(s, 0);
-    MulIv(q, q, yn, t);
-    AddIv(q, q, s);
-    mpfr_clears(t, e, nullptr);
+    if (arb_is_zero(q)) return SignOf(s);
+    if (arb_is_zero(s)) return SignOf(q);
+    SetDouble(e, r.n);
+    Ball yn;
+    exact::PowPositive(yn, y, e, p);
+    exact::Mul(q, q, yn, p);
+    exact::Add(q, q, s, p);
     return SignOf(q);
 }
 
@@ -392,21 +312,23 @@ int SignOfCleared(const Relation& r, double m)
             v = Add(Mul(v, y), r.coef[base + 1]);
             return Add(Mul(v, y), r.coef[base]);
         };
-        const int sign = SignOf(Add(Mul(yn, group(3)), group(0)));
+        const Bd withN = group(3), plain = group(0);
+        // A group exactly zero leaves the other's sign, whatever y^n is.
+        const bool noN = withN.value == 0 && withN.bound == 0;
+        const bool noPlain = plain.value == 0 && plain.bound == 0;
+        const int sign = noN       ? SignOf(plain)
+                         : noPlain ? SignOf(withN)
+                                   : SignOf(Add(Mul(yn, withN), plain));
         if (sign != 2) return sign;
     }
-    WideRange();
-    for (const mpfr_prec_t p : kPrecisions) {
+    return OnLadder([&](slong p) {
         const ExactCoefficients c(r, p);
-        Iv yi(p);
-        mpfr_set_d(yi.lo, m, MPFR_RNDD);
-        mpfr_set_d(yi.hi, m, MPFR_RNDU);
-        mpfr_add_ui(yi.lo, yi.lo, 1, MPFR_RNDD);
-        mpfr_add_ui(yi.hi, yi.hi, 1, MPFR_RNDU);
-        const int sign = ExactSignAt(r, c, yi, p);
-        if (sign != 2) return sign;
-    }
-    return 2;
+        Ball yi, one;
+        SetDouble(yi, m);
+        arb_one(one);
+        exact::Add(yi, yi, one, p);
+        return ExactSignAt(r, c, yi, p);
+    });
 }
 
 // The sign of D at y = 1 + m, for m away from its zeros.
@@ -444,16 +366,12 @@ int CoefficientSign(const Relation& r, std::span<const int> slots)
     for (const int k : slots) sum = Add(sum, r.coef[static_cast<std::size_t>(k)]);
     const int sign = SignOf(sum);
     if (sign != 2) return sign;
-    WideRange();
-    for (const mpfr_prec_t p : kPrecisions) {
+    return OnLadder([&](slong p) {
         const ExactCoefficients c(r, p);
-        Iv s(p);
-        Set(s, 0);
-        for (const int k : slots) AddIv(s, s, c[static_cast<std::size_t>(k)]);
-        const int exact = SignOf(s);
-        if (exact != 2) return exact;
-    }
-    return 2;
+        Ball sum;
+        for (const int k : slots) exact::Add(sum, sum, c[static_cast<std::size_t>(k)], p);
+        return SignOf(sum);
+    });
 }
 
 // The terms of g with nonzero coefficients, by rising exponent, equal
@@ -484,10 +402,12 @@ std::optional<std::vector<Power>> Terms(const Relation& r)
         if (p.sign == 2) return std::nullopt;
         if (p.sign != 0) nonzero.push_back(p);
     }
-    // Exponents that differ compare exactly: n against a small integer, or d against d.
+    // Exponents that differ compare exactly: n against the difference of two
+    // small integers (n + d in double would lose a tiny n), or d against d.
     std::sort(nonzero.begin(), nonzero.end(), [&](const Power& a, const Power& b) {
         if (a.withN == b.withN) return a.d < b.d;
-        return a.withN ? r.n + a.d < b.d : static_cast<double>(a.d) < r.n + b.d;
+        return a.withN ? r.n < static_cast<double>(b.d - a.d)
+                       : static_cast<double>(a.d - b.d) < r.n;
     });
     return nonzero;
 }
@@ -519,17 +439,46 @@ double Midpoint(std::int64_t k)
     return (static_cast<double>(FromKey(k)) + static_cast<double>(FromKey(k + 1))) / 2;
 }
 
-// The one simple root, whose relation has sign -above below it and above
-// beyond it, rounded to single precision: the smallest midpoint at or beyond
-// the root, found by bisection over the floats, each sign proven.
-RateRoots RoundRoot(const Relation& r, int above)
+// The relation at i = 0 where clearing made y = 1 a root of g of multiplicity
+// k (等価 once, 等差 twice, 等比 with h = 0 once): its limit g^(k)(1) / D^(k)(1),
+// exactly, from the coefficients and the exponents n + d. Its sign; nothing
+// where D does not vanish at 1.
+std::optional<int> SignAtZero(const Relation& r)
 {
-    const int top = RelationSign(r, Midpoint(kHighKey));
-    if (top == 2) return {RateStatus::Undecided};
-    if (top == -above) return {RateStatus::None};  // beyond the single-precision range
-    std::int64_t lo = kLowKey - 1;                 // below: the relation's sign is -above
-    std::int64_t hi = kHighKey;
-    int hiSign = top;
+    const int k = r.divisor == 0 ? 1 : r.divisor == 1 ? 2 : r.divisor == 2 && r.h == 0 ? 1 : 0;
+    if (k == 0) return std::nullopt;
+    const int dSign = r.divisor == 2 ? -1 : 1;  // D^(k)(1): 1, 2, -1
+    Rational sum, c, t, e, f;
+    for (int j = 0; j < r.shape->count; ++j) {
+        const Slot& slot = r.shape->slots[j];
+        fmpq_zero(c);
+        for (int q = 0; q < slot.count; ++q) {
+            const Product& p = slot.sum[q];
+            exact::SetRational(t, p.a == F::An ? 1.0 : Factor(r, p.a));  // a^n = 1 for h = 0
+            exact::SetRational(f, p.b == F::An ? 1.0 : Factor(r, p.b));
+            fmpq_mul(t, t, f);
+            fmpq_mul_si(t, t, p.k);
+            fmpq_add(c, c, t);
+        }
+        // times e (e - 1) … (e - k + 1), e = n + d or d
+        exact::SetRational(e, slot.withN ? r.n : 0.0);
+        fmpq_add_si(e, e, slot.d);
+        for (int m = 0; m < k; ++m) {
+            fmpq_mul(c, c, e);
+            fmpq_sub_si(e, e, 1);
+        }
+        fmpq_add(sum, sum, c);
+    }
+    return fmpq_sgn(sum) * dSign;
+}
+
+// The root that lies beyond Midpoint(lo) (lo = kLowKey - 1: beyond -1) and at
+// or below Midpoint(hi), where the relation has sign hiSign (above, or 0 on
+// the root); below the root its sign is -above. Rounded to single precision:
+// the smallest midpoint at or beyond the root, found by bisection over the
+// floats, each sign proven.
+RateRoots Bisect(const Relation& r, int above, std::int64_t lo, std::int64_t hi, int hiSign)
+{
     // Most floats lie near 0, where the cleared relation vanishes with the
     // added roots and only the exact evaluation tells its sign: bracket the
     // root among ordinary rates first, so that bisection goes there only for
@@ -541,8 +490,10 @@ RateRoots RoundRoot(const Relation& r, int above)
         for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = Key(at[k]);
         return keys;
     }();
-    std::size_t first = 0, last = kProbes.size();  // probes [first, last) lie in (lo, hi)
-    while (first < last) {
+    std::size_t first = 0, last = kProbes.size();
+    while (first < last && kProbes[first] <= lo) ++first;
+    while (last > first && kProbes[last - 1] >= hi) --last;
+    while (first < last) {  // probes [first, last) lie in (lo, hi)
         const std::size_t mid = first + (last - first) / 2;
         const int sign = RelationSign(r, Midpoint(kProbes[mid]));
         if (sign == 2) return {RateStatus::Undecided};
@@ -576,85 +527,222 @@ RateRoots RoundRoot(const Relation& r, int above)
     return {RateStatus::One, FromKey(k)};
 }
 
+// The one simple root, whose relation has sign -above below it and above beyond it.
+RateRoots RoundRoot(const Relation& r, int above)
+{
+    const int top = RelationSign(r, Midpoint(kHighKey));
+    if (top == 2) return {RateStatus::Undecided};
+    if (top == -above) return {RateStatus::None};  // beyond the single-precision range
+    std::int64_t lo = kLowKey - 1;
+    std::int64_t hi = kHighKey;
+    int hiSign = top;
+    // At i = 0 the exact limit tells the side at once, and a root there
+    // needs no signs beside it, which would take hundreds of bits.
+    if (const auto zero = SignAtZero(r)) {
+        if (*zero == 0) return {RateStatus::One, 0.0f};
+        if (*zero == -above) {
+            lo = std::max(lo, Key(-0x1p-149f));  // its midpoint -2^-150 lies below the root
+        } else {
+            hi = std::min(hi, Key(0.0f));  // the root lies below 0 < Midpoint(0)
+            hiSign = above;
+        }
+    }
+    return Bisect(r, above, lo, hi, hiSign);
+}
+
+// NotUnique with two simple roots on either side of a point v where the
+// relation has sign `between`, and sign -between below the first and beyond
+// the second: both rounded, or none listed where either cannot be.
+RateRoots TwoRoots(const Relation& r, double v, int between)
+{
+    RateRoots out{RateStatus::NotUnique};
+    const int top = RelationSign(r, Midpoint(kHighKey));
+    if (top != -between) return out;  // the second root beyond the range, or unproven
+    auto both = [&](const RateRoots& first, const RateRoots& second) {
+        if (first.status == RateStatus::One && second.status == RateStatus::One)
+            out.rates = {first.i, second.i};
+        return out;
+    };
+    // At i = 0 exactly: the midpoints beside it, ±2^-150, lie on either side.
+    if (v == 0 && SignAtZero(r) == between)
+        return both(Bisect(r, between, kLowKey - 1, Key(0.0f), between),
+                    Bisect(r, -between, Key(-0x1p-149f), kHighKey, top));
+    std::int64_t split = kLowKey - 1;
+    for (const std::int64_t k : {Key(static_cast<float>(v)), Key(static_cast<float>(v)) - 1,
+                                 Key(static_cast<float>(v)) + 1}) {
+        if (k < kLowKey || k >= kHighKey) continue;
+        if (RelationSign(r, Midpoint(k)) == between) {
+            split = k;
+            break;
+        }
+    }
+    if (split < kLowKey) return out;
+    return both(Bisect(r, between, kLowKey - 1, split, between),
+                Bisect(r, -between, split, kHighKey, top));
+}
+
+// The coefficient of one slot as an exact rational, a^n given.
+void SlotRational(const Relation& r, const Slot& slot, const fmpq_t an, fmpq_t out)
+{
+    Rational t, f;
+    fmpq_zero(out);
+    for (int q = 0; q < slot.count; ++q) {
+        const Product& p = slot.sum[q];
+        if (p.a == F::An)
+            fmpq_set(t, an);
+        else
+            exact::SetRational(t, Factor(r, p.a));
+        if (p.b == F::An)
+            fmpq_set(f, an);
+        else
+            exact::SetRational(f, Factor(r, p.b));
+        fmpq_mul(t, t, f);
+        fmpq_mul_si(t, t, p.k);
+        fmpq_add(out, out, t);
+    }
+}
+
+// The critical point y* of CriticalPoint's three terms as a ball at precision p.
+bool CriticalBall(const Relation& r, const std::vector<Power>& t, const ExactCoefficients& c,
+                  slong p, arb_t y)
+{
+    // (a.withN - b.withN) n + (a.d - b.d), exactly
+    auto diff = [&](const Power& a, const Power& b, arb_t out) {
+        Ball d;
+        SetDouble(out, r.n);
+        SetDouble(d, static_cast<double>(static_cast<int>(a.withN) - static_cast<int>(b.withN)));
+        exact::Mul(out, out, d, p);
+        SetDouble(d, a.d - b.d);
+        exact::Add(out, out, d, p);
+    };
+    auto coef = [&](const Power& pw, arb_t out) {
+        arb_zero(out);
+        for (int j = 0; j < pw.count; ++j)
+            exact::Add(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])],
+                       p);
+    };
+    Ball u, w, num, den, inv;
+    diff(t[1], t[0], u);
+    diff(t[2], t[0], w);
+    coef(t[1], num);
+    exact::Mul(num, num, u, p);
+    arb_neg(num, num);
+    coef(t[2], den);
+    exact::Mul(den, den, w, p);
+    arb_div(y, num, den, p);  // positive: both of one sign
+    if (!arb_is_positive(y)) return false;
+    exact::Sub(inv, w, u, p);  // a whole number or n
+    if (arb_is_one(inv)) return true;
+    if (arb_is_int(inv) && arf_cmp_si(arb_midref(inv.get()), 2) == 0) {
+        arb_sqrt(y, y, p);  // exact on a square
+    } else {
+        arb_inv(inv, inv, p);
+        exact::PowPositive(y, y, inv, p);
+    }
+    return arb_is_positive(y);
+}
+
+// At a whole n the three terms over y^e0 are a polynomial G with rational
+// coefficients, and a tangent root is a root of gcd(G, G'). Any positive one
+// is the one critical point y*, so the square-free part of that gcd has at
+// most one positive root, and the parity of its sign changes (Descartes)
+// tells whether it has it. Then y* is decided exactly: rounded from its balls,
+// compared with a rational through the sign of that square-free part.
+// Nothing where n is not whole, too large, or G has no such root.
+std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power>& t)
+{
+    if (std::nearbyint(r.n) != r.n || std::fabs(r.n) > 4096) return std::nullopt;
+    const auto n = static_cast<slong>(r.n);
+    Rational an, a, coef, slot;
+    fmpq_one(an);
+    if (r.rat) {
+        exact::SetRational(a, r.h);
+        fmpq_add_si(a, a, 1);
+        const slong bits =
+            static_cast<slong>(fmpz_bits(fmpq_numref(a.get())) + fmpz_bits(fmpq_denref(a.get())));
+        if (bits * std::abs(n) > (1 << 16)) return std::nullopt;
+        fmpq_pow_si(an, a, n);
+    }
+    auto exponent = [&](const Power& pw) { return (pw.withN ? n : 0) + pw.d; };
+    slong e0 = exponent(t[0]);
+    for (const Power& pw : t) e0 = std::min(e0, exponent(pw));
+    exact::RatPoly g, dg, d, dd, e, simple;
+    for (const Power& pw : t) {
+        fmpq_zero(coef);
+        for (int j = 0; j < pw.count; ++j) {
+            const int k = pw.slots[static_cast<std::size_t>(j)];
+            for (int s = 0; s < r.shape->count; ++s)
+                if (SlotIndex(r.shape->slots[s]) == k) SlotRational(r, r.shape->slots[s], an, slot);
+            fmpq_add(coef, coef, slot);
+        }
+        fmpq_poly_set_coeff_fmpq(g, exponent(pw) - e0, coef);
+    }
+    fmpq_poly_derivative(dg, g);
+    fmpq_poly_gcd(d, g, dg);
+    if (fmpq_poly_degree(d) < 1) return std::nullopt;
+    fmpq_poly_derivative(dd, d);
+    fmpq_poly_gcd(e, d, dd);
+    fmpq_poly_div(simple, d, e);
+    int changes = 0, last = 0;
+    for (slong k = 0; k < fmpq_poly_length(simple); ++k) {
+        const int s = fmpz_sgn(fmpq_poly_numref(simple.get()) + k);
+        if (s != 0 && last != 0 && s != last) ++changes;
+        if (s != 0) last = s;
+    }
+    if (changes % 2 == 0) return std::nullopt;  // no positive double root
+    const int lead = last;                      // the sign beyond y*
+    const exact::ExactCompare compare = [&](const fmpq_t q) -> std::optional<int> {
+        Rational y, v;
+        fmpq_add_si(y, q, 1);
+        if (fmpq_sgn(y) <= 0) return 1;
+        fmpq_poly_evaluate_fmpq(v, simple, y);
+        const int s = fmpq_sgn(v);
+        return s == 0 ? 0 : s == lead ? -1 : 1;
+    };
+    const exact::BallFunction rate = [&](slong p, arb_t out) {
+        const ExactCoefficients c(r, p);
+        if (!CriticalBall(r, t, c, p, out)) arb_indeterminate(out);
+        arb_sub_ui(out, out, 1, p);
+        return true;
+    };
+    const exact::SingleResult rounded = exact::RoundToSingle(rate, compare);
+    if (rounded.kind == exact::Decided::Unsettled) return RateRoots{RateStatus::Undecided};
+    if (rounded.kind == exact::Decided::NoValue || !(rounded.value > -1))
+        return RateRoots{RateStatus::None};
+    return RateRoots{RateStatus::One, rounded.value};
+}
+
 // 等比 with 1 + h < 0 and a whole n: c0 y^e0 + c1 y^e1 + c2 y^e2 with c0 and c2
 // of one sign and c1 of the other. Over y^e0 its derivative has the one zero
 // y* with y*^(e2 - e1) = -(c1 (e1 - e0)) / (c2 (e2 - e0)); the relation falls
 // to y* and rises after it (or the reverse), so its sign there decides.
 RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
 {
-    WideRange();
-    auto diff = [&](const Power& a, const Power& b, mpfr_ptr out) {
-        // (a.withN - b.withN) n + (a.d - b.d), exact at these precisions
-        mpfr_set_d(out, r.n, MPFR_RNDN);
-        mpfr_mul_si(out, out, static_cast<long>(a.withN) - static_cast<long>(b.withN), MPFR_RNDN);
-        mpfr_add_si(out, out, a.d - b.d, MPFR_RNDN);
-    };
-    for (const mpfr_prec_t p : kPrecisions) {
+    for (slong p = exact::kFirstPrecision; p <= exact::kLastPrecision;
+         p = exact::NextPrecision(p)) {
         const ExactCoefficients c(r, p);
-        auto coef = [&](const Power& pw, Iv& out) {
-            Set(out, 0);
-            for (int j = 0; j < pw.count; ++j)
-                AddIv(out, out, c[static_cast<std::size_t>(pw.slots[static_cast<std::size_t>(j)])]);
-        };
-        mpfr_t u, w, tmp;
-        mpfr_inits2(p, u, w, tmp, nullptr);
-        diff(t[1], t[0], u);
-        diff(t[2], t[0], w);
-        Iv num(p), den(p), ratio(p), y(p);
-        coef(t[1], num);
-        mpfr_mul(num.lo, num.lo, u, MPFR_RNDD);  // u > 0
-        mpfr_mul(num.hi, num.hi, u, MPFR_RNDU);
-        ScaleIv(num, -1);
-        coef(t[2], den);
-        mpfr_mul(den.lo, den.lo, w, MPFR_RNDD);
-        mpfr_mul(den.hi, den.hi, w, MPFR_RNDU);
-        // ratio = num / den, both of one sign and away from zero
-        const bool neg = mpfr_sgn(den.hi) < 0;
-        if (neg) {
-            ScaleIv(num, -1);
-            ScaleIv(den, -1);
-        }
+        Ball y;
         int sign = 2;
-        if (mpfr_sgn(num.lo) > 0 && mpfr_sgn(den.lo) > 0) {
-            mpfr_div(ratio.lo, num.lo, den.hi, MPFR_RNDD);
-            mpfr_div(ratio.hi, num.hi, den.lo, MPFR_RNDU);
-            // y* = ratio^(1 / (w - u)), the exponent enclosed too
-            mpfr_sub(tmp, w, u, MPFR_RNDN);  // exact: a whole number or n
-            Iv inv(p);
-            mpfr_ui_div(inv.lo, 1, tmp, MPFR_RNDD);
-            mpfr_ui_div(inv.hi, 1, tmp, MPFR_RNDU);
-            const bool exactInverse = mpfr_equal_p(inv.lo, inv.hi);
-            if (exactInverse) {
-                PowPositive(y, ratio, inv.lo);
-            } else {
-                // monotone in the exponent on either side of 1: take every corner
-                Iv a(p), b(p);
-                PowPositive(a, ratio, inv.lo);
-                PowPositive(b, ratio, inv.hi);
-                mpfr_min(y.lo, a.lo, b.lo, MPFR_RNDD);
-                mpfr_max(y.hi, a.hi, b.hi, MPFR_RNDU);
-            }
-            sign = ExactSignAt(r, c, y, p);
-        }
-        if (sign == 0 && mpfr_equal_p(y.lo, y.hi)) {
+        if (CriticalBall(r, t, c, p, y)) sign = ExactSignAt(r, c, y, p);
+        if (sign == 0) {
             // A tangent root at an exactly known point: one rate.
-            // y - 1 exactly, then rounded once
-            mpfr_t big;
-            const long spread =
-                std::min(std::labs(mpfr_get_exp(y.lo)), 1L << 20);  // beyond: no float
-            mpfr_init2(big, p + static_cast<mpfr_prec_t>(spread) + 2);
-            mpfr_sub_ui(big, y.lo, 1, MPFR_RNDN);
-            const float i = mpfr_get_flt(big, MPFR_RNDN);
-            mpfr_clear(big);
-            mpfr_clears(u, w, tmp, nullptr);
-            if (!(i > -1) || std::isinf(i)) return {RateStatus::None};
-            return {RateStatus::One, i};
+            const exact::SingleResult rounded = exact::RoundToSingle(
+                [&](slong q, arb_t out) { return arb_sub_ui(out, y, 1, q), true; });
+            if (rounded.kind != exact::Decided::Value || !(rounded.value > -1))
+                return {RateStatus::None};
+            return {RateStatus::One, rounded.value};
         }
-        mpfr_clears(u, w, tmp, nullptr);
         if (sign == 1 || sign == -1) {
             // the ends' sign is that of c0 (g's at y -> 0)
-            return {sign == t[0].sign ? RateStatus::None : RateStatus::NotUnique};
+            if (sign == t[0].sign) return {RateStatus::None};
+            Ball mid;
+            arb_sub_ui(mid, y, 1, p);
+            const double v = arf_get_d(arb_midref(mid.get()), ARF_RND_NEAR);
+            return TwoRoots(r, v, sign * DivisorSign(r, v));
         }
+        // Balls never show a tangent at a point they cannot hit exactly.
+        if (p == 4 * exact::kFirstPrecision)
+            if (const auto tangent = WholeTangent(r, t)) return *tangent;
     }
     return {RateStatus::Undecided};
 }
@@ -667,46 +755,30 @@ RateRoots CriticalPoint(const Relation& r, const std::vector<Power>& t)
 // at c against its sign -K at both ends decides none or two.
 int SignOfGradientSlope(double n, double y)
 {
-    WideRange();
-    for (const mpfr_prec_t p : kPrecisions) {
-        Iv yi(p), t(p), q(p), c(p), one(p);
-        Set(yi, y);
-        mpfr_t e, tmp;
-        mpfr_inits2(p, e, tmp, nullptr);
-        mpfr_set_d(e, -n, MPFR_RNDN);  // a float: exact
-        PowPositive(t, yi, e);
-        Iv nn(p), m(p);
-        Set(nn, n);
-        Set(one, 1);
-        // (1 - n)^2, 1 + 2n - 2n^2 and n^2, each enclosed
-        Copy(m, nn);
-        ScaleIv(m, -1);
-        AddIv(m, m, one);  // 1 - n
-        Iv m2(p), n2(p);
-        MulIv(m2, m, m, tmp);
-        MulIv(n2, nn, nn, tmp);
-        Copy(c, n2);
-        ScaleIv(c, -2);
-        Iv twoN(p);
-        Copy(twoN, nn);
-        ScaleIv(twoN, 2);
-        AddIv(c, c, twoN);
-        AddIv(c, c, one);
+    return OnLadder([&](slong p) {
+        Ball yi, t, q, c, one, nn, m, m2, n2, e;
+        SetDouble(yi, y);
+        SetDouble(e, -n);
+        exact::PowPositive(t, yi, e, p);
+        SetDouble(nn, n);
+        arb_one(one);
+        exact::Sub(m, one, nn, p);  // 1 - n
+        exact::Mul(m2, m, m, p);
+        exact::Mul(n2, nn, nn, p);
+        // 1 + 2n - 2n^2
+        exact::Sub(c, nn, n2, p);
+        arb_mul_2exp_si(c, c, 1);
+        exact::Add(c, c, one, p);
         // t (m2 + c y + n2 y^2) - (1 + y)
-        Copy(q, n2);
-        MulIv(q, q, yi, tmp);
-        AddIv(q, q, c);
-        MulIv(q, q, yi, tmp);
-        AddIv(q, q, m2);
-        MulIv(q, q, t, tmp);
-        AddIv(yi, yi, one);
-        ScaleIv(yi, -1);
-        AddIv(q, q, yi);
-        mpfr_clears(e, tmp, nullptr);
-        const int sign = SignOf(q);
-        if (sign != 2) return sign;
-    }
-    return 2;
+        exact::Mul(q, n2, yi, p);
+        exact::Add(q, q, c, p);
+        exact::Mul(q, q, yi, p);
+        exact::Add(q, q, m2, p);
+        exact::Mul(q, q, t, p);
+        exact::Add(yi, yi, one, p);
+        exact::Sub(q, q, yi, p);
+        return SignOf(q);
+    });
 }
 
 RateRoots GradientBeginning(const Relation& r)
@@ -717,8 +789,11 @@ RateRoots GradientBeginning(const Relation& r)
     if (r.n == 0.5) {
         const double at1 = -r.X / 8 - r.K;
         if (at1 == 0) return {RateStatus::One, 0.0f};  // a tangent at i = 0
-        return {(at1 > 0 ? 1 : -1) == ends ? RateStatus::None : RateStatus::NotUnique};
+        if ((at1 > 0 ? 1 : -1) == ends) return {RateStatus::None};
+        return TwoRoots(r, 0, -ends);
     }
+    // The limit at i = 0 beyond the ends' sign: two rates, wherever c is.
+    if (const auto zero = SignAtZero(r); zero && *zero == -ends) return TwoRoots(r, 0, -ends);
     // G' > 0: beyond the minimum c.
     auto beyond = [&](double y, bool& ok) {
         const int e = SignOfGradientSlope(r.n, y);
@@ -734,15 +809,15 @@ RateRoots GradientBeginning(const Relation& r)
     for (int step = 0; step < 1100; ++step) {
         if (hi - lo < 0x1p-16 * hi && !(lo <= 1 && 1 <= hi)) {
             // The relation over all of [lo, hi], which holds c.
-            for (const mpfr_prec_t p : kPrecisions) {
+            for (slong p = exact::kFirstPrecision; p <= 1024; p = exact::NextPrecision(p)) {
                 const ExactCoefficients c(r, p);
-                Iv y(p);
-                mpfr_set_d(y.lo, lo, MPFR_RNDD);
-                mpfr_set_d(y.hi, hi, MPFR_RNDU);
+                Ball y, l, h;
+                SetDouble(l, lo);
+                SetDouble(h, hi);
+                arb_union(y, l, h, p);
                 const int sign = ExactSignAt(r, c, y, p);
                 if (sign == ends) return {RateStatus::None};
-                if (sign == -ends) return {RateStatus::NotUnique};
-                if (p >= 640) break;  // narrow the bracket first
+                if (sign == -ends) return TwoRoots(r, (lo + hi) / 2 - 1, -ends);
             }
         }
         double mid = lo + (hi - lo) / 2;
@@ -812,9 +887,8 @@ double ClearedRelation(const CalcState& state, double i)
     const double y = 1 + i;
     const double yn = std::pow(y, r.n);
     const auto& c = r.coef;
-    const double g =
-        yn * ((c[5].value * y + c[4].value) * y + c[3].value) +
-           ((c[2].value * y + c[1].value) * y + c[0].value);
+    const double g = yn * ((c[5].value * y + c[4].value) * y + c[3].value) +
+                     ((c[2].value * y + c[1].value) * y + c[0].value);
     const double withN = state.RKnown == KnownPair::PM ? yn : 1;
     switch (r.divisor) {
         case 0: return g / ((y - 1) * withN);

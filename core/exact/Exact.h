@@ -42,6 +42,9 @@ public:
     const T* get() const { return v_; }
     operator T*() { return v_; }
     operator const T*() const { return v_; }
+    // For the libraries' field macros (arb_midref, fmpq_numref, …).
+    T* operator->() { return v_; }
+    const T* operator->() const { return v_; }
 
 private:
     void Swap(Owned& o) noexcept { std::swap(v_[0], o.v_[0]); }
@@ -50,6 +53,7 @@ private:
 
 namespace detail {
 inline void ArbSet(arb_struct* r, const arb_struct* a) { arb_set(r, a); }
+inline void ArfSet(arf_struct* r, const arf_struct* a) { arf_set(r, a); }
 inline void FmpzSet(fmpz* r, const fmpz* a) { fmpz_set(r, a); }
 inline void FmpqSet(fmpq* r, const fmpq* a) { fmpq_set(r, a); }
 inline void FmpzPolySet(fmpz_poly_struct* r, const fmpz_poly_struct* a) { fmpz_poly_set(r, a); }
@@ -61,6 +65,7 @@ inline void FmpqClear(fmpq* r) { fmpq_clear(r); }
 }  // namespace detail
 
 using Ball = Owned<arb_struct, arb_init, arb_clear, detail::ArbSet>;
+using Arf = Owned<arf_struct, arf_init, arf_clear, detail::ArfSet>;  // a ball's end
 using Integer = Owned<fmpz, detail::FmpzInit, detail::FmpzClear, detail::FmpzSet>;
 using Rational = Owned<fmpq, detail::FmpqInit, detail::FmpqClear, detail::FmpqSet>;
 using IntPoly = Owned<fmpz_poly_struct, fmpz_poly_init, fmpz_poly_clear, detail::FmpzPolySet>;
@@ -85,12 +90,15 @@ enum class Decided {
 };
 
 // The quantity correctly rounded to single precision, ties to even (a zero
-// with its sign). Beyond FLT_MAX + half an ulp: NoValue.
+// with its sign). Beyond FLT_MAX + half an ulp: NoValue. The working precision
+// climbs from 64 bits, doubling, to lastPrecision at most (0: the ladder's
+// own bound).
 struct SingleResult {
     Decided kind = Decided::Unsettled;
     float value = 0;
 };
-SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exact = {});
+SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exact = {},
+                           slong lastPrecision = 0);
 
 // The quantity correctly rounded to `digits` significant decimal digits, ties
 // to even: value = mantissa · 10^exponent with 10^(digits−1) ≤ |mantissa| <

@@ -583,6 +583,16 @@ const NearLimitRow kNearLimit[] = {
      "", "0", nullptr, "0", nullptr},
     {"RatOppositeBasesNegativeEvenN", V, Rat, End, BaseValue::M, "100", "0.5", "-2470", "-2.5", "",
      "", "0", nullptr, "0", nullptr},
+    // With 1 + h = 0 the powers of 1 + i cancel exactly: A = P (1 + i), here
+    // on a midpoint between two floats, and its S from the stored A.
+    {"RatZeroBaseCancellingPowers", V, Rat, End, BaseValue::P, "3", "1.1920929E-07", "2.5", "-1",
+     "", "", nullptr, "3", "3.000001", nullptr},
+    // An enclosure's upper end overflows while the value does not.
+    {"DefHugePTinyRate", V, Def, End, BaseValue::P, "3E+38", "1E-19", "3", "", "", "", nullptr,
+     "1E+38", "3E+38", nullptr},
+    // i = -1: every power of 1 + i with a negative exponent divides by zero.
+    {"DefRateMinusOneNoValue", V, Def, End, BaseValue::M, "5", "-1", "1", "", "", "", "", nullptr,
+     "", nullptr},
     // A negative n, as a payback period stores it, and then as periods.
     {"PaybackNegativeReturn", B, Equ, End, BaseValue::P, "", "0.1", "", "", "1", "-1", nullptr,
      nullptr, nullptr, "-1"},
@@ -658,6 +668,9 @@ const RoundingRow kRounding[] = {
      Quantity::S, 21001.6494140625, 21001.6484375f, true},
     {"EquMidpointHalfPeriod", Equ, End, BaseValue::P, 1118483, 1.25f, 0.5f, 0, Quantity::M,
      4194311.25, 4194311.0f, true},
+    // 1 + h = 0: A = P (1 + i) through two powers of 1 + i that cancel exactly.
+    {"RatZeroBaseMidpoint", Rat, End, BaseValue::P, 3, 0x1p-23f, 2.5f, -1, Quantity::A,
+     3 + 0x3p-23, 3 + 0x1p-21f, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorrectRounding, testing::ValuesIn(kRounding),

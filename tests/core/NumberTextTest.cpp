@@ -368,7 +368,9 @@ INSTANTIATE_TEST_SUITE_P(CommaSeparator, DisplayText,
                                          DisplayCase{-2.5f, ",", "-2,5"},
                                          DisplayCase{10.0f, ",", "10"},
                                          DisplayCase{12345678.0f, ",", "1,234568E+07"},
-                                         DisplayCase{0.00001f, ",", "1E-05"}));
+                                         DisplayCase{0.00001f, ",", "1E-05"},
+                                         // No separator given: the point.
+                                         DisplayCase{0.5f, "", "0.5"}));
 
 TEST(SingleToText, WorkedExampleReadsBackAsRoundedValue)
 {

@@ -162,6 +162,33 @@ struct Expected {
     float i = 0;
 };
 
+// Each listed rate of a NotUnique case: ascending, each with a root of the
+// square-free part within its rounding interval (ties to even), and one for
+// every distinct root. Returns false where the check fails.
+bool ListedRatesHold(const Inputs& in, const std::vector<float>& rates)
+{
+    Poly p = PaymentPolynomial(in);
+    if (p.empty()) return rates.empty();
+    while (p.front().Sign() == 0) p.erase(p.begin());
+    Poly simple;
+    DivMod(p, Gcd(p, Derivative(p)), &simple);
+    Trim(simple);
+    if (static_cast<int>(rates.size()) != SturmCount(p)) return false;
+    for (std::size_t k = 0; k < rates.size(); ++k) {
+        const float x = rates[k];
+        if (!(x > -1) || !std::isfinite(x) || (k > 0 && !(rates[k - 1] < x))) return false;
+        const double lo = Between(std::nextafter(x, -HUGE_VALF), x);
+        const double hi = x == FLT_MAX ? static_cast<double>(FLT_MAX) + 0x1p103
+                                       : Between(x, std::nextafter(x, HUGE_VALF));
+        const int sl = SignAt(simple, Q(1) + Q(lo)), sh = SignAt(simple, Q(1) + Q(hi));
+        const bool even = (std::bit_cast<std::uint32_t>(x) & 1u) == 0;
+        const bool within = (sl != 0 && sh != 0 && sl == -sh) || (sl == 0 && even) ||
+                            (sh == 0 && even);
+        if (!within) return false;
+    }
+    return true;
+}
+
 Expected ExactReference(const Inputs& in)
 {
     Poly p = PaymentPolynomial(in);
@@ -285,6 +312,7 @@ TEST(RateReference, WholePeriodsAgainstExactPolynomials)
     std::uniform_real_distribution<double> unit(0, 1);
     std::uniform_int_distribution<int> periods(0, 14);
     Tally tally;
+    int listed = 0;
     auto check = [&](const Inputs& in) {
         const Expected want = ExactReference(in);
         const RateRoots got = SolveRate(StateOf(in));
@@ -293,6 +321,10 @@ TEST(RateReference, WholePeriodsAgainstExactPolynomials)
         if (want.status == RateStatus::One) {
             ASSERT_EQ(std::bit_cast<std::uint32_t>(got.i), std::bit_cast<std::uint32_t>(want.i))
                 << Describe(in) << " got " << got.i << " want " << want.i;
+        }
+        if (got.status == RateStatus::NotUnique && !got.every && !got.rates.empty()) {
+            ++listed;
+            EXPECT_TRUE(ListedRatesHold(in, got.rates)) << Describe(in);
         }
     };
     for (const SeriesKind cat : kCats) {
@@ -346,9 +378,11 @@ TEST(RateReference, WholePeriodsAgainstExactPolynomials)
         }
     }
     check({SeriesKind::Rat, PayTiming::End, KnownPair::PM, 1, 4, 0, 2, -2});  // tangent at i = 1
-    std::printf("whole n: %d cases, %d one, %d none, %d not unique, %d undecided\n", tally.cases,
-                tally.one, tally.none, tally.notUnique, tally.undecided);
+    std::printf("whole n: %d cases, %d one, %d none, %d not unique (%d with their rates listed), "
+                "%d undecided\n",
+                tally.cases, tally.one, tally.none, tally.notUnique, listed, tally.undecided);
     EXPECT_EQ(tally.undecided, 0);
+    EXPECT_GT(listed, 0);
 }
 
 // Not unique with finitely many rates: SolveRate lists each, as the exact
@@ -454,21 +488,15 @@ TEST(RateReference, FractionalAndHugePeriodsAgainstClosedForms)
                                                    : unit(rng) * 0.5 - 0.2;
                     const float v = KnownFor(in, i0);
                     if (std::isfinite(v) && v != 0) (known == KnownPair::PM ? in.P : in.S) = v;
-                    // Only 等比 with a^n beyond MPFR's exponent range (smaller on
-                    // Windows) may be left undecided.
-                    const bool open = cat == SeriesKind::Rat && known != KnownPair::PS &&
-                                      n * std::fabs(std::log2(1.0 + in.h)) > 0x1p29;
-                    const int before = tally.undecided;
                     check(in);
-                    if (tally.undecided > before) {
-                        EXPECT_TRUE(open) << Describe(in);
-                    }
                 }
             }
         }
     }
     std::printf("fractional/huge n: %d cases, %d one, %d none, %d not unique, %d undecided\n",
                 tally.cases, tally.one, tally.none, tally.notUnique, tally.undecided);
+    // Arb's exponents are unbounded: a^n beyond any floating-point range is decided too.
+    EXPECT_EQ(tally.undecided, 0);
 }
 
 }  // namespace

@@ -74,6 +74,23 @@ const RateRow kRates[] = {
     {"OnePeriod", {Equ, End, PS, 2, 0, 5, 1, 0}, 1.5f},
     // A tangent root: 4 (y - 1) / y^2 has its maximum 1 at y = 2.
     {"TangentRootCountsOnce", {Rat, End, PM, 1, 4, 0, 2, -2}, 1.0f},
+    // S = 6.75, A = 1, n = 3, 1 + h = -3: tangent where y*^2 = S / 3, y* = 1.5.
+    {"TangentRootAtASquareRoot", {Rat, End, MS, 0, 1, 6.75f, 3, -4}, 0.5f},
+    // 期首 with n below 2^-52: the exponents n, n + 1 compare exactly, not in double.
+    {"BeginningTinyPeriods", {Equ, Beg, PM, 2E-20f, 1, 0, 1E-20f, 0}, 3.921553611755371f},
+    // 1 + h = 0: (1 + h)^n vanishes and the relation is P = A / (1 + i), for
+    // any n, whole, fractional or beyond every exponent range.
+    {"ZeroBaseHugePeriods", {Rat, End, PM, 180, 90, 0, 1E+22f, -1}, -0.5f},
+    {"ZeroBaseFractionalPeriods", {Rat, End, PM, 100, 110, 0, 2.5f, -1}, 0.1f},
+    {"ZeroBaseWholePeriods", {Rat, End, PM, 100, 110, 0, 5, -1}, 0.1f},
+    // ... there with the root exactly on the midpoint 2^24 + 1: ties to even.
+    {"ZeroBaseMidpointTiesToEven", {Rat, End, PM, 1, 16777218, 0, 2.5f, -1}, 16777216.0f},
+    // Beyond every floating-point exponent range: 2^(1/n) - 1 for 10^20 and
+    // 10^30 periods, and (1 + h)^n with n log2(1 + h) > 2^62, where
+    // P = A (1 - ((1 + h) / (1 + i))^n) / (i - h) leaves i a hair below 0.75.
+    {"DoubleOver1E20Periods", {Equ, End, PS, 1, 0, 2, 1E+20f, 0}, 6.931471418400334e-21f},
+    {"DoubleOver1E30Periods", {Equ, End, PS, 1, 0, 2, 1E+30f, 0}, 6.931471710810137e-31f},
+    {"GrowthBeyondEveryExponentRange", {Rat, End, PM, 4, 1, 0, 1E+19f, 0.5f}, 0.75f},
 };
 
 class RateRowTest : public ::testing::TestWithParam<RateRow> {};
@@ -88,6 +105,46 @@ TEST_P(RateRowTest, FindsTheCorrectlyRoundedRoot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rate, RateRowTest, ::testing::ValuesIn(kRates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Every rate of a case with more than one -------------------------------------------------
+
+struct ListedRow {
+    const char* name;
+    Inputs in;
+    std::vector<float> rates;  // ascending, each correctly rounded; empty: every rate fits
+};
+
+const ListedRow kListed[] = {
+    // (y - 2) / y^2 = 0.1: y = 5 -+ 5 sqrt(0.2) for the float 0.1.
+    {"NegativeBaseTwoRates",
+     {Rat, End, PM, 0.1f, 1, 0, 2, -3},
+     {1.7639319896697998f, 6.236067771911621f}},
+    {"NegativeBaseTwoRootsOfTwo",
+     {Rat, End, PM, 0.5f, 4, 0, 2, -2},
+     {0.17157287895679474f, 5.828427314758301f}},
+    // n a hair below 1/2: the minimum next to i = 0, the rates far apart.
+    {"GradientBeginningNearHalf", {Def, Beg, PM, 0.1125f, -1, 0, 0.49999997f, 0},
+     {-0.730126142501831f, 2.7054359912872314f}},
+    {"BothZeroEveryRate", {Def, Beg, PM, 0, 0, 0, 7, 0}, {}},
+};
+
+class ListedRateTest : public ::testing::TestWithParam<ListedRow> {};
+
+TEST_P(ListedRateTest, ListsEveryRateRounded)
+{
+    const ListedRow& row = GetParam();
+    const RateRoots roots = SolveRate(StateOf(row.in));
+    ASSERT_EQ(roots.status, RateStatus::NotUnique);
+    EXPECT_EQ(roots.every, row.rates.empty());
+    ASSERT_EQ(roots.rates.size(), row.rates.size());
+    for (std::size_t k = 0; k < row.rates.size(); ++k)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(roots.rates[k]),
+                  std::bit_cast<std::uint32_t>(row.rates[k]))
+            << roots.rates[k] << " expected " << row.rates[k];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rate, ListedRateTest, ::testing::ValuesIn(kListed),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- None and not unique -----------------------------------------------------------------------
@@ -219,6 +276,22 @@ TEST(CalculateRate, ThirdValueOfEachPair)
         EXPECT_EQ(s.i, 0.5f);
         EXPECT_EQ(s.P, 2.0f / 1.5f);
         EXPECT_EQ(r.fields.count(ResultField::RateP), 1u);
+    }
+    // 1 + h = 0: S = A (1 + i)^(n - 1), at the stored i.
+    const struct {
+        Inputs in;
+        const char *i, *S;
+    } zeroBase[] = {
+        {{Rat, End, PM, 100, 110, 0, 2.5f, -1}, "0.1", "126.9059"},
+        {{Rat, End, PM, 100, 110, 0, 5, -1}, "0.1", "161.051"},
+        {{Rat, End, PM, 180, 90, 0, 1E+22f, -1}, "-0.5", "0"},
+    };
+    for (const auto& row : zeroBase) {
+        CalcState s = StateOf(row.in);
+        Recorder r;
+        EXPECT_EQ(CalculateRate(s, r), CalcOutcome::Written) << row.S;
+        EXPECT_EQ(r.fields[ResultField::RateI], row.i);
+        EXPECT_EQ(r.fields[ResultField::RateS], row.S);
     }
 }
 
