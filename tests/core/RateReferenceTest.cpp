@@ -388,8 +388,7 @@ TEST(RateReference, WholePeriodsAgainstExactPolynomials)
 // Not unique with finitely many rates: SolveRate lists each, as the exact
 // polynomial's roots round. The two rates of the example, a pair
 // beside a tangent, and random 等比 series with 1 + h < 0, which turn back.
-// SolveRate does not list the rates yet.
-TEST(RateReference, DISABLED_EveryRateOfANotUniqueCaseIsListed)
+TEST(RateReference, EveryRateOfANotUniqueCaseIsListed)
 {
     std::vector<Inputs> cases{
         {SeriesKind::Rat, PayTiming::End, KnownPair::PM, 0.1f, 1, 0, 2, -3},

@@ -421,8 +421,8 @@ TEST(CalculateRate, TheNotUniqueMessageListsTheRates)
 
 // 等比 期末 現価と年価 with P = 0.1, A = 1, n = 2, h = -3: P = (y - 2) / y^2
 // at y = 1 + i, so y = 5 -+ sqrt(25 - 10 / P') for the stored P' (computed
-// apart at 60 digits). SolveRate does not list the rates yet.
-TEST(CalculateRate, DISABLED_TwoRatesAreListedAndNothingStored)
+// apart at 60 digits).
+TEST(CalculateRate, TwoRatesAreListedAndNothingStored)
 {
     CalcState s = StateOf({Rat, End, PM, 0.1f, 1, 0, 2, -3});
     const CalcState before = s;

@@ -535,7 +535,6 @@ private slots:
         QTest::addColumn<QString>("h");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("third");  // the quantity found besides the rate
-        QTest::addColumn<bool>("listed");    // SolveRate lists the rates
         // P = (y - 2) / y^2 at y = 1 + i: the rates 4 -+ sqrt 5 (as stored, computed apart).
         QTest::newRow("two rates")
             << QStringList{"optRatR", "optEndR", "optPM"} << "0.1"
@@ -544,12 +543,12 @@ private slots:
             << "2"
             << "-3"
             << "利率が一つに定まりません。\n当てはまる利率は 1.763932 と 6.236068 です。"
-            << "S" << false;
+            << "S";
         QTest::newRow("every rate") << QStringList{"optEquR", "optEndR", "optPS"} << "5"
                                     << ""
                                     << "5"
                                     << "0"
-                                    << "" << kEveryRate << "M" << true;
+                                    << "" << kEveryRate << "M";
     }
     void notUniqueListsTheRates()
     {
@@ -561,7 +560,6 @@ private slots:
         QFETCH(QString, h);
         QFETCH(QString, message);
         QFETCH(QString, third);
-        QFETCH(bool, listed);
         QWidget* w = openRate();
         QVERIFY(w);
         for (const QString& option : options) GuiSession::click(w, qPrintable(option));
@@ -579,7 +577,6 @@ private slots:
         QCOMPARE(this->s->state.i, before.i);
         const core::Quantity q = third == "S" ? core::Quantity::S : core::Quantity::M;
         QCOMPARE(this->s->state.Value(q), before.Value(q));
-        if (!listed) QEXPECT_FAIL("", "SolveRate does not list the rates yet", Continue);
         QCOMPARE(box.text, message);
     }
 
