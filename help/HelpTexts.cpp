@@ -315,6 +315,14 @@ std::string_view Legend(SeriesKind cat, PayTiming pay, Join join)
 
 HelpTables::HelpTables()
 {
+    FillValueConversion();
+    FillPayback();
+    FillRate();
+    FillCashFlow();
+}
+
+void HelpTables::FillValueConversion()
+{
     for (const core::ValueCase& c : core::ValueCases()) {
         const std::size_t k = core::CaseIndex(c.cat, c.pay, c.val);
         m_func[k] = kFunc[k].text;
@@ -333,13 +341,20 @@ HelpTables::HelpTables()
                            JoinOf(results.at(static_cast<std::size_t>(s)).quantity, c.val));
         }
     }
+    m_comm = JoinLines(kComm);
+}
+
+void HelpTables::FillPayback()
+{
     for (std::size_t p = 0; p < kPays; ++p) {
         const auto pay = static_cast<PayTiming>(p);
         m_funcP[p] = kFuncP[p];
         m_formP[p] = core::PaybackFormula(pay);
     }
-    m_comm = JoinLines(kComm);
+}
 
+void HelpTables::FillRate()
+{
     for (const core::RateCase& rc : core::RateCases()) {
         const std::size_t index = core::RateCaseIndex(rc.cat, rc.pay, rc.known);
         const auto c = static_cast<std::size_t>(rc.cat);
@@ -372,7 +387,10 @@ HelpTables::HelpTables()
         form1 += Legend(rc.cat, rc.pay, third);
         m_commR[index] = RateNotes(rc.cat, rc.known);
     }
+}
 
+void HelpTables::FillCashFlow()
+{
     // The cash-flow window: the results named and defined by the core's one table.
     m_funcF = kFuncFlow[0];
     for (const core::cashflow::Definition& d : core::cashflow::Definitions()) {
