@@ -20,70 +20,21 @@
 #include <cstring>
 
 #include "ui/Fonts.h"
+#include "ui/PixelRows.h"
 
 namespace {
 
-enum Kind { kMenuBar, kClient, kFrame, kOption, kButton, kLabel, kEdit, kMemo, kPicture };
-enum : unsigned { kBold = 1, kChecked = 2, kDisabled = 4, kDefault = 8 };
-
-struct Place {
-    const char* window;
-    int left, top, width, height;
-};
-
-// A menu of the bar (command nullptr), a command, or a separator (both nullptr).
-struct MenuRow {
-    const char* window;
-    const char* menu;
-    const char* command;
-    const char* caption;
-};
-
-struct Row {
-    const char* window;
-    const char* name;
-    Kind kind;
-    const char* container;  // an earlier row, or the window
-    int x, y, w, h;
-    unsigned flags;
-    const char* caption;
-};
-
-// Each table takes its rows of the generated file and drops the others.
-#define ORVANTA_WINDOW(window, left, top, width, height, caption) \
-    {#window, left, top, width, height},
-#define ORVANTA_MENU(...)
-#define ORVANTA_COMMAND(...)
-#define ORVANTA_SEPARATOR(...)
-#define ORVANTA_CONTROL(...)
-constexpr Place kWindows[] = {
-#include "WindowPixels.h"
-};
-#undef ORVANTA_WINDOW
-#undef ORVANTA_MENU
-#undef ORVANTA_COMMAND
-#undef ORVANTA_SEPARATOR
-
-#define ORVANTA_WINDOW(...)
-#define ORVANTA_MENU(window, name, caption) {#window, #name, nullptr, caption},
-#define ORVANTA_COMMAND(window, menu, name, caption) {#window, #menu, #name, caption},
-#define ORVANTA_SEPARATOR(window, menu) {#window, #menu, nullptr, nullptr},
-constexpr MenuRow kMenus[] = {
-#include "WindowPixels.h"
-};
-#undef ORVANTA_MENU
-#undef ORVANTA_COMMAND
-#undef ORVANTA_SEPARATOR
-#undef ORVANTA_CONTROL
-
-#define ORVANTA_MENU(...)
-#define ORVANTA_COMMAND(...)
-#define ORVANTA_SEPARATOR(...)
-#define ORVANTA_CONTROL(window, name, kind, container, x, y, w, h, wx, wy, flags, caption) \
-    {#window, #name, k##kind, #container, x, y, w, h, flags, caption},
-constexpr Row kRows[] = {
-#include "WindowPixels.h"
-};
+using orvanta::pixels::Control;
+using orvanta::pixels::kBold;
+using orvanta::pixels::kChecked;
+using orvanta::pixels::kControls;
+using orvanta::pixels::kDefault;
+using orvanta::pixels::kDisabled;
+using orvanta::pixels::Kind;
+using orvanta::pixels::kMenus;
+using orvanta::pixels::kWindows;
+using orvanta::pixels::MenuRow;
+using orvanta::pixels::Place;
 
 constexpr char kMain[] = "frmForm1";
 
@@ -105,32 +56,32 @@ void FillMenuBar(QMenuBar* bar)
     }
 }
 
-QWidget* Make(const Row& row, QWidget* parent)
+QWidget* Make(const Control& row, QWidget* parent)
 {
     const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
     switch (row.kind) {
-        case kMenuBar: {
+        case Kind::MenuBar: {
             auto* bar = new QMenuBar(parent);
             FillMenuBar(bar);
             return bar;
         }
-        case kClient: return new QWidget(parent);
-        case kFrame: return new QGroupBox(caption, parent);
-        case kOption: {
+        case Kind::Client: return new QWidget(parent);
+        case Kind::Frame: return new QGroupBox(caption, parent);
+        case Kind::Option: {
             auto* option = new QRadioButton(caption, parent);
             option->setChecked(row.flags & kChecked);
             return option;
         }
-        case kButton: {
+        case Kind::Button: {
             auto* button = new QPushButton(caption, parent);
             button->setAutoDefault(false);
             button->setDefault(row.flags & kDefault);
             return button;
         }
-        case kLabel: return new QLabel(caption, parent);
-        case kEdit: return new QLineEdit(parent);
-        case kMemo: return new QPlainTextEdit(parent);
-        case kPicture: {
+        case Kind::Label: return new QLabel(caption, parent);
+        case Kind::Edit: return new QLineEdit(parent);
+        case Kind::Memo: return new QPlainTextEdit(parent);
+        case Kind::Picture: {
             auto* box = new QFrame(parent);
             box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             box->setLineWidth(2);
@@ -163,17 +114,17 @@ int main(int argc, char* argv[])
             window.setGeometry(place.left, place.top, place.width, place.height);
     }
 
-    QWidget* made[std::size(kRows)] = {};
-    for (std::size_t k = 0; k < std::size(kRows); ++k) {
-        const Row& row = kRows[k];
+    QWidget* made[std::size(kControls)] = {};
+    for (std::size_t k = 0; k < std::size(kControls); ++k) {
+        const Control& row = kControls[k];
         if (!Is(row.window, kMain)) continue;
         QWidget* parent = &window;
         for (std::size_t c = 0; c < k; ++c) {
-            if (made[c] && Is(kRows[c].name, row.container)) parent = made[c];
+            if (made[c] && Is(kControls[c].name, row.container)) parent = made[c];
         }
         QWidget* w = Make(row, parent);
         w->setFont((row.flags & kBold) ? bold : font);
-        w->setGeometry(row.x, row.y, row.w, row.h);
+        w->setGeometry(row.x, row.y, row.width, row.height);
         if (row.flags & kDisabled) w->setEnabled(false);
         made[k] = w;
     }

@@ -121,14 +121,19 @@ constexpr Texts<kPays> kFuncP{
     "初期投資(C)と毎期首払いの等価報収(R)から、回収期間(n)を求める。",
 };
 
-// Line 3 continues line 2, hence its leading ideographic space.
+// The notes' lines, each stated once; the value conversion and the rate take theirs from here.
+constexpr std::string_view kAllNumbers = "入力項目は、すべて数値とする。";
+constexpr std::string_view kAnyPeriod = "期間は整数でなくてもＯＫ。";
+// Continues the line before, hence its leading ideographic space.
+constexpr std::string_view kPeriodUnit =
+    "　また、算定対象となる当該期間単位(年／半年／月など)で指定する。";
+constexpr std::string_view kRatesTyped = "利率と変動率は、数値を直接入力する。(ex. 3% → 0.03)";
+constexpr std::string_view kHiddenExponent =
+    "計算結果は、最後(見えない部分)に指数部が付いている可能性あり。";
+constexpr std::string_view kRateOfChangeMeaning = "変動率は、等比年価の一定変化率を指す。";
+
 constexpr Texts<6> kComm{
-    "入力項目は、すべて数値とする。",
-    "期間は整数でなくてもＯＫ。",
-    "　また、算定対象となる当該期間単位(年／半年／月など)で指定する。",
-    "利率と変動率は、数値を直接入力する。(ex. 3% → 0.03)",
-    "計算結果は、最後(見えない部分)に指数部が付いている可能性あり。",
-    "変動率は、等比年価の一定変化率を指す。",
+    kAllNumbers, kAnyPeriod, kPeriodUnit, kRatesTyped, kHiddenExponent, kRateOfChangeMeaning,
 };
 
 // The rate: [Cat][Pay] the periodic value as the function texts name it.
@@ -141,7 +146,7 @@ constexpr std::array<Texts<kPays>, kCats> kPeriodicName{{
 // The relation 現価と終価 joins, for every kind.
 constexpr std::string_view kCompoundLegend = "＜ S = 終価, P = 現価, i = 利率, n = 期間 ＞";
 
-// Notes of the rate window; the lines it shares with CommText are taken from there.
+// Notes of the rate window besides the lines it shares with CommText.
 constexpr std::string_view kRateOfChangeInput = "変動率は、数値を直接入力する。(ex. 3% → 0.03)";
 // (1 + h)^n has a value below 1 + h = 0 only for a whole n.
 constexpr std::string_view kNegativeGrowth =
@@ -150,15 +155,21 @@ constexpr std::string_view kGradientSeries =
     "等差年価は、各期の支払いが 0, U, 2U, … と一定額(U)ずつ変わる系列とする。";
 constexpr std::string_view kCompoundOnly =
     "現価と終価からの利率は、年価種別にも支払時期にもよらない。";
-constexpr Texts<9> kCommRate{
+constexpr Texts<4> kCommRate{
     "現価と終価には、負の値を入力できない。",
     "利率は、上の関係式を満たす -1 より大きい値として求め、小数で表示する。(ex. 0.03 = 3%)",
     "　利率は負の値にもなる。(ex. -0.02 = -2%)",
     "　初期値や反復計算の打ち切りによらず、その利率がただ一つであることを確かめて表示する。",
-    "「利率が一つに定まりません。」は、関係式を満たす利率が二つ以上あるか、",
+};
+// What each refusal means, after the message as its box shows it (of the no-value
+// message its first sentence).
+constexpr Texts<3> kNotUniqueMeans{
+    "は、関係式を満たす利率が二つ以上あるか、",
     "　どの利率でも満たされることを示す。(ex. 期間が 0 で現価と終価が等しいとき)",
     "　当てはまる利率が限られるときは、それらも示す。",
-    "「計算できません。」は、関係式を満たす利率がないか、",
+};
+constexpr Texts<2> kNoValueMeans{
+    "は、関係式を満たす利率がないか、",
     "　利率が数値で表せる範囲にないことを示す。",
 };
 // [RKnown] The value found besides the rate, as the function texts name it.
@@ -263,19 +274,32 @@ std::size_t FormIndex(int step, BaseValue val, PayTiming pay, SeriesKind cat)
 // rate and the messages tell.
 std::string RateNotes(SeriesKind cat, core::KnownPair known)
 {
-    std::vector<std::string_view> lines{kComm[0], kComm[1], kComm[2]};
+    std::vector<std::string_view> lines{kAllNumbers, kAnyPeriod, kPeriodUnit};
     if (cat == SeriesKind::Rat) {
-        for (const std::string_view line : {kRateOfChangeInput, kComm[5], kNegativeGrowth})
+        for (const std::string_view line :
+             {kRateOfChangeInput, kRateOfChangeMeaning, kNegativeGrowth})
             lines.push_back(line);
     }
     if (cat == SeriesKind::Def) lines.push_back(kGradientSeries);
     if (known == core::KnownPair::PS) lines.push_back(kCompoundOnly);
     lines.insert(lines.end(), kCommRate.begin(), kCommRate.end());
+    // The refusals in the words their message boxes use.
+    const std::string notUnique =
+        "「" + std::string(core::kNotUniqueMessage) + "」" + std::string(kNotUniqueMeans[0]);
+    lines.push_back(notUnique);
+    lines.insert(lines.end(), kNotUniqueMeans.begin() + 1, kNotUniqueMeans.end());
+    constexpr std::string_view kFullStop = "。";
+    const std::string_view noValue = core::kNoValueMessage;
+    const std::string noValueLine =
+        "「" + std::string(noValue.substr(0, noValue.find(kFullStop) + kFullStop.size())) + "」" +
+        std::string(kNoValueMeans[0]);
+    lines.push_back(noValueLine);
+    lines.insert(lines.end(), kNoValueMeans.begin() + 1, kNoValueMeans.end());
     const std::string third(kThirdName[Checked(known, kThirdName.size())]);
     const std::string alone = "利率だけが求まり" + third + "が数値で表せないときは、" + third +
                               "の欄を空にして知らせる。";
     lines.push_back(alone);
-    lines.push_back(kComm[4]);
+    lines.push_back(kHiddenExponent);
     return JoinLines(lines);
 }
 
@@ -290,6 +314,14 @@ std::string_view Legend(SeriesKind cat, PayTiming pay, Join join)
 }  // namespace
 
 HelpTables::HelpTables()
+{
+    FillValueConversion();
+    FillPayback();
+    FillRate();
+    FillCashFlow();
+}
+
+void HelpTables::FillValueConversion()
 {
     for (const core::ValueCase& c : core::ValueCases()) {
         const std::size_t k = core::CaseIndex(c.cat, c.pay, c.val);
@@ -309,13 +341,20 @@ HelpTables::HelpTables()
                            JoinOf(results.at(static_cast<std::size_t>(s)).quantity, c.val));
         }
     }
+    m_comm = JoinLines(kComm);
+}
+
+void HelpTables::FillPayback()
+{
     for (std::size_t p = 0; p < kPays; ++p) {
         const auto pay = static_cast<PayTiming>(p);
         m_funcP[p] = kFuncP[p];
         m_formP[p] = core::PaybackFormula(pay);
     }
-    m_comm = JoinLines(kComm);
+}
 
+void HelpTables::FillRate()
+{
     for (const core::RateCase& rc : core::RateCases()) {
         const std::size_t index = core::RateCaseIndex(rc.cat, rc.pay, rc.known);
         const auto c = static_cast<std::size_t>(rc.cat);
@@ -348,7 +387,10 @@ HelpTables::HelpTables()
         form1 += Legend(rc.cat, rc.pay, third);
         m_commR[index] = RateNotes(rc.cat, rc.known);
     }
+}
 
+void HelpTables::FillCashFlow()
+{
     // The cash-flow window: the results named and defined by the core's one table.
     m_funcF = kFuncFlow[0];
     for (const core::cashflow::Definition& d : core::cashflow::Definitions()) {

@@ -40,6 +40,12 @@ public:
     const std::string& CommTextF() const;
 
 private:
+    // The constructor's steps, a window's texts each.
+    void FillValueConversion();
+    void FillPayback();
+    void FillRate();
+    void FillCashFlow();
+
     std::array<std::string, core::kValueCaseCount> m_func;  // by the core's case index
     std::array<std::string, 2 * core::kValueCaseCount> m_form;  // [step][case index]
     std::array<std::string, 2> m_funcP;

@@ -28,18 +28,14 @@ stage() {
 }
 
 stage "build with warnings as errors, and its tests"
-cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_WERROR=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr
-cmake --build build/ci -j "$jobs"
-ctest --test-dir build/ci --output-on-failure -j "$jobs"
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs"
 
 stage "the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTA_WERROR=ON \
-  -DORVANTA_SANITIZE=address,undefined
-cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$PWD/tests/ui/lsan.supp" \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 
 stage "fuzzing the number texts and the calculation"
 tools/fuzz.sh 25

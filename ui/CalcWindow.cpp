@@ -36,7 +36,7 @@ void CalcWindow::Connect(const Buttons& buttons)
 
 bool CalcWindow::ShowsResult(const Field& f) const
 {
-    return f.resultElsewhere && !f.enabledAtOk(m_state);
+    return f.resultElsewhere && !f.takesInput(m_state);
 }
 
 void CalcWindow::ClearResults()
@@ -50,7 +50,7 @@ void CalcWindow::EnableFields()
 {
     for (const Field& f : m_fields) {
         const bool result = ShowsResult(f);
-        f.edit->setEnabled(result || f.enabledAtOk(m_state));
+        f.edit->setEnabled(result || f.takesInput(m_state));
         f.edit->setReadOnly(result);
     }
 }
@@ -112,7 +112,7 @@ void CalcWindow::OnCalc()
     // values stored before it stay stored.
     const std::string sep = DecimalSeparator();
     for (const Field& f : m_fields) {
-        if (!f.readByCalc(m_state)) continue;
+        if (!f.takesInput(m_state)) continue;
         const std::string text = f.edit->text().toStdString();
         float& quantity = m_state.Ref(f.holds.Of(m_state));
         const bool numeric = core::IsNumericText(text, sep);

@@ -35,8 +35,8 @@ std::string DecimalSeparator();
 // To add a window:
 // - derive from CalcWindow; give its Ui struct the base's Buttons as its base,
 //   so that the four buttons' rows carry &Ui::cmdCalc and the others;
-// - write its layout table (a row per control, the fields' labels as buddies)
-//   and its field table, both static members, as frmValue does; the
+// - write its layout table (a row per control) and its field table (a row per
+//   field: the box, its label and its rule), both static members, as frmValue does; the
 //   predicates take the CalcState, so a window with selectors of its own
 //   reads them there;
 // - construct CalcWindow with the frame and the layout table, take m_ui from
@@ -73,22 +73,26 @@ public:
         QPushButton *cmdCalc, *cmdClear, *cmdClose, *cmdHelp;
     };
 
-    // One field. "Enabled at OK" and "read by 計　算" are two columns: 計　算
-    // reads the selectors at its click, which may differ from those OK saw
-    // (frmValue reads the field of a given value chosen since, although OK
-    // left it disabled).
-    template <class Ui>
-    struct FieldRow {
-        QLineEdit* Ui::*field;
-        QLabel* Ui::*caption;  // the field's label
+    // What a field holds and when it takes input. takesInput is asked with the
+    // selectors of each moment: OK enables the field by it, and 計　算 reads the
+    // field by it at its click, so a given value chosen on the main window since
+    // OK is the field that 計　算 reads.
+    struct FieldRule {
         Holds holds;
-        When enabledAtOk;
-        When readByCalc;
+        When takesInput;
         bool refuseNegative;  // tested after the value is stored
         const char* message;  // shown when refused; nullptr for a field never read
         // Where it takes no input it shows a result: read-only rather than disabled.
         bool resultElsewhere = false;
         When copied = Always;  // has a line in the copied block
+    };
+
+    // One field: the box, its label (which names it, as its buddy) and its rule.
+    template <class Ui>
+    struct FieldRow {
+        QLineEdit* Ui::*field;
+        QLabel* Ui::*caption;
+        FieldRule rule;
     };
 
     // OK: every field shows its quantity from the state, enabled as the table says.
@@ -118,9 +122,8 @@ protected:
     void UseFields(const Ui& ui, const FieldRow<Ui> (&rows)[N])
     {
         for (const FieldRow<Ui>& row : rows) {
-            m_fields.push_back({ui.*row.field, ui.*row.caption, row.holds, row.enabledAtOk,
-                                row.readByCalc, row.refuseNegative, row.message,
-                                row.resultElsewhere, row.copied});
+            m_fields.push_back({row.rule, ui.*row.field, ui.*row.caption});
+            NameByLabel(ui.*row.caption, ui.*row.field);
             (ui.*row.field)->installEventFilter(this);
         }
         Connect(ui);
@@ -150,16 +153,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct Field {
+    struct Field : FieldRule {
         QLineEdit* edit;
         QLabel* label;
-        Holds holds;
-        When enabledAtOk;
-        When readByCalc;
-        bool refuseNegative;
-        const char* message;
-        bool resultElsewhere;
-        When copied;
     };
 
     bool ShowsResult(const Field& field) const;

@@ -1,42 +1,32 @@
 #include "ui/ConceptPicture.h"
 
-#include <utility>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QString>
 
 namespace orvanta::ui {
-
-#ifdef ORVANTA_CONCEPT_PIXELS
-extern const char kConceptPixels1x[];  // generated: RGB32 rows
-extern const char kConceptPixels2x[];
-#endif
-
-QImage PrerenderedConcept(qreal scale)
-{
-#ifdef ORVANTA_CONCEPT_PIXELS
-    for (auto [factor, pixels] : {std::pair{1, kConceptPixels1x}, std::pair{2, kConceptPixels2x}}) {
-        if (scale != factor) continue;
-        const QSize size = kConceptPictureSize * factor;
-        // Wraps the pixels in place: nothing is decoded or copied.
-        return QImage(reinterpret_cast<const uchar*>(pixels), size.width(), size.height(),
-                      4 * size.width(), QImage::Format_RGB32);
-    }
-#endif
-    Q_UNUSED(scale);
-    return QImage();
-}
 
 void PaintConceptPicture(QPainter& p, const QRectF& target)
 {
     const QTransform t = p.deviceTransform();
     const QPointF corner = t.map(target.topLeft());
-    const bool exact = t.type() <= QTransform::TxScale && t.m11() == t.m22() &&
-                       target.size() == QSizeF(kConceptPictureSize) &&
+    const int scale = qRound(t.m11());
+    const bool exact = t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() == scale &&
+                       scale >= 1 && target.size() == QSizeF(kConceptPictureSize) &&
                        corner == QPointF(corner.toPoint());
-    const QImage image = exact ? PrerenderedConcept(t.m11()) : QImage();
-    if (image.isNull()) {
+    if (!exact) {
         PaintConceptDiagram(p, target);
-    } else {
-        p.drawImage(target, image);
+        return;
     }
+    // Drawn once per scale: the texts are shaped in two more fonts, and the window repaints
+    // the box whenever it is uncovered.
+    const QString key = QStringLiteral("orvanta-concept-%1x").arg(scale);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(RenderConceptDiagram(scale));
+        QPixmapCache::insert(key, pixmap);
+    }
+    p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
 }
 
 }  // namespace orvanta::ui

@@ -8,8 +8,8 @@
 namespace orvanta::ui {
 
 // The concept diagram is on the first frame, and drawing it shapes its texts in two more
-// fonts. At 1x and 2x the build renders it once (render-concept.cpp); the window then
-// copies those pixels, and draws it at every other scale.
+// fonts. At a whole-number scale the window draws it once into a cached pixmap and copies
+// that; at every other scale it draws it.
 
 // The diagram alone, as a window of this whole-number scale paints it.
 inline QImage RenderConceptDiagram(int scale)
@@ -22,10 +22,7 @@ inline QImage RenderConceptDiagram(int scale)
     return image;
 }
 
-// The build's rendering for this device pixel ratio, or a null image.
-QImage PrerenderedConcept(qreal scale);
-
-// Paints the diagram into target: the build's pixels when they fit exactly, else drawn.
+// Paints the diagram into target: the cached drawing when it fits exactly, else drawn.
 void PaintConceptPicture(QPainter& p, const QRectF& target);
 
 }  // namespace orvanta::ui

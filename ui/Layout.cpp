@@ -136,12 +136,8 @@ Controls BuildControls(QWidget* window, std::span<const ControlSpec> rows,
         if (row.kind == Kind::Button && (row.flags & kDefault)) controls.m_default = w;
         if (row.kind == Kind::Button && (row.flags & kCancel)) controls.m_cancel = w;
     }
-    for (const auto& [name, buddy] : buddies) {
-        auto* label = controls.Get<QLabel>(name);
-        auto* field = controls.Get<QWidget>(buddy);
-        label->setBuddy(field);
-        field->setAccessibleName(label->text());
-    }
+    for (const auto& [name, buddy] : buddies)
+        NameByLabel(controls.Get<QLabel>(name), controls.Get<QWidget>(buddy));
     std::stable_sort(focusOrder.begin(), focusOrder.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t k = 1; k < focusOrder.size(); ++k) {
@@ -149,6 +145,12 @@ Controls BuildControls(QWidget* window, std::span<const ControlSpec> rows,
     }
     for (const auto& entry : focusOrder) controls.m_focusOrder.append(entry.second);
     return controls;
+}
+
+void NameByLabel(QLabel* label, QWidget* field)
+{
+    label->setBuddy(field);
+    field->setAccessibleName(label->text());
 }
 
 void PlaceClientArea(QWidget* window, int left, int top, int width, int height)

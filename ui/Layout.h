@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <span>
 #include <type_traits>
 #include <variant>
@@ -59,6 +60,14 @@ template <class Ui>
 struct ControlRow : ControlSpec {
     Handle<Ui> handle = {};
     const char* buddy = nullptr;  // a label names this field
+};
+
+// An option button of a window's own selectors: clicked, it writes `code` into `selector`.
+template <class Ui, class Selector>
+struct OptionRow {
+    QRadioButton* Ui::*button;
+    Selector selector;
+    std::int16_t code;
 };
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -144,6 +153,9 @@ Controls BuildControls(QWidget* window, const ControlRow<Ui> (&rows)[N])
     }
     return BuildControls(window, specs, buddies);
 }
+
+// The label names the field: its buddy, and the field's accessible name.
+void NameByLabel(QLabel* label, QWidget* field);
 
 // Places a top-level window's client area (twips on the screen).
 void PlaceClientArea(QWidget* window, int left, int top, int width, int height);

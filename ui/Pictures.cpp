@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 #include <utility>
 
 #include "ui/Fonts.h"
@@ -205,20 +206,19 @@ void DrawValueBlocks(QPainter& p)
     DrawArrow(p, StraightArrow(98.5, 136.5, 113.5, 11, 10, 5));
 }
 
-void DrawTimeLine(QPainter& p)
-{
-    constexpr int kBaseline = 306;
-    constexpr int kBarWidth = 12;
-    constexpr int kShadow = 3;
-    constexpr int kCubeTop = 284;
-    constexpr int kCubeDepth = 4;  // three shaded pixels, then the back outline at y 299
+// The time line: a bar per period on a baseline, a cube on each, and the periods' labels.
+constexpr int kBaseline = 306;
+constexpr int kBarWidth = 12;
 
-    struct Bar {
-        int left;
-        int height;
-        QColor color;
-    };
-    const std::array<Bar, 10> bars{{
+struct TimeBar {
+    int left;
+    int height;
+    QColor color;
+};
+
+std::array<TimeBar, 10> TimeBars()
+{
+    return {{
         {27, 46, kMagenta},
         {45, 47, kWhite},
         {63, 49, kWhite},
@@ -230,8 +230,15 @@ void DrawTimeLine(QPainter& p)
         {171, 107, kWhite},
         {193, 125, kYellow},
     }};
+}
 
-    for (const Bar& b : bars) {
+qreal BarCentre(const TimeBar& b) { return b.left + kBarWidth / 2.0; }
+
+// Each bar with its shadow to the right, then the baseline over their feet.
+void DrawBars(QPainter& p, std::span<const TimeBar> bars)
+{
+    constexpr int kShadow = 3;
+    for (const TimeBar& b : bars) {
         const int top = kBaseline - b.height;
         p.fillRect(QRect(b.left + kBarWidth, top + kShadow, kShadow, kBaseline - top - kShadow),
                    kGrey);
@@ -243,12 +250,21 @@ void DrawTimeLine(QPainter& p)
     }
     p.setPen(OutlinePen());
     p.drawLine(QPointF(15.5, kBaseline + 0.5), QPointF(219.5, kBaseline + 0.5));
+}
 
-    for (const Bar& b : bars) {
+void DrawCubes(QPainter& p, std::span<const TimeBar> bars)
+{
+    constexpr int kCubeTop = 284;
+    constexpr int kCubeDepth = 4;  // three shaded pixels, then the back outline at y 299
+    for (const TimeBar& b : bars) {
         DrawBlock(p, QRect(b.left, kCubeTop, kBarWidth, kBarWidth), kCubeDepth, kCyan, kTeal);
     }
+}
 
-    // Labels stand on one baseline chosen so that the ideographs are centred on y 313 to 323.
+// 0, 1, 2, the word, n, and the dots between: on one baseline chosen so that the ideographs
+// are centred on y 313 to 323.
+void DrawPeriodLabels(QPainter& p, std::span<const TimeBar> bars)
+{
     const QFont font = LabelFont(12, false);
     p.setFont(font);
     p.setPen(kBlack);
@@ -259,20 +275,27 @@ void DrawTimeLine(QPainter& p)
         const QRectF ink = metrics.tightBoundingRect(text);
         p.drawText(QPointF(cx - ink.center().x(), textBaseline), text);
     };
-    const auto barCentre = [&](int i) { return bars[i].left + kBarWidth / 2.0; };
-    centreAt(barCentre(0), QStringLiteral("0"));
-    centreAt(barCentre(1), QStringLiteral("1"));
-    centreAt(barCentre(2), QStringLiteral("2"));
-    centreAt((barCentre(5) + barCentre(6)) / 2, word);
-    centreAt(barCentre(9), QStringLiteral("n"));
+    centreAt(BarCentre(bars[0]), QStringLiteral("0"));
+    centreAt(BarCentre(bars[1]), QStringLiteral("1"));
+    centreAt(BarCentre(bars[2]), QStringLiteral("2"));
+    centreAt((BarCentre(bars[5]) + BarCentre(bars[6])) / 2, word);
+    centreAt(BarCentre(bars[9]), QStringLiteral("n"));
 
     // Drawn, not typed: a font's period may sit anywhere from one to three pixels.
     const int dotBottom = qRound(textBaseline);
     for (int i : {3, 8}) {
-        const int cx = qRound(barCentre(i));
+        const int cx = qRound(BarCentre(bars[i]));
         p.fillRect(QRect(cx - 4, dotBottom - 2, 2, 2), kBlack);
         p.fillRect(QRect(cx + 2, dotBottom - 2, 2, 2), kBlack);
     }
+}
+
+void DrawTimeLine(QPainter& p)
+{
+    const std::array<TimeBar, 10> bars = TimeBars();
+    DrawBars(p, bars);
+    DrawCubes(p, bars);
+    DrawPeriodLabels(p, bars);
 }
 
 // The letters o, r and v as outlines in a 32 x 32 grid (the scalable icon file has the same

@@ -80,20 +80,15 @@ frmForm1::frmForm1(core::CalcState& state, Requests& requests)
     : Window(kFrame, kRows), m_state(state), m_requests(requests), m_ui(Handles(kRows))
 {
     setWindowIcon(AppIcon());
-    struct OptionCode {
-        QRadioButton* button;
-        Selector selector;
-        std::int16_t code;
+    const OptionRow<Ui, Selector> options[] = {
+        {&Ui::optEqu, Selector::Cat, 0},   {&Ui::optDef, Selector::Cat, 1},
+        {&Ui::optRat, Selector::Cat, 2},   {&Ui::optEndV, Selector::PayV, 0},
+        {&Ui::optBegV, Selector::PayV, 1}, {&Ui::optP, Selector::Val, 0},
+        {&Ui::optM, Selector::Val, 1},     {&Ui::optS, Selector::Val, 2},
+        {&Ui::optEndP, Selector::PayP, 0}, {&Ui::optBegP, Selector::PayP, 1},
     };
-    const OptionCode options[] = {
-        {m_ui.optEqu, Selector::Cat, 0},   {m_ui.optDef, Selector::Cat, 1},
-        {m_ui.optRat, Selector::Cat, 2},   {m_ui.optEndV, Selector::PayV, 0},
-        {m_ui.optBegV, Selector::PayV, 1}, {m_ui.optP, Selector::Val, 0},
-        {m_ui.optM, Selector::Val, 1},     {m_ui.optS, Selector::Val, 2},
-        {m_ui.optEndP, Selector::PayP, 0}, {m_ui.optBegP, Selector::PayP, 1},
-    };
-    for (const OptionCode& option : options) {
-        connect(option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
+    for (const OptionRow<Ui, Selector>& option : options) {
+        connect(m_ui.*option.button, &QRadioButton::toggled, this, [this, option](bool checked) {
             if (checked) Write(m_state, option.selector, option.code);
         });
     }

@@ -14,17 +14,13 @@ constexpr Window::Frame kFrame{"frmPeriod", "回収期間", true, 1800, 1950, 45
 }  // namespace
 
 const ControlRow<frmPeriod::Ui> frmPeriod::kRows[] = {
-    {"lblC", Kind::Label, "投資（C）", nullptr, 240, 240, 1215, 255, 0, kCentred, &Ui::lblC,
-     "txtC"},
-    {"lblR", Kind::Label, "報収（R）", nullptr, 240, 600, 1215, 255, 1, kCentred, &Ui::lblR,
-     "txtR"},
-    {"lbln", Kind::Label, "回収期間（n）", nullptr, 240, 960, 1215, 255, 2, kCentred, &Ui::lbln,
-     "txtn"},
+    {"lblC", Kind::Label, "投資（C）", nullptr, 240, 240, 1215, 255, 0, kCentred, &Ui::lblC},
+    {"lblR", Kind::Label, "報収（R）", nullptr, 240, 600, 1215, 255, 1, kCentred, &Ui::lblR},
+    {"lbln", Kind::Label, "回収期間（n）", nullptr, 240, 960, 1215, 255, 2, kCentred, &Ui::lbln},
     {"txtC", Kind::Edit, nullptr, nullptr, 1800, 240, 2535, 270, 3, kPlain, &Ui::txtC},
     {"txtR", Kind::Edit, nullptr, nullptr, 1800, 600, 2535, 270, 4, kPlain, &Ui::txtR},
     {"txtn", Kind::Edit, nullptr, nullptr, 1800, 960, 2535, 270, 5, kPlain, &Ui::txtn},
-    {"lbli", Kind::Label, "利率（i）", nullptr, 1680, 1440, 1215, 255, 6, kCentred, &Ui::lbli,
-     "txti"},
+    {"lbli", Kind::Label, "利率（i）", nullptr, 1680, 1440, 1215, 255, 6, kCentred, &Ui::lbli},
     {"txti", Kind::Edit, nullptr, nullptr, 1680, 1680, 1215, 270, 7, kPlain, &Ui::txti},
     {"cmdCalc", Kind::Button, "計　算", nullptr, 360, 2280, 1815, 375, 8, kDefault, &Ui::cmdCalc},
     {"cmdClear", Kind::Button, "クリア", nullptr, 2400, 2280, 1815, 375, 9, kPlain, &Ui::cmdClear},
@@ -34,10 +30,10 @@ const ControlRow<frmPeriod::Ui> frmPeriod::kRows[] = {
 
 // The period is the result: never enabled, never read.
 const frmPeriod::FieldRow<frmPeriod::Ui> frmPeriod::kFields[] = {
-    {&Ui::txtC, &Ui::lblC, Value(Q::C), Always, Always, true, "投資が不正です。"},
-    {&Ui::txtR, &Ui::lblR, Value(Q::R), Always, Always, false, "報収が不正です。"},
-    {&Ui::txtn, &Ui::lbln, Value(Q::n), Never, Never, false, nullptr},
-    {&Ui::txti, &Ui::lbli, Value(Q::i), Always, Always, true, "利率が不正です。"},
+    {&Ui::txtC, &Ui::lblC, {Value(Q::C), Always, true, "投資が不正です。"}},
+    {&Ui::txtR, &Ui::lblR, {Value(Q::R), Always, false, "報収が不正です。"}},
+    {&Ui::txtn, &Ui::lbln, {Value(Q::n), Never, false, nullptr}},
+    {&Ui::txti, &Ui::lbli, {Value(Q::i), Always, true, "利率が不正です。"}},
 };
 
 frmPeriod::frmPeriod(core::CalcState& state, Messages& messages, Requests& requests)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/CalcState.h"
 #include "ui/CalcWindow.h"
 
@@ -44,9 +46,11 @@ private:
     };
     static const ControlRow<Ui> kRows[];
     static const FieldRow<Ui> kFields[];
-    // Each option button with the selector it writes and its code.
-    struct Option;
-    static const Option kOptions[];
+    // The window's own selectors, and each option button with the one it writes and its code.
+    enum class Selector { Cat, Pay, Known };
+    static const OptionRow<Ui, Selector> kOptions[];
+    static std::int16_t Read(const core::CalcState& state, Selector selector);
+    static void Write(core::CalcState& state, Selector selector, std::int16_t code);
 
     void Solve() override { m_requests.RunRateCalculation(); }
     QString CaseLine() const override;

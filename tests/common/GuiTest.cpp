@@ -1,5 +1,6 @@
 #include "GuiTest.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QByteArray>
 #include <QString>
@@ -84,6 +85,11 @@ QWidget* Ask(GuiSession& session, Win window)
         case Win::About: GuiSession::click(main, "cmdVersion"); break;
     }
     return Existing(session, window);
+}
+
+QAccessibleInterface* Accessible(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
 }
 
 const char* NameOf(Win window)

@@ -7,6 +7,8 @@
 
 #include "GuiSession.h"
 
+class QAccessibleInterface;
+
 namespace orvanta::ui::test {
 
 // Runs a test program on the offscreen platform unless QT_QPA_PLATFORM says
@@ -33,6 +35,9 @@ QWidget* Ask(GuiSession& session, Win window);
 
 // The window's object name, which row names and messages use.
 const char* NameOf(Win window);
+
+// What a screen reader is told about the widget.
+QAccessibleInterface* Accessible(QWidget* widget);
 
 // Adds a column "window" of type Win and a row per window, named as the window.
 void AddWindowRows();

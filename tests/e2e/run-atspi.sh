@@ -13,55 +13,16 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
-for tool in Xvfb dbus-daemon "$launcher" "$python"; do
-  command -v "$tool" >/dev/null || { echo "atspi: $tool is missing" >&2; exit 2; }
-done
-
-pids=()
-work=$(mktemp -d)
-stop() {
-  local status=$?
-  # Last started, first stopped: the program before the buses it talks to.
-  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do
-    # The accessibility bus is the launcher's child, not ours: wait by polling,
-    # and force only a process that is still there.
-    local alive=1
-    for _ in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || { alive=0; break; }
-      sleep 0.05
-    done
-    [ $alive -eq 0 ] || kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-  exit "$status"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
-
-# Waits until a file has a line in it, or the process that writes it has gone.
-await_line() {
-  local file=$1 pid=$2
-  for _ in $(seq 600); do  # up to 30 s on a loaded machine
-    [ -s "$file" ] && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  echo "atspi: no answer in $(basename "$file")" >&2
-  return 1
-}
+harness=atspi
+source "$here/../common/private-x.sh"
+require_tools Xvfb dbus-daemon "$launcher" "$python"
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
 
-# An X server on a display it picks itself.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await_line "$work/display" "${pids[-1]}"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 
 # A session bus of our own, with the accessibility bus launched on it.
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CrLfLines.h"
+#include "core/Calculate.h"
 #include "core/FormulaTable.h"
 
 namespace orvanta::help {
@@ -176,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "終価(S)から、毎期首払いの等比年価(A)と現価(P)を求める。"}),
     [](const testing::TestParamInfo<FuncCase>& info) { return info.param.name; });
 
+// A few entries in full, as the context help shows them: one per kind and timing, the long
+// 等差 期首 lines, and the one legend with a blank after "＞".
 struct FormCase {
     const char* name;
     int step;
@@ -190,7 +195,6 @@ void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class FormTextTest : public testing::TestWithParam<FormCase> {};
 
-// Every entry, as the context help shows it; the 36 entries hold 24 different texts.
 TEST_P(FormTextTest, IsTheFormulaLineAndItsLegend)
 {
     const FormCase& c = GetParam();
@@ -199,113 +203,226 @@ TEST_P(FormTextTest, IsTheFormulaLineAndItsLegend)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AllEntries, FormTextTest,
+    Entries, FormTextTest,
     testing::Values(
         FormCase{"EquEndPStep0", 0, BaseValue::P, PayTiming::End, SeriesKind::Equ,
                  "M = P * i / (1 - (1 + i) ^ -n)", "＜ M = 年価, P = 現価, i = 利率, n = 期間 ＞"},
         FormCase{"EquEndPStep1", 1, BaseValue::P, PayTiming::End, SeriesKind::Equ,
                  "S = M * ((1 + i) ^ n - 1) / i", "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"EquEndMStep0", 0, BaseValue::M, PayTiming::End, SeriesKind::Equ,
-                 "P = M * (1 - (1 + i) ^ -n) / i", "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"EquEndMStep1", 1, BaseValue::M, PayTiming::End, SeriesKind::Equ,
-                 "S = M * ((1 + i) ^ n - 1) / i", "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"EquEndSStep0", 0, BaseValue::S, PayTiming::End, SeriesKind::Equ,
-                 "M = S * i / ((1 + i) ^ n - 1)", "＜ M = 年価, S = 終価, i = 利率, n = 期間 ＞"},
-        FormCase{"EquEndSStep1", 1, BaseValue::S, PayTiming::End, SeriesKind::Equ,
-                 "P = M * (1 - (1 + i) ^ -n) / i", "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"EquBegPStep0", 0, BaseValue::P, PayTiming::Beg, SeriesKind::Equ,
-                 "M = P * i / ((1 - (1 + i) ^ -n) * (1 + i))",
-                 "＜ M = 年価, P = 現価, i = 利率, n = 期間 ＞"},
-        FormCase{"EquBegPStep1", 1, BaseValue::P, PayTiming::Beg, SeriesKind::Equ,
-                 "S = M * (((1 + i) ^ n - 1) * (1 + i)) / i",
-                 "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞ "},
-        FormCase{"EquBegMStep0", 0, BaseValue::M, PayTiming::Beg, SeriesKind::Equ,
-                 "P = M * ((1 - (1 + i) ^ -n) * (1 + i)) / i",
-                 "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
         FormCase{"EquBegMStep1", 1, BaseValue::M, PayTiming::Beg, SeriesKind::Equ,
                  "S = M * (((1 + i) ^ n - 1) * (1 + i)) / i",
                  "＜ S = 終価, M = 年価, i = 利率, n = 期間 ＞ "},
-        FormCase{"EquBegSStep0", 0, BaseValue::S, PayTiming::Beg, SeriesKind::Equ,
-                 "M = S * i / (((1 + i) ^ n - 1) * (1 + i))",
-                 "＜ M = 年価, S = 終価, i = 利率, n = 期間 ＞"},
-        FormCase{"EquBegSStep1", 1, BaseValue::S, PayTiming::Beg, SeriesKind::Equ,
-                 "P = M * ((1 - (1 + i) ^ -n) * (1 + i)) / i",
-                 "＜ P = 現価, M = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefEndPStep0", 0, BaseValue::P, PayTiming::End, SeriesKind::Def,
-                 "U = P * (i * (1 + i) ^ n) / ((((1 + i) ^ n - 1) / i) - n)",
-                 "＜ U = 年価, P = 現価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefEndPStep1", 1, BaseValue::P, PayTiming::End, SeriesKind::Def,
-                 "S = U * ((((1 + i) ^ n - 1) / i) - n) / i",
-                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefEndMStep0", 0, BaseValue::M, PayTiming::End, SeriesKind::Def,
-                 "P = U * ((((1 + i) ^ n - 1) / i) - n) / (i * (1 + i) ^ n)",
-                 "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefEndMStep1", 1, BaseValue::M, PayTiming::End, SeriesKind::Def,
-                 "S = U * ((((1 + i) ^ n - 1) / i) - n) / i",
-                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
         FormCase{"DefEndSStep0", 0, BaseValue::S, PayTiming::End, SeriesKind::Def,
                  "U = S * i / ((((1 + i) ^ n - 1) / i) - n)",
                  "＜ U = 年価, S = 終価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefEndSStep1", 1, BaseValue::S, PayTiming::End, SeriesKind::Def,
-                 "P = U * ((((1 + i) ^ n - 1) / i) - n) / (i * (1 + i) ^ n)",
-                 "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefBegPStep0", 0, BaseValue::P, PayTiming::Beg, SeriesKind::Def,
-                 "U = P * (i * (1 + i) ^ n) / (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) - i * n)",
-                 "＜ U = 年価, P = 現価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefBegPStep1", 1, BaseValue::P, PayTiming::Beg, SeriesKind::Def,
-                 "S = U * ((((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / i) - n)",
-                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
         FormCase{"DefBegMStep0", 0, BaseValue::M, PayTiming::Beg, SeriesKind::Def,
-                 "P = U * (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / (i * (1 + i) ^ n) - (n / (1 "
-                 "+ i) ^ n))",
-                 "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefBegMStep1", 1, BaseValue::M, PayTiming::Beg, SeriesKind::Def,
-                 "S = U * ((((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / i) - n)",
-                 "＜ S = 終価, U = 年価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefBegSStep0", 0, BaseValue::S, PayTiming::Beg, SeriesKind::Def,
-                 "U = S * i / (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) - i * n)",
-                 "＜ U = 年価, S = 終価, i = 利率, n = 期間 ＞"},
-        FormCase{"DefBegSStep1", 1, BaseValue::S, PayTiming::Beg, SeriesKind::Def,
                  "P = U * (((((1 + i) ^ (n + 1) - 1) / i) - (n + 1)) / (i * (1 + i) ^ n) - (n / (1 "
                  "+ i) ^ n))",
                  "＜ P = 現価, U = 年価, i = 利率, n = 期間 ＞"},
         FormCase{"RatEndPStep0", 0, BaseValue::P, PayTiming::End, SeriesKind::Rat,
                  "A = P * (((1 + h) - (1 + i)) * (1 + i) ^ n) / ((1 + h) ^ n - (1 + i) ^ n)",
                  "＜ A = 年価, P = 現価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatEndPStep1", 1, BaseValue::P, PayTiming::End, SeriesKind::Rat,
-                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) - (1 + i))",
-                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatEndMStep0", 0, BaseValue::M, PayTiming::End, SeriesKind::Rat,
-                 "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) - (1 + i)) * (1 + i) ^ n)",
-                 "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatEndMStep1", 1, BaseValue::M, PayTiming::End, SeriesKind::Rat,
-                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) - (1 + i))",
-                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatEndSStep0", 0, BaseValue::S, PayTiming::End, SeriesKind::Rat,
-                 "A = S * ((1 + h) - (1 + i)) / ((1 + h) ^ n - (1 + i) ^ n)",
-                 "＜ A = 年価, S = 終価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatEndSStep1", 1, BaseValue::S, PayTiming::End, SeriesKind::Rat,
-                 "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) - (1 + i)) * (1 + i) ^ n)",
-                 "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatBegPStep0", 0, BaseValue::P, PayTiming::Beg, SeriesKind::Rat,
-                 "A = P * (((1 + h) / (1 + i) - 1) * (1 + i) ^ n) / ((1 + h) ^ n - (1 + i) ^ n)",
-                 "＜ A = 年価, P = 現価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatBegPStep1", 1, BaseValue::P, PayTiming::Beg, SeriesKind::Rat,
-                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) / (1 + i) - 1)",
-                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatBegMStep0", 0, BaseValue::M, PayTiming::Beg, SeriesKind::Rat,
-                 "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) / (1 + i) - 1) * (1 + i) ^ n)",
-                 "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatBegMStep1", 1, BaseValue::M, PayTiming::Beg, SeriesKind::Rat,
-                 "S = A * ((1 + h) ^ n - (1 + i) ^ n) / ((1 + h) / (1 + i) - 1)",
-                 "＜ S = 終価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"},
-        FormCase{"RatBegSStep0", 0, BaseValue::S, PayTiming::Beg, SeriesKind::Rat,
-                 "A = S * ((1 + h) / (1 + i) - 1) / ((1 + h) ^ n - (1 + i) ^ n)",
-                 "＜ A = 年価, S = 終価, i = 利率, h = 変動率, n = 期間 ＞"},
         FormCase{"RatBegSStep1", 1, BaseValue::S, PayTiming::Beg, SeriesKind::Rat,
                  "P = A * ((1 + h) ^ n - (1 + i) ^ n) / (((1 + h) / (1 + i) - 1) * (1 + i) ^ n)",
                  "＜ P = 現価, A = 年価, i = 利率, h = 変動率, n = 期間 ＞"}),
     [](const testing::TestParamInfo<FormCase>& info) { return info.param.name; });
+
+// What the help names each letter, as its legends read.
+std::string_view NameOf(char letter)
+{
+    switch (letter) {
+        case 'P': return "現価";
+        case 'S': return "終価";
+        case 'M':
+        case 'U':
+        case 'A': return "年価";
+        default: return "?";
+    }
+}
+
+// Every entry as a reader sees it: the formula line, then the legend that names its target
+// first, the value it is computed from second, then the rate, 変動率 for 等比, and the
+// period; within a kind and timing the two steps that compute the same value show the
+// same text, so the 36 entries hold 24 texts.
+TEST(FormTexts, EveryLegendNamesItsFormulasLettersAndTheSharedStepsShowOneText)
+{
+    std::set<std::string> distinct;
+    for (const auto cat : kCats) {
+        for (const auto pay : kPays) {
+            for (const auto val : kVals) {
+                for (int step = 0; step < 2; ++step) {
+                    const std::string& text = Tables().FormText(step, val, pay, cat);
+                    SCOPED_TRACE(text);
+                    distinct.insert(text);
+                    const auto lines = SplitCrLf(text);
+                    ASSERT_EQ(lines.size(), 2u);
+                    const std::string& formula = lines[0];
+                    ASSERT_GE(formula.size(), 5u);
+                    ASSERT_EQ(formula.substr(1, 3), " = ");
+                    const char target = formula[0], from = formula[4];
+                    std::string legend = "＜ " + std::string(1, target) + " = " +
+                                         std::string(NameOf(target)) + ", " +
+                                         std::string(1, from) + " = " +
+                                         std::string(NameOf(from)) + ", i = 利率, " +
+                                         (cat == SeriesKind::Rat ? "h = 変動率, " : "") +
+                                         "n = 期間 ＞";
+                    // The one legend that has always ended in a blank.
+                    if (cat == SeriesKind::Equ && pay == PayTiming::Beg && target == 'S')
+                        legend += " ";
+                    EXPECT_EQ(lines[1], legend);
+                }
+            }
+            EXPECT_EQ(Tables().FormText(1, BaseValue::P, pay, cat),
+                      Tables().FormText(1, BaseValue::M, pay, cat));
+            EXPECT_EQ(Tables().FormText(0, BaseValue::M, pay, cat),
+                      Tables().FormText(1, BaseValue::S, pay, cat));
+        }
+    }
+    EXPECT_EQ(distinct.size(), 24u);
+}
+
+// A formula line read as the help tells the reader to: ^ binds tighter than * and /, these
+// tighter than + and -, equal ranks from the left, "^ -n" the power minus n.
+class FormulaReader {
+public:
+    FormulaReader(std::string_view text, const core::CalcState& state) : m_text(text), m_state(state)
+    {
+    }
+    double Value()
+    {
+        const double v = Sum();
+        Blanks();
+        if (m_pos != m_text.size()) m_bad = true;
+        return m_bad ? std::nan("") : v;
+    }
+
+private:
+    void Blanks()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos] == ' ') ++m_pos;
+    }
+    bool Take(char c)
+    {
+        Blanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    double Sum()
+    {
+        double v = Product();
+        for (;;) {
+            if (Take('+'))
+                v += Product();
+            else if (Take('-'))
+                v -= Product();
+            else
+                return v;
+        }
+    }
+    double Product()
+    {
+        double v = Power();
+        for (;;) {
+            if (Take('*'))
+                v *= Power();
+            else if (Take('/'))
+                v /= Power();
+            else
+                return v;
+        }
+    }
+    double Power()
+    {
+        double v = Operand();
+        while (Take('^')) v = std::pow(v, Operand());
+        return v;
+    }
+    double Operand()
+    {
+        if (Take('-')) return -Operand();
+        if (Take('(')) {
+            const double v = Sum();
+            if (!Take(')')) m_bad = true;
+            return v;
+        }
+        Blanks();
+        if (m_pos >= m_text.size()) {
+            m_bad = true;
+            return 0;
+        }
+        const char c = m_text[m_pos++];
+        if (c >= '0' && c <= '9') return c - '0';
+        for (const core::Quantity q : {core::Quantity::P, core::Quantity::S, core::Quantity::M,
+                                       core::Quantity::U, core::Quantity::A, core::Quantity::i,
+                                       core::Quantity::h, core::Quantity::n}) {
+            if (core::QuantityName(q) == std::string_view(&c, 1)) return m_state.Value(q);
+        }
+        m_bad = true;
+        return 0;
+    }
+
+    std::string_view m_text;
+    const core::CalcState& m_state;
+    std::size_t m_pos = 0;
+    bool m_bad = false;
+};
+
+class StoredOnly : public core::CalcTarget {
+public:
+    void SetFieldText(core::ResultField, std::string_view) override {}
+    void ReportNoValue(std::string_view) override { ++refusals; }
+    void ReportNote(std::string_view) override {}
+    int refusals = 0;
+};
+
+// The help shows the computation that is made: each formula line, read by the reader's
+// rules over the stored values, gives the number that 計　算 stores (step 1 reading the
+// value step 0 stored), for every case and a few inputs.
+TEST(FormTexts, EachFormulaLineComputesTheValueTheCalculationStores)
+{
+    struct Inputs {
+        float P, S, M, i, n, h;
+    };
+    constexpr Inputs kInputs[] = {
+        {1000.0f, 2500.0f, 120.0f, 0.05f, 12.0f, 0.02f},
+        {250.0f, 90.0f, 7.5f, 0.0125f, 36.5f, -0.03f},
+        {3.0f, 40.0f, 0.6f, 0.2f, 2.0f, 0.35f},
+    };
+    for (const auto cat : kCats) {
+        for (const auto pay : kPays) {
+            for (const auto val : kVals) {
+                for (const Inputs& in : kInputs) {
+                    core::CalcState state;
+                    state.Cat = cat, state.PayV = pay, state.Val = val;
+                    state.P = in.P, state.S = in.S, state.i = in.i, state.n = in.n, state.h = in.h;
+                    state.M = state.U = state.A = in.M;
+                    core::CalcState storedSoFar = state;
+                    StoredOnly target;
+                    ASSERT_EQ(core::Calculate(state, core::Mode::ValueConversion, target),
+                              core::CalcOutcome::Written);
+                    for (int step = 0; step < 2; ++step) {
+                        const std::string line =
+                            SplitCrLf(Tables().FormText(step, val, pay, cat)).at(0);
+                        SCOPED_TRACE(line + " at P " + std::to_string(in.P) + ", i " +
+                                     std::to_string(in.i) + ", n " + std::to_string(in.n));
+                        const core::Quantity q =
+                            line[0] == 'P' ? core::Quantity::P
+                            : line[0] == 'S' ? core::Quantity::S
+                                             : core::PeriodicQuantity(cat);
+                        ASSERT_EQ(core::QuantityName(q), line.substr(0, 1));
+                        const double read = FormulaReader(line.substr(4), storedSoFar).Value();
+                        const double stored = state.Value(q);
+                        EXPECT_NEAR(read, stored, 1e-5 * std::fabs(stored));
+                        storedSoFar.Ref(q) = state.Value(q);
+                    }
+                }
+            }
+        }
+    }
+}
 
 TEST(PaybackTexts, AreTheCalculatedFormulaAndItsDescription)
 {

@@ -287,12 +287,12 @@ private slots:
         // The pictures read as graphics, with what they show.
         for (const char* name : {"picFlow", "picProfile"}) {
             QAccessibleInterface* picture =
-                QAccessible::queryAccessibleInterface(GuiSession::find(w, name));
+                orvanta::ui::test::Accessible(GuiSession::find(w, name));
             QVERIFY(picture);
             QCOMPARE(picture->role(), QAccessible::Graphic);
             QVERIFY(!picture->text(QAccessible::Description).isEmpty());
         }
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid(w));
+        QAccessibleInterface* table = orvanta::ui::test::Accessible(grid(w));
         QVERIFY(table && table->tableInterface());
         QCOMPARE(table->tableInterface()->columnCount(), 3);
         QStringList headers;

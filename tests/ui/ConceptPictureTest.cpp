@@ -1,6 +1,5 @@
-// The concept diagram that the build renders at 1x and 2x is the diagram the
-// drawing code paints, pixel for pixel, and the main window shows the same
-// pixels at every scale.
+// The main window shows the concept diagram's drawing pixel for pixel at every
+// scale, the copies it keeps of earlier paints included.
 #include <QtTest>
 
 #include <cmath>
@@ -53,29 +52,21 @@ class ConceptPictureTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void prerenderedIsTheDrawing_data()
+    // One window painted at a run of scales, each paint after the others: a copy kept from
+    // an earlier paint is only ever shown at its own scale.
+    void everyPaintIsTheDrawingOfItsScale()
     {
-        QTest::addColumn<int>("scale");
-        QTest::newRow("1x") << 1;
-        QTest::newRow("2x") << 2;
-    }
-    void prerenderedIsTheDrawing()
-    {
-        QFETCH(int, scale);
-        const QImage built = PrerenderedConcept(scale);
-#ifndef ORVANTA_CONCEPT_PIXELS
-        QVERIFY(built.isNull());
-        QSKIP("a cross build cannot run the renderer; it draws the diagram at every scale");
-#endif
-        QVERIFY2(!built.isNull(), "no rendering from the build");
-        QCOMPARE(built.size(), kConceptPictureSize * scale);
-        const QImage drawn = RenderConceptDiagram(scale);
-        QVERIFY2(built == drawn, FirstDifference(built, drawn).constData());
-    }
-
-    void noRenderingForOtherScales()
-    {
-        for (qreal scale : {0.5, 1.25, 1.5, 3.0}) QVERIFY(PrerenderedConcept(scale).isNull());
+        GuiSession s;
+        auto* box = GuiSession::find(s.app->MainWindow(), "picConcept");
+        QVERIFY(box);
+        PictureBox drawing(&PaintConceptDiagram, kConceptPictureSize);
+        drawing.resize(box->size());
+        for (qreal scale : {1.0, 1.0, 2.0, 1.5, 1.0, 3.0, 2.0}) {
+            const QImage shown = RenderAt(*box, scale);
+            const QImage drawn = RenderAt(drawing, scale);
+            QVERIFY2(shown == drawn, (QByteArray::number(scale) + "x: " +
+                                      FirstDifference(shown, drawn)).constData());
+        }
     }
 
     // The main window's box against a box that always draws.

@@ -7,12 +7,11 @@
 
 using namespace orvanta;
 using namespace orvanta::ui;
+using orvanta::ui::test::Accessible;
 using orvanta::ui::test::GuiSession;
 using orvanta::ui::test::Win;
 
 namespace {
-
-QAccessibleInterface* Accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
 
 QString Selectors(const core::CalcState& s, core::Mode mode)
 {

@@ -182,7 +182,7 @@ private slots:
     // A screen reader reads the bar, its menus and their commands by caption.
     void theMenuReadsByItsCaptions()
     {
-        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(mainWindow()->MenuBar());
+        QAccessibleInterface* bar = orvanta::ui::test::Accessible(mainWindow()->MenuBar());
         QVERIFY(bar);
         QCOMPARE(bar->role(), QAccessible::MenuBar);
         // Each name reads as the caption without its access key's marker.

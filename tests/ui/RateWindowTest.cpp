@@ -659,7 +659,7 @@ private slots:
             {"txtP", "現価（P）"}, {"txtM", "年価（M/U/A）: M"}, {"txtS", "終価（S）"},
             {"txti", "利率（i）"}, {"txtn", "期間（n）"},        {"txth", "変動率（h）"}};
         for (const auto& [field, name] : names) {
-            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(GuiSession::find(w, field));
+            QAccessibleInterface* a = orvanta::ui::test::Accessible(GuiSession::find(w, field));
             QVERIFY(a);
             QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(name));
         }

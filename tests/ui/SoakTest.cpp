@@ -960,35 +960,81 @@ private:
         }
     }
 
+    // What the rate window stores shows as it does in a field of that window.
+    QString rateShows(const char* field)
+    {
+        return QString::fromStdString(core::SingleToText(
+            *QuantityOf(s->state, QStringLiteral("frmRate"), QLatin1String(field)), sep()));
+    }
+
     // The rate window as it must look whatever happened: its buttons show its
     // selectors, and what takes input follows them.
     void checkRateWindow(const Action& a, const Snapshot& before,
                          const std::map<QString, QString>& now)
     {
-        const core::CalcState& st = s->state;
-        QVERIFY2(int(st.RCat) >= 0 && int(st.RCat) <= 2, "RCat");
-        QVERIFY2(int(st.RPay) >= 0 && int(st.RPay) <= 1, "RPay");
-        QVERIFY2(int(st.RKnown) >= 0 && int(st.RKnown) <= 2, "RKnown");
-        Window* w = app().ExistingRateWindow();
+        Window* w = checkRateWindowOpenOrClosed(a);
+        if (!w || QTest::currentTestFailed()) return;
+        QStringList results;
+        checkRateWindowFollowsItsSelectors(w, results);
+        if (QTest::currentTestFailed()) return;
+        checkRateResultsEmptiedWithTheirInputs(a, before, now, w, results);
+        if (QTest::currentTestFailed()) return;
         if (a.openedRate) {
-            QVERIFY2(w && w->isVisible(), "利率を求める did not show the rate window");
-        }
-        if (a.window == QLatin1String("frmRate")) {
-            if (a.button == QLatin1String("cmdClose") || a.button == QLatin1String("close"))
-                QVERIFY2(!w, "the rate window outlived its closing");
-            if (a.button == QLatin1String("cmdHelp")) {
-                QWidget* help = app().ExistingHelp2Window();
-                QVERIFY2(help && help->isVisible(), "ヘルプ showed no context help");
+            // Opening fills every input from the state, typed texts replaced.
+            for (const char* field : kValueFields) {
+                if (results.contains(QLatin1String(field))) continue;
+                QVERIFY2(
+                    GuiSession::text(w, field) == rateShows(field),
+                    qPrintable(QStringLiteral("opened, %1 shows \"%2\", not %3")
+                                   .arg(QLatin1String(field), GuiSession::text(w, field).left(80),
+                                        rateShows(field))));
             }
         }
-        if (!w) return;
+        if (!a.rateOption.isEmpty()) {
+            checkRateOptionClick(before, now, results);
+        } else if (a.window != QLatin1String("frmRate") && !a.openedRate) {
+            checkTextsOfOneSideUnchanged(before, now, false, "by another window");
+        } else if (a.window == QLatin1String("frmRate")) {
+            checkTextsOfOneSideUnchanged(before, now, true, "by the rate window");
+        }
+    }
+
+    // The selectors in range, and the window there or gone as the action says.
+    Window* checkRateWindowOpenOrClosed(const Action& a)
+    {
+        const core::CalcState& st = s->state;
+        Window* w = app().ExistingRateWindow();
+        [&] {
+            QVERIFY2(int(st.RCat) >= 0 && int(st.RCat) <= 2, "RCat");
+            QVERIFY2(int(st.RPay) >= 0 && int(st.RPay) <= 1, "RPay");
+            QVERIFY2(int(st.RKnown) >= 0 && int(st.RKnown) <= 2, "RKnown");
+            if (a.openedRate) {
+                QVERIFY2(w && w->isVisible(), "利率を求める did not show the rate window");
+            }
+            if (a.window == QLatin1String("frmRate")) {
+                if (a.button == QLatin1String("cmdClose") || a.button == QLatin1String("close"))
+                    QVERIFY2(!w, "the rate window outlived its closing");
+                if (a.button == QLatin1String("cmdHelp")) {
+                    QWidget* help = app().ExistingHelp2Window();
+                    QVERIFY2(help && help->isVisible(), "ヘルプ showed no context help");
+                }
+            }
+        }();
+        return w;
+    }
+
+    // The option buttons show the selectors; the inputs and the read-only results are
+    // the fields they call for (the results' names go to `results`).
+    void checkRateWindowFollowsItsSelectors(Window* w, QStringList& results)
+    {
+        const core::CalcState& st = s->state;
         for (const RateOption& o : kRateOptions) {
             const bool want = RateSelector(st, o.selector) == o.code;
             QVERIFY2(GuiSession::find<QRadioButton>(w, o.button)->isChecked() == want,
                      qPrintable(QStringLiteral("%1 is %2checked")
                                     .arg(QLatin1String(o.button), want ? "not " : "")));
         }
-        QStringList on, results;
+        QStringList on;
         for (const char* name : kValueFields) {
             auto* edit = GuiSession::find<QLineEdit>(w, name);
             if (edit->isEnabled() && !edit->isReadOnly()) on << QLatin1String(name);
@@ -1001,7 +1047,14 @@ private:
         QVERIFY2(results.join(' ') == RateResultFields(st),
                  qPrintable(QStringLiteral("the rate window shows results in %1, not in %2")
                                 .arg(results.join(' '), RateResultFields(st))));
-        // An option click or an edited input leaves no result of other inputs.
+    }
+
+    // An option click or an edited input leaves no result of other inputs.
+    void checkRateResultsEmptiedWithTheirInputs(const Action& a, const Snapshot& before,
+                                                const std::map<QString, QString>& now, Window* w,
+                                                const QStringList& results)
+    {
+        const core::CalcState& st = s->state;
         const bool selectorsChanged = st.RCat != before.state.RCat ||
                                       st.RPay != before.state.RPay ||
                                       st.RKnown != before.state.RKnown;
@@ -1012,70 +1065,55 @@ private:
                 return key.startsWith(QLatin1String("frmRate/")) && was != before.texts.end() &&
                        is != now.end() && was->second != is->second;
             });
-        if (inputsChanged || a.openedRate) {
-            for (const QString& field : results)
-                QVERIFY2(GuiSession::text(w, qPrintable(field)).isEmpty(),
-                         qPrintable(QStringLiteral("%1 kept \"%2\" as its inputs changed")
-                                        .arg(field, GuiSession::text(w, qPrintable(field)))));
-        }
-        const std::string separator = sep();
-        const auto shows = [&](const char* field) {
-            return QString::fromStdString(core::SingleToText(
-                *QuantityOf(st, QStringLiteral("frmRate"), QLatin1String(field)), separator));
-        };
-        if (a.openedRate) {
-            // Opening fills every input from the state, typed texts replaced.
-            for (const char* field : kValueFields) {
-                if (results.contains(QLatin1String(field))) continue;
-                QVERIFY2(GuiSession::text(w, field) == shows(field),
-                         qPrintable(QStringLiteral("opened, %1 shows \"%2\", not %3")
-                                        .arg(QLatin1String(field),
-                                             GuiSession::text(w, field).left(80), shows(field))));
+        if (!inputsChanged && !a.openedRate) return;
+        for (const QString& field : results)
+            QVERIFY2(GuiSession::text(w, qPrintable(field)).isEmpty(),
+                     qPrintable(QStringLiteral("%1 kept \"%2\" as its inputs changed")
+                                    .arg(field, GuiSession::text(w, qPrintable(field)))));
+    }
+
+    // A click on a kind shows that kind's periodic value, a result that becomes an input
+    // shows its stored value, the results are emptied; nothing else changes any text.
+    void checkRateOptionClick(const Snapshot& before, const std::map<QString, QString>& now,
+                              const QStringList& results)
+    {
+        const bool kindChanged = s->state.RCat != before.state.RCat;
+        const QString txtM = Key("frmRate", "txtM");
+        std::set<QString> changing{Key("frmRate", "txtP"), txtM, Key("frmRate", "txtS"),
+                                   Key("frmRate", "txti")};
+        checkUnchanged(before, now, changing, "at an option click");
+        if (QTest::currentTestFailed()) return;
+        for (const char* field : {"txtP", "txtM", "txtS"}) {
+            const QString key = Key("frmRate", QLatin1String(field));
+            if (results.contains(QLatin1String(field))) continue;  // emptied, as checked
+            const bool wasResult =
+                QLatin1String(RateThirdField(before.state)) == QLatin1String(field);
+            if (wasResult || (kindChanged && key == txtM)) {
+                QVERIFY2(now.at(key) == rateShows(field),
+                         qPrintable(QStringLiteral("%1 shows \"%2\" as an input, not %3")
+                                        .arg(key, now.at(key), rateShows(field))));
+            } else {
+                QVERIFY2(now.at(key) == before.texts.at(key),
+                         qPrintable(key + " changed at an option click"));
             }
         }
-        if (!a.rateOption.isEmpty()) {
-            // A click on a kind shows that kind's periodic value, a result
-            // that becomes an input shows its stored value, the results are
-            // emptied; nothing else changes any text.
-            const bool kindChanged = st.RCat != before.state.RCat;
-            const QString txtM = Key("frmRate", "txtM");
-            std::set<QString> changing{Key("frmRate", "txtP"), txtM, Key("frmRate", "txtS"),
-                                       Key("frmRate", "txti")};
-            checkUnchanged(before, now, changing, "at an option click");
-            for (const char* field : {"txtP", "txtM", "txtS"}) {
-                const QString key = Key("frmRate", QLatin1String(field));
-                if (results.contains(QLatin1String(field))) continue;  // emptied, as checked
-                const bool wasResult =
-                    QLatin1String(RateThirdField(before.state)) == QLatin1String(field);
-                if (wasResult || (kindChanged && key == txtM)) {
-                    QVERIFY2(now.at(key) == shows(field),
-                             qPrintable(QStringLiteral("%1 shows \"%2\" as an input, not %3")
-                                            .arg(key, now.at(key), shows(field))));
-                } else {
-                    QVERIFY2(now.at(key) == before.texts.at(key),
-                             qPrintable(key + " changed at an option click"));
-                }
-            }
-            if (kindChanged && !results.contains(QStringLiteral("txtM"))) {
-                QVERIFY2(now.at(txtM) == shows("txtM"),
-                         qPrintable(QStringLiteral("txtM shows \"%1\" for the new kind, not %2")
-                                        .arg(now.at(txtM), shows("txtM"))));
-            }
-        } else if (a.window != QLatin1String("frmRate") && !a.openedRate) {
-            // Other windows leave the rate window's texts alone.
-            std::set<QString> others;
-            for (const auto& [key, text] : before.texts) {
-                if (!key.startsWith(QLatin1String("frmRate/"))) others.insert(key);
-            }
-            checkUnchanged(before, now, others, "by another window");
-        } else if (a.window == QLatin1String("frmRate")) {
-            // and the rate window leaves theirs.
-            std::set<QString> own;
-            for (const auto& [key, text] : before.texts) {
-                if (key.startsWith(QLatin1String("frmRate/"))) own.insert(key);
-            }
-            checkUnchanged(before, now, own, "by the rate window");
+        if (kindChanged && !results.contains(QStringLiteral("txtM"))) {
+            QVERIFY2(now.at(txtM) == rateShows("txtM"),
+                     qPrintable(QStringLiteral("txtM shows \"%1\" for the new kind, not %2")
+                                    .arg(now.at(txtM), rateShows("txtM"))));
         }
+    }
+
+    // Other windows leave the rate window's texts alone, and the rate window leaves theirs.
+    static void checkTextsOfOneSideUnchanged(const Snapshot& before,
+                                             const std::map<QString, QString>& now,
+                                             bool actedInRateWindow, const char* where)
+    {
+        std::set<QString> keys;
+        for (const auto& [key, text] : before.texts) {
+            if (key.startsWith(QLatin1String("frmRate/")) == actedInRateWindow) keys.insert(key);
+        }
+        checkUnchanged(before, now, keys, where);
     }
 
     // 計　算 in the rate window: the model's own steps over the texts it had,
@@ -1084,72 +1122,91 @@ private:
                        const std::map<QString, QString>& now, const QString& message)
     {
         if (a.calcWindow != QLatin1String("frmRate")) return;
-        const std::string separator = sep();
         core::CalcState expected = before.state;
-        QString refusal;
-        for (const Step& step : StepsOf(a.calcWindow, before.state)) {
-            const std::string text =
-                before.texts.at(Key(a.calcWindow, QLatin1String(step.field))).toStdString();
-            const bool number = core::IsNumericText(text, separator);
-            if (number) expected.*step.quantity = core::TextToSingle(text, separator);
-            if (!number || (step.signTest && expected.*step.quantity < 0)) {
-                refusal = step.message;
-                break;
-            }
-        }
+        const QString refusal = ReadLikeTheWindow(a.calcWindow, before, expected, sep());
+        const QString txti = Key(a.calcWindow, "txti");
+        const QString thirdField = Key(a.calcWindow, QLatin1String(RateThirdField(expected)));
         if (!refusal.isEmpty()) {
             QVERIFY2(message == refusal,
                      qPrintable(QStringLiteral("%1 expected, \"%2\" shown").arg(refusal, message)));
             QVERIFY2(s->state == expected, "the stored quantities differ from the texts read");
             // Both results go with the refused input.
-            const QString txti = Key(a.calcWindow, "txti");
-            const QString thirdField =
-                Key(a.calcWindow, QLatin1String(RateThirdField(before.state)));
             checkUnchanged(before, now, {txti, thirdField}, "at a refusal");
+            if (QTest::currentTestFailed()) return;
             QVERIFY2(now.at(txti).isEmpty() && now.at(thirdField).isEmpty(),
                      "a refusal left the results");
             return;
         }
         ++m_ratePassed;
-        const Member third = RateThird(expected);
-        const QString txti = Key(a.calcWindow, "txti");
-        const QString thirdField = Key(a.calcWindow, QLatin1String(RateThirdField(expected)));
         checkUnchanged(before, now, {txti, thirdField}, "at 計　算");
+        if (QTest::currentTestFailed()) return;
         const int allowed = AllowedRateOutcomes(expected);
         m_rateNarrowed += allowed != kAnyOutcome;
         if (kRateAlone.contains(message)) {
-            // One rate: stored and shown, the third value without one.
-            QVERIFY2(allowed & kOneRate,
-                     qPrintable(QStringLiteral("a rate where the series allow %1").arg(allowed)));
-            QVERIFY2(
-                message.startsWith(RateThirdField(expected) == std::string_view("txtS")   ? "終価"
-                                   : RateThirdField(expected) == std::string_view("txtP") ? "現価"
-                                                                                          : "年価"),
-                qPrintable("the note names another value: " + message));
-            for (Member q : kQuantities) {
-                if (q == &core::CalcState::i) continue;
-                QVERIFY2(Same(s->state.*q, expected.*q), "a quantity other than i changed");
-            }
-            QVERIFY2(
-                now.at(txti) == QString::fromStdString(core::SingleToText(s->state.i, separator)),
-                "txti does not show the stored rate");
-            QVERIFY2(now.at(thirdField).isEmpty(), "the third value's field was not emptied");
-            return;
+            checkRateAlone(expected, now.at(txti), now.at(thirdField), message, allowed);
+        } else if (!message.isEmpty()) {
+            checkNoSingleRate(expected, now.at(txti), now.at(thirdField), message, allowed);
+        } else {
+            checkOneRate(expected, now.at(txti), now.at(thirdField), thirdField, allowed);
         }
-        if (!message.isEmpty()) {
-            QVERIFY2(message == kNoRate || NotOneRate(message),
-                     qPrintable("after every field passed: " + message));
-            const int outcome = message == kNoRate ? kNoRateFound : kManyRates;
-            QVERIFY2(allowed & outcome,
-                     qPrintable(
-                         QStringLiteral("%1 where the series allow %2").arg(message).arg(allowed)));
-            QVERIFY2(s->state == expected, "stored despite no single rate");
-            QVERIFY2(now.at(txti).isEmpty() && now.at(thirdField).isEmpty(),
-                     "the result fields were not emptied");
-            return;
+    }
+
+    // What 計　算 reads, field by field as the window does, into `expected`; the
+    // message of the first refusal, or none.
+    static QString ReadLikeTheWindow(const QString& window, const Snapshot& before,
+                                     core::CalcState& expected, const std::string& separator)
+    {
+        for (const Step& step : StepsOf(window, before.state)) {
+            const std::string text =
+                before.texts.at(Key(window, QLatin1String(step.field))).toStdString();
+            const bool number = core::IsNumericText(text, separator);
+            if (number) expected.*step.quantity = core::TextToSingle(text, separator);
+            if (!number || (step.signTest && expected.*step.quantity < 0)) return step.message;
         }
+        return {};
+    }
+
+    // One rate: stored and shown, the third value without one.
+    void checkRateAlone(const core::CalcState& expected, const QString& shownRate,
+                        const QString& shownThird, const QString& message, int allowed)
+    {
         QVERIFY2(allowed & kOneRate,
                  qPrintable(QStringLiteral("a rate where the series allow %1").arg(allowed)));
+        QVERIFY2(
+            message.startsWith(RateThirdField(expected) == std::string_view("txtS")   ? "終価"
+                               : RateThirdField(expected) == std::string_view("txtP") ? "現価"
+                                                                                      : "年価"),
+            qPrintable("the note names another value: " + message));
+        for (Member q : kQuantities) {
+            if (q == &core::CalcState::i) continue;
+            QVERIFY2(Same(s->state.*q, expected.*q), "a quantity other than i changed");
+        }
+        QVERIFY2(shownRate == QString::fromStdString(core::SingleToText(s->state.i, sep())),
+                 "txti does not show the stored rate");
+        QVERIFY2(shownThird.isEmpty(), "the third value's field was not emptied");
+    }
+
+    // No rate, or more than one: nothing stored, both results emptied.
+    void checkNoSingleRate(const core::CalcState& expected, const QString& shownRate,
+                           const QString& shownThird, const QString& message, int allowed)
+    {
+        QVERIFY2(message == kNoRate || NotOneRate(message),
+                 qPrintable("after every field passed: " + message));
+        const int outcome = message == kNoRate ? kNoRateFound : kManyRates;
+        QVERIFY2(
+            allowed & outcome,
+            qPrintable(QStringLiteral("%1 where the series allow %2").arg(message).arg(allowed)));
+        QVERIFY2(s->state == expected, "stored despite no single rate");
+        QVERIFY2(shownRate.isEmpty() && shownThird.isEmpty(), "the result fields were not emptied");
+    }
+
+    // One rate with its third value, both stored and shown, the rate the rounded root.
+    void checkOneRate(const core::CalcState& expected, const QString& shownRate,
+                      const QString& shownThird, const QString& thirdField, int allowed)
+    {
+        QVERIFY2(allowed & kOneRate,
+                 qPrintable(QStringLiteral("a rate where the series allow %1").arg(allowed)));
+        const Member third = RateThird(expected);
         for (Member q : kQuantities) {
             if (q == &core::CalcState::i || q == third) continue;
             QVERIFY2(Same(s->state.*q, expected.*q),
@@ -1159,34 +1216,40 @@ private:
         const float value = s->state.*third;
         QVERIFY2(std::isfinite(i) && i > -1, qPrintable(QStringLiteral("stored i = %1").arg(i)));
         QVERIFY2(std::isfinite(value), "the third value is not finite");
+        const std::string separator = sep();
         const auto text = [&](float x) {
             return QString::fromStdString(core::SingleToText(x, separator));
         };
-        QVERIFY2(now.at(txti) == text(i),
-                 qPrintable(QStringLiteral("txti shows %1, i is %2").arg(now.at(txti), text(i))));
-        QVERIFY2(now.at(thirdField) == text(value),
-                 qPrintable(QStringLiteral("%1 shows %2, holds %3")
-                                .arg(thirdField, now.at(thirdField), text(value))));
-        // The program finds i from the closed forms with their denominators
-        // cleared, by Descartes' rule and exact signs; here the relation of the
-        // series itself is evaluated in long double at the two midpoints beside
-        // the stored i. A correctly rounded root lies between them, so the
-        // relation changes sign there, give or take its own rounding (2^-50 of
-        // its size, far inside one float step of i).
-        if (const auto increases = RelationIncreases(expected)) {
-            const auto [lo, hi] = RoundingInterval(i);
-            const RateRelation below = Relation(expected, lo);
-            const RateRelation above = Relation(expected, hi);
-            const long double sign = *increases ? 1 : -1;
-            QVERIFY2(sign * below.value <= 0x1p-50L * below.scale &&
-                         sign * above.value >= -0x1p-50L * above.scale,
-                     qPrintable(QStringLiteral("i = %1 is not the rounded root: the relation is "
-                                               "%2 below it and %3 above")
-                                    .arg(text(i))
-                                    .arg(double(below.value))
-                                    .arg(double(above.value))));
-            ++m_rateBracketed;
-        }
+        QVERIFY2(shownRate == text(i),
+                 qPrintable(QStringLiteral("txti shows %1, i is %2").arg(shownRate, text(i))));
+        QVERIFY2(
+            shownThird == text(value),
+            qPrintable(
+                QStringLiteral("%1 shows %2, holds %3").arg(thirdField, shownThird, text(value))));
+        checkRateBracketed(expected, i);
+    }
+
+    // The program finds i from the closed forms with their denominators cleared, by
+    // Descartes' rule and exact signs; here the relation of the series itself is evaluated
+    // in long double at the two midpoints beside the stored i. A correctly rounded root
+    // lies between them, so the relation changes sign there, give or take its own rounding
+    // (2^-50 of its size, far inside one float step of i).
+    void checkRateBracketed(const core::CalcState& expected, float i)
+    {
+        const auto increases = RelationIncreases(expected);
+        if (!increases) return;
+        const auto [lo, hi] = RoundingInterval(i);
+        const RateRelation below = Relation(expected, lo);
+        const RateRelation above = Relation(expected, hi);
+        const long double sign = *increases ? 1 : -1;
+        QVERIFY2(sign * below.value <= 0x1p-50L * below.scale &&
+                     sign * above.value >= -0x1p-50L * above.scale,
+                 qPrintable(QStringLiteral("i = %1 is not the rounded root: the relation is "
+                                           "%2 below it and %3 above")
+                                .arg(QString::fromStdString(core::SingleToText(i, sep())))
+                                .arg(double(below.value))
+                                .arg(double(above.value))));
+        ++m_rateBracketed;
     }
 
     void check(const Action& a, const Snapshot& before)
@@ -1246,6 +1309,47 @@ private:
         }
     }
 
+    // What a run did, for its closing lines.
+    struct Tally {
+        std::map<QString, int> messageCounts;
+        int calcs = 0;
+        int computed = 0;
+        int rateCalcs = 0;
+        int rates = 0;
+
+        void count(const Action& a, const Snapshot& before, const test::MessageRecorder& messages)
+        {
+            const bool quiet = messages.shown.size() == before.messages;
+            calcs += !a.calcWindow.isEmpty();
+            if (a.calcWindow == QLatin1String("frmRate")) {
+                ++rateCalcs;
+                rates += quiet;
+            }
+            computed += !a.calcWindow.isEmpty() && quiet;
+            if (messages.shown.size() > before.messages)
+                ++messageCounts[messages.shown.back().text];
+        }
+    };
+
+    void report(const Tally& t) const
+    {
+        qInfo("soak: %d program runs, %d calculate presses, %d of them computed", m_sessions,
+              t.calcs, t.computed);
+        qInfo(
+            "soak: %d of the presses in the rate window, %d past the fields, %d of these with "
+            "the outcome narrowed by the series, %d rates found, %d of them bracketed",
+            t.rateCalcs, m_ratePassed, m_rateNarrowed, t.rates, m_rateBracketed);
+        for (const auto& [text, n] : t.messageCounts) qInfo("  %5d × %s", n, qPrintable(text));
+    }
+
+    // The actions that led to a failure, for its replay.
+    void replayLog(int action, unsigned seed) const
+    {
+        qInfo("soak failed at action %d of seed %u; the last actions, the failing one last:",
+              action, seed);
+        for (const QString& line : m_log) qInfo("  %s", qPrintable(line));
+    }
+
 private slots:
     // Over a long run the raise warnings would also hide the replay log.
     void initTestCase() { test::InstallRaiseWarningFilter(); }
@@ -1262,11 +1366,7 @@ private slots:
         m_rng.seed(seed);
         newSession();
 
-        std::map<QString, int> messageCounts;
-        int calcs = 0;
-        int computed = 0;
-        int rateCalcs = 0;
-        int rates = 0;
+        Tally tally;
         for (int k = 0; k < actions; ++k) {
             if (visibleWindows().empty()) newSession();  // the program ended with its last window
             const Snapshot before = snapshot();
@@ -1274,32 +1374,16 @@ private slots:
             if (a.description.isEmpty()) continue;
             check(a, before);
             if (QTest::currentTestFailed()) {
-                qInfo(
-                    "soak failed at action %d of seed %u; the last actions, the failing one last:",
-                    k, seed);
-                for (const QString& line : m_log) qInfo("  %s", qPrintable(line));
+                replayLog(k, seed);
                 return;
             }
-            calcs += !a.calcWindow.isEmpty();
-            if (a.calcWindow == QLatin1String("frmRate")) {
-                ++rateCalcs;
-                rates += s->messages.shown.size() == before.messages;
-            }
-            computed += !a.calcWindow.isEmpty() && s->messages.shown.size() == before.messages;
-            if (s->messages.shown.size() > before.messages)
-                ++messageCounts[s->messages.shown.back().text];
+            tally.count(a, before, s->messages);
             if (a.ended) {
                 QVERIFY(windows().empty());
                 newSession();
             }
         }
-        qInfo("soak: %d program runs, %d calculate presses, %d of them computed", m_sessions, calcs,
-              computed);
-        qInfo(
-            "soak: %d of the presses in the rate window, %d past the fields, %d of these with "
-            "the outcome narrowed by the series, %d rates found, %d of them bracketed",
-            rateCalcs, m_ratePassed, m_rateNarrowed, rates, m_rateBracketed);
-        for (const auto& [text, n] : messageCounts) qInfo("  %5d × %s", n, qPrintable(text));
+        report(tally);
         s.reset();
         QCOMPARE(QApplication::topLevelWidgets().count(), 0);
     }

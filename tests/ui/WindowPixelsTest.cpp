@@ -4,43 +4,12 @@
 #include <algorithm>
 
 #include "GuiTest.h"
+#include "ui/PixelRows.h"
 
-namespace {
-
-struct Place {
-    const char* window;
-    int left, top, width, height;
-};
-
-struct Control {
-    const char* window;
-    const char* name;
-    int width, height, windowX, windowY;
-};
-
-// Each table takes its rows of the generated file and drops the others.
-#define ORVANTA_MENU(...)
-#define ORVANTA_COMMAND(...)
-#define ORVANTA_SEPARATOR(...)
-
-#define ORVANTA_WINDOW(window, left, top, width, height, caption) \
-    {#window, left, top, width, height},
-#define ORVANTA_CONTROL(...)
-constexpr Place kWindows[] = {
-#include "WindowPixels.h"
-};
-#undef ORVANTA_WINDOW
-#undef ORVANTA_CONTROL
-
-#define ORVANTA_WINDOW(...)
-#define ORVANTA_CONTROL(window, name, kind, container, x, y, width, height, wx, wy, flags, \
-                        caption)                                                           \
-    {#window, #name, width, height, wx, wy},
-constexpr Control kControls[] = {
-#include "WindowPixels.h"
-};
-
-}  // namespace
+using orvanta::pixels::Control;
+using orvanta::pixels::kControls;
+using orvanta::pixels::kWindows;
+using orvanta::pixels::Place;
 
 class WindowPixelsTest : public orvanta::ui::test::GuiTest {
     Q_OBJECT

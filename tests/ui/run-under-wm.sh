@@ -9,40 +9,15 @@ if [ $# -lt 1 ] || [ ! -x "$1" ]; then
   echo "usage: $0 <test-program> [arguments]" >&2
   exit 2
 fi
-for tool in Xvfb openbox xprop wmctrl; do
-  command -v "$tool" >/dev/null || { echo "wm: $tool is missing" >&2; exit 2; }
-done
-
-pids=()
-work=$(mktemp -d)
-stop() {
-  local status=$?
-  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-  exit "$status"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
+harness=wm
+source "$(dirname "$0")/../common/private-x.sh"
+require_tools Xvfb openbox xprop wmctrl
 
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
-# -noreset: without it the server resets when its last client leaves (the
-# readiness probe below), and a client that connects meanwhile is refused.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-# Up to 30 s on a loaded machine: the display's number as a whole line, then
-# a server that answers.
-for _ in $(seq 600); do
-  grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
-  kill -0 "${pids[-1]}" 2>/dev/null || break
-  sleep 0.05
-done
-grep -q '^[0-9][0-9]*$' "$work/display" ||
-  { echo "wm: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x_server
 for _ in $(seq 600); do
   xprop -root >/dev/null 2>&1 && break
   sleep 0.05

@@ -25,13 +25,12 @@ mpfr=$(tools/win/mpfr.sh)
 took "GMP and MPFR for Windows"
 flint=$(tools/win/flint.sh)
 took "FLINT and Arb for Windows"
+# The preset "win" takes its prefixes from ORVANTA_WIN_PREFIXES.
 configure() {
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTA_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-posix.cmake" "$@" >/dev/null
+  ORVANTA_WIN_PREFIXES=$1 cmake --preset win -B "$build" "${@:2}" >/dev/null
 }
 if ! $gui; then
-  configure -DORVANTA_BUILD_GUI=OFF -DCMAKE_PREFIX_PATH="$flint;$mpfr" \
-    -DCMAKE_FIND_ROOT_PATH="$flint;$mpfr"
+  configure "$flint;$mpfr" -DORVANTA_BUILD_GUI=OFF
   cmake --build "$build" -j "$jobs"
   took "cross build without the GUI"
   exit 0
@@ -45,8 +44,7 @@ took "native generators"
 qt=$(tools/win/qt.sh)
 took "Qt for Windows"
 
-configure -DORVANTA_BUILD_GUI=ON -DCMAKE_PREFIX_PATH="$qt;$flint;$mpfr" \
-  -DCMAKE_FIND_ROOT_PATH="$qt;$flint;$mpfr" \
+configure "$qt;$flint;$mpfr" -DORVANTA_BUILD_GUI=ON \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DORVANTA_HOST_TOOLS="$(cd "$host" && pwd)/OrvantaHostTools.cmake"
 cmake --build "$build" -j "$jobs"
