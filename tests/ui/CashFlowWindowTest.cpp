@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -227,6 +229,41 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_F1);
         QVERIFY(help2() && help2()->isVisible());
+    }
+
+    // Every line of the help's three texts can be reached: it shows, or its box scrolls to it,
+    // and the boxes and the button lie inside the window, which lies inside the screen.
+    void helpReachesEveryLineOfItsTexts()
+    {
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        GuiSession::click(w, "cmdHelp");
+        QWidget* help = help2();
+        QVERIFY(help && help->isVisible());
+        GuiSession::settle();
+        const QRect screen = help->screen()->availableGeometry();
+        QVERIFY2(help->frameGeometry().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(help->frameGeometry().height())
+                                .arg(screen.height())));
+        const std::pair<const char*, std::string> texts[] = {
+            {"txtFunc", s->help.FuncTextF()},
+            {"txtForm", s->help.FormTextF()},
+            {"txtComm", s->help.CommTextF()},
+        };
+        const auto inside = [&](const QWidget* widget) {
+            return help->rect().contains(QRect(widget->mapTo(help, QPoint()), widget->size()));
+        };
+        for (const auto& [name, text] : texts) {
+            auto* box = GuiSession::find<QPlainTextEdit>(help, name);
+            QCOMPARE(box->toPlainText(), DisplayText(text));
+            const QScrollBar* bar = box->verticalScrollBar();
+            QVERIFY2(bar->maximum() == 0 || bar->isVisible(), name);
+            // A box that scrolls still shows a few lines at a time.
+            if (bar->maximum() > 0)
+                QVERIFY2(box->viewport()->height() >= 3 * box->fontMetrics().lineSpacing(), name);
+            QVERIFY2(inside(box), name);
+        }
+        QVERIFY(inside(GuiSession::find(help, "cmdClose")));
     }
 
     void itsMenusHaveTheStandardShortcuts()
