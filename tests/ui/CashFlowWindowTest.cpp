@@ -713,6 +713,62 @@ private slots:
         QCOMPARE(wrongSide, 0);
     }
 
+    // Where the curve leaves the picture it ends at the edge: a flat stretch along the top or
+    // the bottom would read as values that the flows do not have.
+    void profileEndsWhereItLeavesThePicture_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("rate");
+        // Both run off below towards −1, the plant by its removal cost; the third runs off above.
+        QTest::newRow("a plant with a removal cost")
+            << QStringLiteral("-5000\t1\r\n1200\t2\r\n400\t1\r\n1200\t7\r\n-1500\t1\r\n")
+            << QStringLiteral("0.1");
+        QTest::newRow("two rates") << kTwoRates << QStringLiteral("0.05");
+        QTest::newRow("two rates, the signs turned")
+            << QStringLiteral("100\r\n-230\r\n132\r\n") << QStringLiteral("0.05");
+    }
+    void profileEndsWhereItLeavesThePicture()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, rate);
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        w->resize(1000, 760);
+        pasteAtTop(w, block);
+        setRates(w, rate);
+        GuiSession::click(w, "cmdCalc");
+        const QImage image = GuiSession::find<CashFlowPicture>(w, "picProfile")
+                                 ->Image()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const auto curve = [&](int x, int y) {
+            const QRgb c = image.pixel(x, y);
+            return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+        };
+        // The longest run of the curve's pixels along a row.
+        const auto longestRun = [&](int y) {
+            int longest = 0, run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = curve(x, y) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            return longest;
+        };
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (longestRun(y) == 0) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        QVERIFY2(top >= 0, "no curve drawn");
+        for (const int y : {top, bottom}) {
+            QVERIFY2(longestRun(y) < image.width() / 12,
+                     qPrintable(QStringLiteral("a run of %1 of %2 pixels along row %3")
+                                    .arg(longestRun(y))
+                                    .arg(image.width())
+                                    .arg(y)));
+        }
+    }
+
     // Drawn for the screen: at 2× the picture has detail finer than a logical pixel.
     void picturesCopyAsImagesAtTheScreensRatio()
     {
