@@ -583,7 +583,13 @@ bool frmCashFlow::WriteFile(const QString& path)
         RefuseCell(*refusal);
         return false;
     }
-    const std::string text = cf::WriteTable(std::get<std::vector<cf::Row>>(read));
+    // A file beyond the limits would be refused when opened again.
+    const auto& rows = std::get<std::vector<cf::Row>>(read);
+    if (const auto limit = cf::CheckLimits(rows)) {
+        Refuse(limit->Text(), m_grid);
+        return false;
+    }
+    const std::string text = cf::WriteTable(rows);
     // Written beside the old file and put in its place only when complete, so
     // a failure leaves the old one as it was.
     QSaveFile file(path);
@@ -683,7 +689,12 @@ void frmCashFlow::Paste()
     const int first = std::max(m_grid->currentIndex().row(), 0);
     const int size = static_cast<int>(m_model->Rows().size());
     const int replaced = std::min(static_cast<int>(rows.size()), std::max(size - first, 0));
-    // The table as it would be, within the limits, before anything changes.
+    // The table as it would be, within the limits, before anything changes: its rows counted
+    // even where a cell of it does not read, its periods where every cell does.
+    if (size - replaced + static_cast<int>(rows.size()) > cf::kMaxRows) {
+        Refuse(cf::TableError{0, cf::kTooManyRows}.Text(), m_grid);
+        return;
+    }
     const auto before = m_model->Read();
     if (const auto* current = std::get_if<std::vector<cf::Row>>(&before)) {
         std::vector<cf::Row> after(

@@ -490,6 +490,47 @@ private slots:
         }
     }
 
+    // The limits hold however the table grows: a paste past 1,000 rows is refused even where a
+    // cell above does not read, and a table past them is not saved as a file that would be
+    // refused when opened.
+    void theLimitsHoldForPasteAndSave()
+    {
+        const QString tooManyRows = QString::fromUtf8(core::cashflow::kTooManyRows.data(),
+                                                      qsizetype(core::cashflow::kTooManyRows.size()));
+        QString block;
+        for (int k = 0; k < 1000; ++k) block += QStringLiteral("%1\t1\r\n").arg(k % 2 ? 7 : -7);
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        // A whole block of 1,000 rows fills an empty table, as one step.
+        pasteAtTop(w, block);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(model(w)->rowCount(), 1001);
+        w->MenuCommand("mnuEditUndo")->trigger();
+        QCOMPARE(model(w)->rowCount(), 1);
+
+        typeCell(w, 0, 1, QStringLiteral("x"));
+        grid(w)->setCurrentIndex(model(w)->index(1, 1));
+        QGuiApplication::clipboard()->setText(block);
+        w->MenuCommand("mnuEditPaste")->trigger();
+        QCOMPARE(s->messages.texts(), QStringList{tooManyRows});
+        s->messages.shown.clear();
+        QCOMPARE(model(w)->rowCount(), 2);
+        QCOMPARE(QApplication::focusWidget(), grid(w));
+
+        pasteAtTop(w, block);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        typeCell(w, 1000, 1, QStringLiteral("5"));
+        QCOMPARE(model(w)->rowCount(), 1002);
+        m_dialogs.savePath = path(QStringLiteral("past-the-limit.csv"));
+        w->MenuCommand("mnuFileSave")->trigger();
+        QCOMPARE(s->messages.texts(), QStringList{tooManyRows});
+        s->messages.shown.clear();
+        QVERIFY(!QFileInfo::exists(m_dialogs.savePath));
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(QApplication::focusWidget(), grid(w));
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+    }
+
     // 計　算 refuses the first fault with the place named, and puts the focus there.
     void refusalsNameThePlaceAndTakeTheFocus_data()
     {
