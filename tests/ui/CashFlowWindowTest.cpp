@@ -1044,6 +1044,11 @@ private slots:
             << "bad-amount" << QStringList{} << "3 行目: 金額が数値ではありません。";
         QTest::newRow("a bad count on line 2")
             << "bad-count" << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
+        // Hostile files: NUL bytes inside a line, and CP932 cut in the middle of a character.
+        QTest::newRow("NUL bytes in an amount")
+            << "nul-bytes" << QStringList{} << "2 行目: 金額が数値ではありません。";
+        QTest::newRow("CP932 with a lead byte and no trail byte")
+            << "cp932-cut" << QStringList{} << "bad.csv は文字を読めないファイルです。";
     }
     void filesOfBothEncodingsAndBadLines()
     {
@@ -1057,6 +1062,13 @@ private slots:
         } else if (file == "bad-count") {
             source = path(QStringLiteral("bad.csv"));
             QVERIFY(WriteBytes(source, "-100,1\n50,1.5\n"));
+        } else if (file == "nul-bytes") {
+            source = path(QStringLiteral("bad.csv"));
+            QVERIFY(WriteBytes(source, QByteArray("-100,1\r\n5\0\0,1\r\n", 15)));
+        } else if (file == "cp932-cut") {
+            // 金額 in CP932, a line, then the first byte of a two-byte character at the end.
+            source = path(QStringLiteral("bad.csv"));
+            QVERIFY(WriteBytes(source, "\x8b\xe0\x8a\x7a\r\n-100\r\n\x81"));
         }
         frmCashFlow* w = open();
         QVERIFY(w);
