@@ -148,8 +148,8 @@ offscreen_env() {
 (
   offscreen_env
   for test in orvanta_core_tests ExactLibrariesTest orvanta_help_tests CalculationWindowsTest \
-    LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest \
-    KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest CashFlowWindowTest \
+    LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest CashFlowWindowTest \
+    KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest \
     SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest; do
     s=$(now)
     if timeout 900 wine "$build/$test.exe" >"$work/$test.log" 2>&1; then
