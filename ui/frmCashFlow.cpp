@@ -78,6 +78,16 @@ public:
     std::function<void()> moveDown, clearCells;
     using QTableView::QTableView;
 
+    // Takes what is being typed into a cell, as Enter would, so that a command reads it.
+    void TakeEdit()
+    {
+        if (state() != QAbstractItemView::EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -143,6 +153,9 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The commands read the table: a cell being typed into counts as typed.
+void TakeEdit(QTableView* grid) { static_cast<FlowGrid*>(grid)->TakeEdit(); }
 
 }  // namespace
 
@@ -407,6 +420,7 @@ void frmCashFlow::RefuseCell(const CellRefusal& refusal)
 
 void frmCashFlow::OnCalc()
 {
+    TakeEdit(m_grid);
     const auto read = m_model->Read();
     if (const auto* refusal = std::get_if<CellRefusal>(&read)) {
         RefuseCell(*refusal);
@@ -495,6 +509,7 @@ void frmCashFlow::UpdateTitle()
 
 bool frmCashFlow::MayDiscard()
 {
+    TakeEdit(m_grid);
     if (m_model->History().isClean()) return true;
     switch (m_dialogs.AskSave(this)) {
         case CashFlowDialogs::Answer::Save: return Save();
@@ -566,10 +581,15 @@ bool frmCashFlow::OpenFile(const QString& path)
     return true;
 }
 
-bool frmCashFlow::Save() { return m_path.isEmpty() ? SaveAs() : WriteFile(m_path); }
+bool frmCashFlow::Save()
+{
+    TakeEdit(m_grid);
+    return m_path.isEmpty() ? SaveAs() : WriteFile(m_path);
+}
 
 bool frmCashFlow::SaveAs()
 {
+    TakeEdit(m_grid);
     const QString suggested =
         m_path.isEmpty() ? QString::fromUtf8(kCaption) + QStringLiteral(".csv") : m_path;
     const QString path = m_dialogs.SavePath(this, suggested);
@@ -618,6 +638,7 @@ void frmCashFlow::MoveDown()
 
 void frmCashFlow::InsertRow()
 {
+    TakeEdit(m_grid);
     const QModelIndex current = m_grid->currentIndex();
     const int row = std::max(current.row(), 0);
     m_model->Splice(row, 0, {FlowTexts{}}, QStringLiteral("行を挿入"));
@@ -626,6 +647,7 @@ void frmCashFlow::InsertRow()
 
 void frmCashFlow::DeleteRows()
 {
+    TakeEdit(m_grid);
     // The rows that the selection touches, or the current row; the empty row
     // at the end stays.
     std::set<int> rows;
@@ -669,6 +691,7 @@ void frmCashFlow::ClearCells()
 
 void frmCashFlow::Paste()
 {
+    TakeEdit(m_grid);
     QString text = QApplication::clipboard()->text();
     // The program's own copy holds the table, an empty line, then the
     // results: the table is the part before that line.
@@ -744,7 +767,11 @@ QString frmCashFlow::CopyText() const
     return text;
 }
 
-void frmCashFlow::CopyAll() const { QApplication::clipboard()->setText(CopyText()); }
+void frmCashFlow::CopyAll() const
+{
+    TakeEdit(m_grid);
+    QApplication::clipboard()->setText(CopyText());
+}
 
 QString frmCashFlow::SelectedCellsText() const
 {
@@ -771,6 +798,7 @@ QString frmCashFlow::SelectedCellsText() const
 
 void frmCashFlow::Copy()
 {
+    TakeEdit(m_grid);
     const bool cells = m_grid->hasFocus() && m_grid->selectionModel()->hasSelection();
     QApplication::clipboard()->setText(cells ? SelectedCellsText() : CopyText());
 }

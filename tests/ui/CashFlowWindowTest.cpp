@@ -490,6 +490,55 @@ private slots:
         }
     }
 
+    // A cell being typed into counts as typed for every command that reads the table, by its
+    // key or from the menu: nothing typed is lost or left out.
+    void anEditInProgressIsTakenByEveryCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"save by Ctrl+S", "close by Ctrl+W", "new by Ctrl+N",
+                                    "すべてコピー from the menu", "計　算 pressed as a screen reader does"})
+            QTest::newRow(command) << QString::fromUtf8(command);
+    }
+    void anEditInProgressIsTakenByEveryCommand()
+    {
+        QFETCH(QString, command);
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        typeCell(w, 0, 1, QStringLiteral("-100"));
+        // 230 typed into the second row's amount, not yet taken by Enter.
+        QTableView* g = grid(w);
+        g->setCurrentIndex(model(w)->index(1, 1));
+        g->edit(g->currentIndex());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != g && g->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("230"));
+        m_dialogs.savePath = path(QStringLiteral("typed.csv"));
+        QFile::remove(m_dialogs.savePath);
+        m_dialogs.answers = {CashFlowDialogs::Answer::Cancel};
+        if (command.startsWith(QStringLiteral("save"))) {
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(FileBytes(m_dialogs.savePath),
+                     QByteArray("\xEF\xBB\xBF金額,回数\r\n-100,1\r\n230,1\r\n"));
+        } else if (command.startsWith(QStringLiteral("close"))) {
+            QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
+            QCOMPARE(m_dialogs.asked, 1);
+            QVERIFY(w->isVisible());
+        } else if (command.startsWith(QStringLiteral("new"))) {
+            QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+            QCOMPARE(m_dialogs.asked, 1);
+        } else if (command.startsWith(QStringLiteral("すべて"))) {
+            w->MenuCommand("mnuEditCopyAll")->trigger();
+            QCOMPARE(CrLfLines(Clipboard()).mid(0, 3), (QStringList{"金額\t回数", "-100\t1", "230\t1"}));
+        } else {
+            // The button's press, which takes no focus from the cell.
+            GuiSession::find<QPushButton>(w, "cmdCalc")->click();
+            QCOMPARE(s->messages.texts(), QStringList{});
+            QCOMPARE(irrText(w), QStringLiteral("1.3"));
+        }
+        QCOMPARE(TableTexts(g).mid(0, 2), (QStringList{"0 | -100 | ", "1 | 230 | "}));
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+    }
+
     // The limits hold however the table grows: a paste past 1,000 rows is refused even where a
     // cell above does not read, and a table past them is not saved as a file that would be
     // refused when opened.
