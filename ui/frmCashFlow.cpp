@@ -501,9 +501,11 @@ void frmCashFlow::ShowFlowPicture()
 void frmCashFlow::UpdateTitle()
 {
     const QString caption = QString::fromUtf8(kCaption);
-    setWindowTitle(m_path.isEmpty()
-                       ? caption + QStringLiteral("[*]")
-                       : QFileInfo(m_path).fileName() + QStringLiteral("[*] - ") + caption);
+    // A "[*]" of the name itself is written twice, which the title shows once.
+    const QString name =
+        QFileInfo(m_path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(m_path.isEmpty() ? caption + QStringLiteral("[*]")
+                                    : name + QStringLiteral("[*] - ") + caption);
     setWindowModified(!m_model->History().isClean());
 }
 

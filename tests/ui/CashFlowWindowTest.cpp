@@ -1079,6 +1079,25 @@ private slots:
         QCOMPARE(w->FilePath(), QFileInfo(file).absoluteFilePath());
     }
 
+    // A name that holds the title's own mark for changes shows as it is.
+    void aFileNamedWithTheMarkShowsItsName()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows allows no * in a file name");
+#else
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        pasteAtTop(w, kTwoRates);
+        m_dialogs.savePath = path(QStringLiteral("案[*].csv"));
+        w->MenuCommand("mnuFileSave")->trigger();
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("案[*].csv - キャッシュフロー"));
+        typeCell(w, 3, 1, QStringLiteral("7"));
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("案[*].csv* - キャッシュフロー"));
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+#endif
+    }
+
     void filesOfBothEncodingsAndBadLines_data()
     {
         QTest::addColumn<QString>("file");
