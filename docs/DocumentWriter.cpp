@@ -10,6 +10,7 @@
 #include "core/Calculate.h"
 #include "core/NumberText.h"
 #include "core/Rate.h"
+#include "docs/CashFlowChapter.h"
 
 namespace orvanta::doc {
 
@@ -412,6 +413,7 @@ void Writer::MakeValues()
     Set(QStringLiteral("payback.C/R"), Num(in.C / in.R));
     Set(QStringLiteral("limit.rows"), ExampleRows(ExamplesOf(ExampleTopic::Limit), true));
     SetRateValues();
+    for (const auto& [name, value] : CashFlowChapterValues()) Set(name, value);
 }
 
 void Writer::SetRateValues()

@@ -4,10 +4,13 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "core/Rate.h"
+#include "core/cashflow/Evaluate.h"
+#include "core/cashflow/Table.h"
 
 namespace orvanta::doc {
 
@@ -122,6 +125,38 @@ inline ExampleResult RunRateExample(int k)
     core::CalcState state = RateExample(k);
     result.outcome = core::CalculateRate(state, recorder);
     return result;
+}
+
+// The cash-flow example: a plant that costs `cost` now and `repair` more in year `repairYear`,
+// earns `income` a year in years 1 … `years`, and costs `removal` to take away in the year
+// after. The removal cost turns the sum negative again, which gives it two rates of return.
+struct PlantExample {
+    int cost = 5000;
+    int repair = 800;
+    int repairYear = 3;
+    int income = 1200;
+    int years = 10;
+    int removal = 1500;
+    std::string_view rate = "0.1";       // every rate of the window, where it pays
+    std::string_view otherRate = "0.3";  // where it does not
+
+    // The table as a user types it: equal amounts in a row make one row with its count.
+    std::vector<core::cashflow::Row> Rows() const
+    {
+        using core::cashflow::ReadAmount;
+        const auto amount = [](int value) { return ReadAmount(std::to_string(value)).value(); };
+        return {{amount(-cost), 1},
+                {amount(income), repairYear - 1},
+                {amount(income - repair), 1},
+                {amount(income), years - repairYear},
+                {amount(-removal), 1}};
+    }
+};
+
+inline core::cashflow::Rates AllRatesAt(std::string_view rate)
+{
+    const core::cashflow::Decimal r = core::cashflow::ReadRate(rate).value();
+    return {r, r, r};
 }
 
 }  // namespace orvanta::doc

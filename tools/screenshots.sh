@@ -44,5 +44,6 @@ for scale in 1 2; do
   cp "$work/$scale/frmForm1.png" "docs/screenshots/main-${scale}x.png"
   cp "$work/$scale/frmValue.png" "docs/screenshots/value-${scale}x.png"
   cp "$work/$scale/frmRate.png" "docs/screenshots/rate-${scale}x.png"
+  cp "$work/$scale/frmCashFlow.png" "docs/screenshots/cashflow-${scale}x.png"
 done
-echo "Written: docs/screenshots/{main,value,rate}-{1,2}x.png"
+echo "Written: docs/screenshots/{main,value,rate,cashflow}-{1,2}x.png"

@@ -357,7 +357,7 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     vlo -= margin;
     vhi += margin;
     const auto yOf = [&](double v) {
-        return plot.bottom() - plot.height() * (std::clamp(v, vlo, vhi) - vlo) / (vhi - vlo);
+        return plot.bottom() - plot.height() * (v - vlo) / (vhi - vlo);
     };
     // The zero line on the middle of a row of device pixels, one pixel thick, so it is sharp.
     const qreal zeroY = (std::floor(yOf(0) * ratio) + 0.5) / ratio;
@@ -367,18 +367,28 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     p.setPen(zeroPen);
     p.drawLine(QPointF(area.left() + 2, zeroY), QPointF(area.right() - 2, zeroY));
 
+    // Beyond the value range the curve runs out of the plot and is cut at its edge: held at
+    // the edge, it would read as values the flows do not have. Far outside, a point is kept a
+    // few heights away, which the cut hides, so that the path's numbers stay small.
+    const double far = 4 * (vhi - vlo);
+    // A value that could not be had in double (not a number) leaves a gap.
     QPainterPath curve;
+    bool drawing = false;
     for (int k = 0; k < samples; ++k) {
-        const QPointF point(
-            plot.left() + plot.width() * k / (samples - 1),
-            yOf(std::isfinite(values[k]) ? values[k] : (values[k] > 0 ? vhi : vlo)));
-        if (k == 0)
-            curve.moveTo(point);
-        else
+        if (std::isnan(values[k])) {
+            drawing = false;
+            continue;
+        }
+        const QPointF point(plot.left() + plot.width() * k / (samples - 1),
+                            yOf(std::clamp(values[k], vlo - far, vhi + far)));
+        if (drawing)
             curve.lineTo(point);
+        else
+            curve.moveTo(point);
+        drawing = true;
     }
     p.save();
-    p.setClipRect(area);
+    p.setClipRect(plot);
     p.setPen(QPen(kCurve, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawPath(curve);

@@ -78,6 +78,16 @@ public:
     std::function<void()> moveDown, clearCells;
     using QTableView::QTableView;
 
+    // Takes what is being typed into a cell, as Enter would, so that a command reads it.
+    void TakeEdit()
+    {
+        if (state() != QAbstractItemView::EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -143,6 +153,9 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The commands read the table: a cell being typed into counts as typed.
+void TakeEdit(QTableView* grid) { static_cast<FlowGrid*>(grid)->TakeEdit(); }
 
 }  // namespace
 
@@ -407,6 +420,7 @@ void frmCashFlow::RefuseCell(const CellRefusal& refusal)
 
 void frmCashFlow::OnCalc()
 {
+    TakeEdit(m_grid);
     const auto read = m_model->Read();
     if (const auto* refusal = std::get_if<CellRefusal>(&read)) {
         RefuseCell(*refusal);
@@ -487,14 +501,17 @@ void frmCashFlow::ShowFlowPicture()
 void frmCashFlow::UpdateTitle()
 {
     const QString caption = QString::fromUtf8(kCaption);
-    setWindowTitle(m_path.isEmpty()
-                       ? caption + QStringLiteral("[*]")
-                       : QFileInfo(m_path).fileName() + QStringLiteral("[*] - ") + caption);
+    // A "[*]" of the name itself is written twice, which the title shows once.
+    const QString name =
+        QFileInfo(m_path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(m_path.isEmpty() ? caption + QStringLiteral("[*]")
+                                    : name + QStringLiteral("[*] - ") + caption);
     setWindowModified(!m_model->History().isClean());
 }
 
 bool frmCashFlow::MayDiscard()
 {
+    TakeEdit(m_grid);
     if (m_model->History().isClean()) return true;
     switch (m_dialogs.AskSave(this)) {
         case CashFlowDialogs::Answer::Save: return Save();
@@ -566,10 +583,15 @@ bool frmCashFlow::OpenFile(const QString& path)
     return true;
 }
 
-bool frmCashFlow::Save() { return m_path.isEmpty() ? SaveAs() : WriteFile(m_path); }
+bool frmCashFlow::Save()
+{
+    TakeEdit(m_grid);
+    return m_path.isEmpty() ? SaveAs() : WriteFile(m_path);
+}
 
 bool frmCashFlow::SaveAs()
 {
+    TakeEdit(m_grid);
     const QString suggested =
         m_path.isEmpty() ? QString::fromUtf8(kCaption) + QStringLiteral(".csv") : m_path;
     const QString path = m_dialogs.SavePath(this, suggested);
@@ -583,7 +605,13 @@ bool frmCashFlow::WriteFile(const QString& path)
         RefuseCell(*refusal);
         return false;
     }
-    const std::string text = cf::WriteTable(std::get<std::vector<cf::Row>>(read));
+    // A file beyond the limits would be refused when opened again.
+    const auto& rows = std::get<std::vector<cf::Row>>(read);
+    if (const auto limit = cf::CheckLimits(rows)) {
+        Refuse(limit->Text(), m_grid);
+        return false;
+    }
+    const std::string text = cf::WriteTable(rows);
     // Written beside the old file and put in its place only when complete, so
     // a failure leaves the old one as it was.
     QSaveFile file(path);
@@ -612,6 +640,7 @@ void frmCashFlow::MoveDown()
 
 void frmCashFlow::InsertRow()
 {
+    TakeEdit(m_grid);
     const QModelIndex current = m_grid->currentIndex();
     const int row = std::max(current.row(), 0);
     m_model->Splice(row, 0, {FlowTexts{}}, QStringLiteral("行を挿入"));
@@ -620,6 +649,7 @@ void frmCashFlow::InsertRow()
 
 void frmCashFlow::DeleteRows()
 {
+    TakeEdit(m_grid);
     // The rows that the selection touches, or the current row; the empty row
     // at the end stays.
     std::set<int> rows;
@@ -663,6 +693,7 @@ void frmCashFlow::ClearCells()
 
 void frmCashFlow::Paste()
 {
+    TakeEdit(m_grid);
     QString text = QApplication::clipboard()->text();
     // The program's own copy holds the table, an empty line, then the
     // results: the table is the part before that line.
@@ -683,7 +714,12 @@ void frmCashFlow::Paste()
     const int first = std::max(m_grid->currentIndex().row(), 0);
     const int size = static_cast<int>(m_model->Rows().size());
     const int replaced = std::min(static_cast<int>(rows.size()), std::max(size - first, 0));
-    // The table as it would be, within the limits, before anything changes.
+    // The table as it would be, within the limits, before anything changes: its rows counted
+    // even where a cell of it does not read, its periods where every cell does.
+    if (size - replaced + static_cast<int>(rows.size()) > cf::kMaxRows) {
+        Refuse(cf::TableError{0, cf::kTooManyRows}.Text(), m_grid);
+        return;
+    }
     const auto before = m_model->Read();
     if (const auto* current = std::get_if<std::vector<cf::Row>>(&before)) {
         std::vector<cf::Row> after(
@@ -733,7 +769,11 @@ QString frmCashFlow::CopyText() const
     return text;
 }
 
-void frmCashFlow::CopyAll() const { QApplication::clipboard()->setText(CopyText()); }
+void frmCashFlow::CopyAll() const
+{
+    TakeEdit(m_grid);
+    QApplication::clipboard()->setText(CopyText());
+}
 
 QString frmCashFlow::SelectedCellsText() const
 {
@@ -760,6 +800,7 @@ QString frmCashFlow::SelectedCellsText() const
 
 void frmCashFlow::Copy()
 {
+    TakeEdit(m_grid);
     const bool cells = m_grid->hasFocus() && m_grid->selectionModel()->hasSelection();
     QApplication::clipboard()->setText(cells ? SelectedCellsText() : CopyText());
 }

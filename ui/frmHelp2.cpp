@@ -11,6 +11,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <limits>
 
 #include "help/HelpTexts.h"
 #include "ui/HelpText.h"
@@ -29,9 +30,9 @@ std::string TwoFormulas(const std::string& first, const std::string& second)
 }  // namespace
 
 const ControlRow<frmHelp2::Ui> frmHelp2::kRows[] = {
-    {"fraFunc", Kind::Frame, "機能", nullptr, 240, 240, 6855, 975, 0, kPlain},
+    {"fraFunc", Kind::Frame, "機能", nullptr, 240, 240, 6855, 975, 0, kPlain, &Ui::fraFunc},
     {"txtFunc", Kind::Memo, nullptr, "fraFunc", 120, 240, 6615, 615, 1, kRegular, &Ui::txtFunc},
-    {"fraForm", Kind::Frame, "算式", nullptr, 240, 1320, 6855, 1575, 2, kPlain},
+    {"fraForm", Kind::Frame, "算式", nullptr, 240, 1320, 6855, 1575, 2, kPlain, &Ui::fraForm},
     {"txtForm", Kind::Memo, nullptr, "fraForm", 120, 240, 6615, 1215, 3, kRegular, &Ui::txtForm},
     {"fraComm", Kind::Frame, "注意事項", nullptr, 240, 3000, 6855, 1815, 4, kPlain, &Ui::fraComm},
     {"txtComm", Kind::Memo, nullptr, "fraComm", 120, 240, 6615, 1455, 5, kRegular, &Ui::txtComm},
@@ -44,39 +45,60 @@ frmHelp2::frmHelp2(const core::CalcState& state, const help::HelpTables& help)
       m_state(state),
       m_help(help),
       m_ui(Handles(kRows)),
-      m_notesHeight(m_ui.txtComm->height()),
-      m_frameHeight(m_ui.fraComm->height()),
+      m_fitted{{m_ui.fraFunc, m_ui.txtFunc, m_ui.fraFunc->y(), m_ui.fraFunc->height(),
+                m_ui.txtFunc->height()},
+               {m_ui.fraForm, m_ui.txtForm, m_ui.fraForm->y(), m_ui.fraForm->height(),
+                m_ui.txtForm->height()},
+               {m_ui.fraComm, m_ui.txtComm, m_ui.fraComm->y(), m_ui.fraComm->height(),
+                m_ui.txtComm->height()}},
       m_closeTop(m_ui.cmdClose->y()),
       m_windowHeight(height())
 {
     connect(m_ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void frmHelp2::FitNotes()
+namespace {
+
+// The pixels a box lacks to show every line, measured on its own layout at its width without
+// a scroll bar, against the box at the table's height `tableHeight`.
+int MissingHeight(QPlainTextEdit* box, int tableHeight)
 {
-    // Measured on the box's own layout, at its width without a scroll bar.
-    QPlainTextEdit* box = m_ui.txtComm;
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QTextDocument& doc = *box->document();
     qreal lines = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         lines += doc.documentLayout()->blockBoundingRect(block).height();
     // The box scrolls unless its viewport holds the lines below the top margin.
-    const int viewport = box->viewport()->height() - (box->height() - m_notesHeight);
-    int extra = std::max(0, qCeil(lines + doc.documentMargin()) + 1 - viewport);
-    // Never beyond the screen, whose window frame takes some of its height:
-    // there the notes scroll.
-    if (const QScreen* s = screen()) {
-        const int room = std::max(0, s->availableGeometry().height() * 9 / 10 - m_windowHeight);
-        if (extra > room) {
-            extra = room;
-            box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        }
+    const int viewport = box->viewport()->height() - (box->height() - tableHeight);
+    return std::max(0, qCeil(lines + doc.documentMargin()) + 1 - viewport);
+}
+
+}  // namespace
+
+void frmHelp2::FitTexts()
+{
+    // Never beyond the screen, whose window frame takes some of its height: there the texts
+    // scroll, the notes given room first, as each case's own.
+    int room = std::numeric_limits<int>::max();
+    if (const QScreen* s = screen())
+        room = std::max(0, s->availableGeometry().height() * 9 / 10 - m_windowHeight);
+    int extra[3] = {};
+    for (const int k : {2, 1, 0}) {
+        const int missing = MissingHeight(m_fitted[k].box, m_fitted[k].boxHeight);
+        extra[k] = std::min(missing, room);
+        room -= extra[k];
+        if (extra[k] < missing) m_fitted[k].box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
-    box->resize(box->width(), m_notesHeight + extra);
-    m_ui.fraComm->resize(m_ui.fraComm->width(), m_frameHeight + extra);
-    m_ui.cmdClose->move(m_ui.cmdClose->x(), m_closeTop + extra);
-    resize(width(), m_windowHeight + extra);
+    int shift = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Fitted& f = m_fitted[k];
+        f.frame->setGeometry(f.frame->x(), f.frameTop + shift, f.frame->width(),
+                             f.frameHeight + extra[k]);
+        f.box->resize(f.box->width(), f.boxHeight + extra[k]);
+        shift += extra[k];
+    }
+    m_ui.cmdClose->move(m_ui.cmdClose->x(), m_closeTop + shift);
+    resize(width(), m_windowHeight + shift);
 }
 
 void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const std::string& comm)
@@ -86,7 +108,7 @@ void frmHelp2::ShowTexts(const std::string& func, const std::string& form, const
     m_ui.txtComm->setPlainText(DisplayText(comm));
     // Shown first: the box lays its lines out at its width then.
     Present();
-    FitNotes();
+    FitTexts();
 }
 
 void frmHelp2::ShowValueHelp()

@@ -30,7 +30,7 @@ public:
 
 private:
     struct Ui {
-        QGroupBox* fraComm;
+        QGroupBox *fraFunc, *fraForm, *fraComm;
         QPlainTextEdit *txtFunc, *txtForm, *txtComm;
         QPushButton* cmdClose;
     };
@@ -38,15 +38,25 @@ private:
 
     // Fills the three boxes and shows the window.
     void ShowTexts(const std::string& func, const std::string& form, const std::string& comm);
-    // The notes box, its frame, the button below and the window grow from
-    // the table's sizes until every line of the notes shows.
-    void FitNotes();
+    // The boxes, their frames, the frames below them, the button and the window grow from the
+    // table's sizes until every line shows: the notes first, then the formulas, then the
+    // function. What the screen has no room for scrolls.
+    void FitTexts();
+
+    // A box in its frame, with the table's heights and the frame's top, in pixels.
+    struct Fitted {
+        QGroupBox* frame;
+        QPlainTextEdit* box;
+        int frameTop, frameHeight, boxHeight;
+    };
 
     const core::CalcState& m_state;
     const help::HelpTables& m_help;
     const Ui m_ui;
-    // The table's heights and the button's top, in pixels.
-    int m_notesHeight, m_frameHeight, m_closeTop, m_windowHeight;
+    // Top to bottom: the function, the formulas, the notes.
+    const Fitted m_fitted[3];
+    // The button's top and the window's height in the table, in pixels.
+    int m_closeTop, m_windowHeight;
 };
 
 }  // namespace orvanta::ui

@@ -20,6 +20,8 @@
 #include "CrLfLines.h"
 #include "core/CalcState.h"
 #include "core/Calculate.h"
+#include "core/cashflow/Definitions.h"
+#include "core/cashflow/Evaluate.h"
 #include "docs/WorkedExamples.h"
 #include "help/HelpTexts.h"
 
@@ -101,6 +103,33 @@ bool HasText(const std::string& wanted)
     return std::any_of(PdfLines().begin(), PdfLines().end(), [&](const std::string& line) {
         return line.find(normalised) != std::string::npos;
     });
+}
+
+// Whether the lines follow one another, empty lines aside: the cells of a table row, which the
+// text layer gives a line each.
+bool HasLines(const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : PdfLines()) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    std::vector<std::string> normalised;
+    for (const std::string& w : wanted) normalised.push_back(Normalise(w));
+    return std::search(lines.begin(), lines.end(), normalised.begin(), normalised.end()) !=
+           lines.end();
+}
+
+// Whether the prose says it, where the page may break its lines: blanks aside, as a break
+// between Japanese words is none.
+bool InProse(const std::string& wanted)
+{
+    const auto bare = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    std::string joined;
+    for (const std::string& line : PdfLines()) joined += bare(line);
+    return joined.find(bare(Normalise(wanted))) != std::string::npos;
 }
 
 // --- The program's texts ------------------------------------------------------------------------
@@ -228,6 +257,48 @@ TEST(RateExampleTest, ShowsWhatTheCoreComputes)
         EXPECT_TRUE(HasText(rate)) << "missing result: " << rate;
         EXPECT_TRUE(HasText(value)) << "missing result: " << value;
     }
+}
+
+// The cash-flow chapter: its table and file are those of the plant's rows, and its results
+// are what 計　算 gives on them, each rate of return on a line of its own.
+TEST(CashFlowExampleTest, ShowsWhatTheCoreComputes)
+{
+    using namespace core::cashflow;
+    const PlantExample plant;
+    const std::vector<Row> rows = plant.Rows();
+    const Results at = Evaluate(rows, AllRatesAt(plant.rate));
+    ASSERT_EQ(at.irr.size(), 2u) << "the example is about two rates of return";
+    const auto caption = [](Result r) { return std::string(FindDefinition(r).caption); };
+    const std::vector<std::vector<std::string>> shown = {
+        {caption(Result::Npv), at.npv},
+        {caption(Result::Nav), at.nav},
+        {caption(Result::Nfv), at.nfv},
+        {caption(Result::Irr), at.irr[0].text, at.irr[1].text},
+        {caption(Result::Mirr), at.mirr},
+        {caption(Result::Payback), at.payback},
+        {caption(Result::DiscPayback), at.discPayback},
+        {caption(Result::Pi), at.pi},
+    };
+    for (const auto& cells : shown) EXPECT_TRUE(HasLines(cells)) << "missing row: " << cells[0];
+
+    int first = 0;
+    for (const Row& row : rows) {
+        const std::vector<std::string> cells = {PeriodsText(first, row.count),
+                                                DecimalToText(row.amount),
+                                                std::to_string(row.count)};
+        EXPECT_TRUE(HasLines(cells)) << "missing table row: " << cells[0];
+        first += row.count;
+    }
+    // The file as 保存 writes it, line by line after its BOM.
+    std::vector<std::string> file = test::SplitCrLf(WriteTable(rows).substr(3));
+    if (!file.empty() && file.back().empty()) file.pop_back();
+    EXPECT_TRUE(HasLines(file)) << "the file's lines are not in the document";
+
+    const Results other = Evaluate(rows, AllRatesAt(plant.otherRate));
+    EXPECT_TRUE(InProse("利率が " + at.irr[0].text + " と " + at.irr[1].text + " の間で正"));
+    EXPECT_TRUE(InProse("i = " + std::string(plant.otherRate) + " では正味現価は " + other.npv +
+                        " と負"))
+        << other.npv;
 }
 
 // --- The document as a file ---------------------------------------------------------------------

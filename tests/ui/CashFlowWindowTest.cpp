@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -227,6 +229,41 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_F1);
         QVERIFY(help2() && help2()->isVisible());
+    }
+
+    // Every line of the help's three texts can be reached: it shows, or its box scrolls to it,
+    // and the boxes and the button lie inside the window, which lies inside the screen.
+    void helpReachesEveryLineOfItsTexts()
+    {
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        GuiSession::click(w, "cmdHelp");
+        QWidget* help = help2();
+        QVERIFY(help && help->isVisible());
+        GuiSession::settle();
+        const QRect screen = help->screen()->availableGeometry();
+        QVERIFY2(help->frameGeometry().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(help->frameGeometry().height())
+                                .arg(screen.height())));
+        const std::pair<const char*, std::string> texts[] = {
+            {"txtFunc", s->help.FuncTextF()},
+            {"txtForm", s->help.FormTextF()},
+            {"txtComm", s->help.CommTextF()},
+        };
+        const auto inside = [&](const QWidget* widget) {
+            return help->rect().contains(QRect(widget->mapTo(help, QPoint()), widget->size()));
+        };
+        for (const auto& [name, text] : texts) {
+            auto* box = GuiSession::find<QPlainTextEdit>(help, name);
+            QCOMPARE(box->toPlainText(), DisplayText(text));
+            const QScrollBar* bar = box->verticalScrollBar();
+            QVERIFY2(bar->maximum() == 0 || bar->isVisible(), name);
+            // A box that scrolls still shows a few lines at a time.
+            if (bar->maximum() > 0)
+                QVERIFY2(box->viewport()->height() >= 3 * box->fontMetrics().lineSpacing(), name);
+            QVERIFY2(inside(box), name);
+        }
+        QVERIFY(inside(GuiSession::find(help, "cmdClose")));
     }
 
     void itsMenusHaveTheStandardShortcuts()
@@ -453,6 +490,96 @@ private slots:
         }
     }
 
+    // A cell being typed into counts as typed for every command that reads the table, by its
+    // key or from the menu: nothing typed is lost or left out.
+    void anEditInProgressIsTakenByEveryCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"save by Ctrl+S", "close by Ctrl+W", "new by Ctrl+N",
+                                    "すべてコピー from the menu", "計　算 pressed as a screen reader does"})
+            QTest::newRow(command) << QString::fromUtf8(command);
+    }
+    void anEditInProgressIsTakenByEveryCommand()
+    {
+        QFETCH(QString, command);
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        typeCell(w, 0, 1, QStringLiteral("-100"));
+        // 230 typed into the second row's amount, not yet taken by Enter.
+        QTableView* g = grid(w);
+        g->setCurrentIndex(model(w)->index(1, 1));
+        g->edit(g->currentIndex());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != g && g->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("230"));
+        m_dialogs.savePath = path(QStringLiteral("typed.csv"));
+        QFile::remove(m_dialogs.savePath);
+        m_dialogs.answers = {CashFlowDialogs::Answer::Cancel};
+        if (command.startsWith(QStringLiteral("save"))) {
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(FileBytes(m_dialogs.savePath),
+                     QByteArray("\xEF\xBB\xBF金額,回数\r\n-100,1\r\n230,1\r\n"));
+        } else if (command.startsWith(QStringLiteral("close"))) {
+            QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
+            QCOMPARE(m_dialogs.asked, 1);
+            QVERIFY(w->isVisible());
+        } else if (command.startsWith(QStringLiteral("new"))) {
+            QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+            QCOMPARE(m_dialogs.asked, 1);
+        } else if (command.startsWith(QStringLiteral("すべて"))) {
+            w->MenuCommand("mnuEditCopyAll")->trigger();
+            QCOMPARE(CrLfLines(Clipboard()).mid(0, 3), (QStringList{"金額\t回数", "-100\t1", "230\t1"}));
+        } else {
+            // The button's press, which takes no focus from the cell.
+            GuiSession::find<QPushButton>(w, "cmdCalc")->click();
+            QCOMPARE(s->messages.texts(), QStringList{});
+            QCOMPARE(irrText(w), QStringLiteral("1.3"));
+        }
+        QCOMPARE(TableTexts(g).mid(0, 2), (QStringList{"0 | -100 | ", "1 | 230 | "}));
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+    }
+
+    // The limits hold however the table grows: a paste past 1,000 rows is refused even where a
+    // cell above does not read, and a table past them is not saved as a file that would be
+    // refused when opened.
+    void theLimitsHoldForPasteAndSave()
+    {
+        const QString tooManyRows = QString::fromUtf8(core::cashflow::kTooManyRows.data(),
+                                                      qsizetype(core::cashflow::kTooManyRows.size()));
+        QString block;
+        for (int k = 0; k < 1000; ++k) block += QStringLiteral("%1\t1\r\n").arg(k % 2 ? 7 : -7);
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        // A whole block of 1,000 rows fills an empty table, as one step.
+        pasteAtTop(w, block);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(model(w)->rowCount(), 1001);
+        w->MenuCommand("mnuEditUndo")->trigger();
+        QCOMPARE(model(w)->rowCount(), 1);
+
+        typeCell(w, 0, 1, QStringLiteral("x"));
+        grid(w)->setCurrentIndex(model(w)->index(1, 1));
+        QGuiApplication::clipboard()->setText(block);
+        w->MenuCommand("mnuEditPaste")->trigger();
+        QCOMPARE(s->messages.texts(), QStringList{tooManyRows});
+        s->messages.shown.clear();
+        QCOMPARE(model(w)->rowCount(), 2);
+        QCOMPARE(QApplication::focusWidget(), grid(w));
+
+        pasteAtTop(w, block);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        typeCell(w, 1000, 1, QStringLiteral("5"));
+        QCOMPARE(model(w)->rowCount(), 1002);
+        m_dialogs.savePath = path(QStringLiteral("past-the-limit.csv"));
+        w->MenuCommand("mnuFileSave")->trigger();
+        QCOMPARE(s->messages.texts(), QStringList{tooManyRows});
+        s->messages.shown.clear();
+        QVERIFY(!QFileInfo::exists(m_dialogs.savePath));
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(QApplication::focusWidget(), grid(w));
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+    }
+
     // 計　算 refuses the first fault with the place named, and puts the focus there.
     void refusalsNameThePlaceAndTakeTheFocus_data()
     {
@@ -676,6 +803,62 @@ private slots:
         QCOMPARE(wrongSide, 0);
     }
 
+    // Where the curve leaves the picture it ends at the edge: a flat stretch along the top or
+    // the bottom would read as values that the flows do not have.
+    void profileEndsWhereItLeavesThePicture_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("rate");
+        // Both run off below towards −1, the plant by its removal cost; the third runs off above.
+        QTest::newRow("a plant with a removal cost")
+            << QStringLiteral("-5000\t1\r\n1200\t2\r\n400\t1\r\n1200\t7\r\n-1500\t1\r\n")
+            << QStringLiteral("0.1");
+        QTest::newRow("two rates") << kTwoRates << QStringLiteral("0.05");
+        QTest::newRow("two rates, the signs turned")
+            << QStringLiteral("100\r\n-230\r\n132\r\n") << QStringLiteral("0.05");
+    }
+    void profileEndsWhereItLeavesThePicture()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, rate);
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        w->resize(1000, 760);
+        pasteAtTop(w, block);
+        setRates(w, rate);
+        GuiSession::click(w, "cmdCalc");
+        const QImage image = GuiSession::find<CashFlowPicture>(w, "picProfile")
+                                 ->Image()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const auto curve = [&](int x, int y) {
+            const QRgb c = image.pixel(x, y);
+            return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+        };
+        // The longest run of the curve's pixels along a row.
+        const auto longestRun = [&](int y) {
+            int longest = 0, run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = curve(x, y) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            return longest;
+        };
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (longestRun(y) == 0) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        QVERIFY2(top >= 0, "no curve drawn");
+        for (const int y : {top, bottom}) {
+            QVERIFY2(longestRun(y) < image.width() / 12,
+                     qPrintable(QStringLiteral("a run of %1 of %2 pixels along row %3")
+                                    .arg(longestRun(y))
+                                    .arg(image.width())
+                                    .arg(y)));
+        }
+    }
+
     // Drawn for the screen: at 2× the picture has detail finer than a logical pixel.
     void picturesCopyAsImagesAtTheScreensRatio()
     {
@@ -896,6 +1079,25 @@ private slots:
         QCOMPARE(w->FilePath(), QFileInfo(file).absoluteFilePath());
     }
 
+    // A name that holds the title's own mark for changes shows as it is.
+    void aFileNamedWithTheMarkShowsItsName()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows allows no * in a file name");
+#else
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        pasteAtTop(w, kTwoRates);
+        m_dialogs.savePath = path(QStringLiteral("案[*].csv"));
+        w->MenuCommand("mnuFileSave")->trigger();
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("案[*].csv - キャッシュフロー"));
+        typeCell(w, 3, 1, QStringLiteral("7"));
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("案[*].csv* - キャッシュフロー"));
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+#endif
+    }
+
     void filesOfBothEncodingsAndBadLines_data()
     {
         QTest::addColumn<QString>("file");
@@ -910,6 +1112,11 @@ private slots:
             << "bad-amount" << QStringList{} << "3 行目: 金額が数値ではありません。";
         QTest::newRow("a bad count on line 2")
             << "bad-count" << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
+        // Hostile files: NUL bytes inside a line, and CP932 cut in the middle of a character.
+        QTest::newRow("NUL bytes in an amount")
+            << "nul-bytes" << QStringList{} << "2 行目: 金額が数値ではありません。";
+        QTest::newRow("CP932 with a lead byte and no trail byte")
+            << "cp932-cut" << QStringList{} << "bad.csv は文字を読めないファイルです。";
     }
     void filesOfBothEncodingsAndBadLines()
     {
@@ -923,6 +1130,13 @@ private slots:
         } else if (file == "bad-count") {
             source = path(QStringLiteral("bad.csv"));
             QVERIFY(WriteBytes(source, "-100,1\n50,1.5\n"));
+        } else if (file == "nul-bytes") {
+            source = path(QStringLiteral("bad.csv"));
+            QVERIFY(WriteBytes(source, QByteArray("-100,1\r\n5\0\0,1\r\n", 15)));
+        } else if (file == "cp932-cut") {
+            // 金額 in CP932, a line, then the first byte of a two-byte character at the end.
+            source = path(QStringLiteral("bad.csv"));
+            QVERIFY(WriteBytes(source, "\x8b\xe0\x8a\x7a\r\n-100\r\n\x81"));
         }
         frmCashFlow* w = open();
         QVERIFY(w);

@@ -67,6 +67,9 @@ int main(int argc, char* argv[])
     QApplication::clipboard()->setText(
         QStringLiteral("金額\t回数\r\n-5000\t1\r\n1200\t2\r\n400\t1\r\n1200\t7\r\n-1500\t1\r\n"));
     cashFlow->MenuCommand("mnuEditPaste")->trigger();
+    // Its rates as the explanation's example has them.
+    for (const char* field : {"txtRate", "txtFinance", "txtReinvest"})
+        cashFlow->findChild<QLineEdit*>(QString::fromLatin1(field))->setText(QStringLiteral("0.1"));
     Click(cashFlow, "cmdCalc");
 
     const std::pair<const char*, QWidget*> windows[] = {

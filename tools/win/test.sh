@@ -151,7 +151,7 @@ offscreen_env() {
 (
   offscreen_env
   for test in orvanta_core_tests ExactLibrariesTest orvanta_help_tests CalculationWindowsTest \
-    LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest \
+    LayoutTest MenuBarTest WindowPixelsTest PicturesTest ConceptPictureTest AccessibilityTest CashFlowWindowTest \
     KeyboardTest HighDpiTest HelpWindowsTest AboutWindowTest RateWindowTest \
     SoakTest TranslationTest DesktopTest LifetimeTest ClipboardTest MessageOwnerTest; do
     s=$(now)
