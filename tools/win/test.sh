@@ -446,7 +446,14 @@ document_beside_a_portable_program() {
   # The help window lies over the main window's 終了: it goes first.
   click "$help" "$(control_centre "$pixels" frmHelp cmdClose)"     # 閉じる
   gone ヘルプ || fail "閉じる left the help window open"
-  click "$main" "$at_end"                     # 終了
+  # On a loaded machine Wine may give the main window a new X window as the
+  # help window goes, and a click can land before the window takes clicks
+  # again: find it afresh, and click once more if the program is still there.
+  for _ in 1 2 3; do
+    main=$(window Orvanta) || break
+    click "$main" "$at_end" 2>/dev/null || true      # 終了
+    ended "$pid" && break
+  done
   ended "$pid" || fail "the portable program did not end"
   wait "$pid" || true
   app_pid=""
