@@ -31,7 +31,7 @@
 #include "docs/DocumentStyle.h"
 #include "docs/DocumentWriter.h"
 #include "help/HelpTexts.h"
-#include "ui/Pictures.h"
+#include "ui/kit/Pictures.h"
 
 namespace orvanta::doc {
 namespace {

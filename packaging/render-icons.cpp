@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/Pictures.h"
+#include "ui/kit/Pictures.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "help/HelpTexts.h"
 #include "platform/System.h"
 #include "ui/App.h"
-#include "ui/Messages.h"
-#include "ui/Pictures.h"
-#include "ui/frmAbout.h"
-#include "ui/frmHelp.h"
-#include "ui/frmHelp2.h"
+#include "ui/kit/Messages.h"
+#include "ui/kit/Pictures.h"
+#include "ui/windows/frmAbout.h"
+#include "ui/windows/frmHelp.h"
+#include "ui/windows/frmHelp2.h"
 
 namespace {
 
