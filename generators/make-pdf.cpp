@@ -30,6 +30,7 @@
 #include "BuildInfo.h"
 #include "docs/DocumentStyle.h"
 #include "docs/DocumentWriter.h"
+#include "generators/GeneratorMain.h"
 #include "help/HelpTexts.h"
 #include "ui/kit/Pictures.h"
 
@@ -398,33 +399,31 @@ bool PaintPages(const Pdf& pdf, QTextDocument& doc, const Writer& text,
     return painter.end();
 }
 
-}  // namespace
-}  // namespace orvanta::doc
-
-int main(int argc, char** argv)
+generators::Outcome Write(const QStringList& args)
 {
-    using namespace orvanta::doc;
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-pdf <output.pdf>\n");
-        return 2;
-    }
     QFile source(QStringLiteral(":/explanation.html"));
     if (!source.open(QIODevice::ReadOnly)) Fail(QStringLiteral("the document text is missing"));
 
-    const Pdf pdf = OpenPdf(QString::fromLocal8Bit(argv[1]));
-    const orvanta::help::HelpTables tables;
+    const Pdf pdf = OpenPdf(args.first());
+    const help::HelpTables tables;
     const Writer text(pdf.units, tables, QString::fromUtf8(source.readAll()));
     pdf.writer->setTitle(text.Title());
     const std::unique_ptr<QTextDocument> doc = NewDocument(pdf, text);
     const std::vector<qreal> tops = LayOut(*doc, text);
     if (!PaintPages(pdf, *doc, text, tops)) {
-        std::fprintf(stderr, "make-pdf: could not write %s\n", argv[1]);
-        return 1;
+        std::fprintf(stderr, "make-pdf: could not write %s\n", qPrintable(args.first()));
+        return generators::Outcome::kFailed;
     }
-    return 0;
+    return generators::Outcome::kWritten;
+}
+
+}  // namespace
+}  // namespace orvanta::doc
+
+int main(int argc, char** argv)
+{
+    return orvanta::generators::Main<QGuiApplication>(
+        argc, argv, {"make-pdf <output.pdf>", 1, 1, orvanta::doc::Write});
 }
 
 #include "make-pdf.moc"

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "core/CalcState.h"
+#include "generators/GeneratorMain.h"
 #include "help/HelpTexts.h"
 #include "platform/System.h"
 #include "ui/App.h"
@@ -161,16 +162,8 @@ void Describe(QByteArray& out, Window* window)
     Controls(out, window, window, controls);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+orvanta::generators::Outcome Write(const QStringList& args)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: orvanta_window_pixels OUTPUT.h\n");
-        return 2;
-    }
     // The windows of a fresh run, as the program makes them; none is shown.
     orvanta::core::CalcState state;
     const orvanta::help::HelpTables help;
@@ -187,10 +180,18 @@ int main(int argc, char* argv[])
     Describe(out, &app.Help2Window());
     Describe(out, &app.AboutWindow());
 
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
+    QSaveFile file(args.first());
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
-        std::fprintf(stderr, "orvanta_window_pixels: cannot write %s\n", argv[1]);
-        return 1;
+        std::fprintf(stderr, "orvanta_window_pixels: cannot write %s\n", qPrintable(args.first()));
+        return orvanta::generators::Outcome::kFailed;
     }
-    return 0;
+    return orvanta::generators::Outcome::kWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return orvanta::generators::Main<QApplication>(
+        argc, argv, {"orvanta_window_pixels OUTPUT.h", 1, 1, Write});
 }

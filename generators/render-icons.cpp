@@ -20,9 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "generators/GeneratorMain.h"
 #include "ui/kit/Pictures.h"
 
 namespace {
+
+using orvanta::generators::Outcome;
 
 constexpr int kMaxIconSize = 256;  // the largest size an .ico entry can describe
 
@@ -108,44 +111,40 @@ bool ParseSizes(const QStringList& args, std::vector<int>& sizes)
     return !sizes.empty();
 }
 
-int Usage()
+Outcome Render(const QStringList& args)
 {
-    std::fputs("usage: orvanta_render_icons OUTDIR SIZE... [--ico FILE SIZE...]\n", stderr);
-    return 2;
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    // No display at build time; the painting needs fonts, which a gui application brings.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-
-    QStringList args = QGuiApplication::arguments().mid(1);
     const qsizetype ico = args.indexOf(QStringLiteral("--ico"));
     const QStringList pngArgs = ico < 0 ? args : args.mid(0, ico);
     const QStringList icoArgs = ico < 0 ? QStringList() : args.mid(ico + 1);
-    if (pngArgs.size() < 2 || (ico >= 0 && icoArgs.size() < 2)) return Usage();
+    if (pngArgs.size() < 2 || (ico >= 0 && icoArgs.size() < 2)) return Outcome::kWrongCall;
 
     std::vector<int> pngSizes;
     std::vector<int> icoSizes;
-    if (!ParseSizes(pngArgs.mid(1), pngSizes)) return Usage();
-    if (ico >= 0 && !ParseSizes(icoArgs.mid(1), icoSizes)) return Usage();
+    if (!ParseSizes(pngArgs.mid(1), pngSizes)) return Outcome::kWrongCall;
+    if (ico >= 0 && !ParseSizes(icoArgs.mid(1), icoSizes)) return Outcome::kWrongCall;
 
     const QString outDir = pngArgs.first();
     for (int size : pngSizes) {
         const QByteArray png = RenderPng(size);
         if (png.isEmpty() || !WriteFile(outDir + '/' + QString::number(size) + ".png", png))
-            return 1;
+            return Outcome::kFailed;
     }
     if (ico >= 0) {
         std::vector<std::pair<int, QByteArray>> images;
         for (int size : icoSizes) {
             images.emplace_back(size, RenderPng(size));
-            if (images.back().second.isEmpty()) return 1;
+            if (images.back().second.isEmpty()) return Outcome::kFailed;
         }
-        if (!WriteFile(icoArgs.first(), IcoFile(images))) return 1;
+        if (!WriteFile(icoArgs.first(), IcoFile(images))) return Outcome::kFailed;
     }
-    return 0;
+    return Outcome::kWritten;
+}
+
+}  // namespace
+
+// The painting needs fonts, which a gui application brings.
+int main(int argc, char** argv)
+{
+    return orvanta::generators::Main<QGuiApplication>(
+        argc, argv, {"orvanta_render_icons OUTDIR SIZE... [--ico FILE SIZE...]", 2, -1, Render});
 }
