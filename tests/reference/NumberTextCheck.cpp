@@ -1,4 +1,4 @@
-#include "fuzz/NumberTextCheck.h"
+#include "tests/reference/NumberTextCheck.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "fuzz/RateCheck.h"
+#include "tests/reference/RateCheck.h"
 
 #include <mpfr.h>
 
