@@ -1,9 +1,9 @@
 #pragma once
 
-// The rows of the generated WindowPixels.h (written by window-pixels.cpp) as three tables,
-// for what builds or clicks the windows from outside: the start-up benchmark's bare
-// window and the test that a click at a control's centre lands on it. Include it where
-// WindowPixels.h is on the include path; it needs nothing of Qt.
+// The rows of the generated WindowPixels.h (written by generators/window-pixels.cpp) as
+// three tables, for what builds or clicks the windows from outside: the start-up
+// benchmark's bare window and the test that a click at a control's centre lands on it.
+// Include it where WindowPixels.h is on the include path; it needs nothing of Qt.
 
 namespace orvanta::pixels {
 
