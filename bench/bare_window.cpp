@@ -19,8 +19,8 @@
 
 #include <cstring>
 
-#include "ui/Fonts.h"
-#include "ui/PixelRows.h"
+#include "ui/kit/Fonts.h"
+#include "ui/kit/PixelRows.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ui/Fonts.h"
+#include "ui/kit/Fonts.h"
 
 namespace orvanta::doc {
 

@@ -26,8 +26,8 @@
 #include "core/Formula.h"
 #include "core/NumberText.h"
 #include "core/Rate.h"
-#include "fuzz/NumberTextCheck.h"
-#include "fuzz/RateCheck.h"
+#include "tests/reference/NumberTextCheck.h"
+#include "tests/reference/RateCheck.h"
 
 namespace orvanta::core {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "core/NumberText.h"
-#include "fuzz/NumberTextCheck.h"
+#include "tests/reference/NumberTextCheck.h"
 
 namespace orvanta::core {
 namespace {

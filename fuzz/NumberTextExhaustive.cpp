@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "fuzz/NumberTextCheck.h"
+#include "tests/reference/NumberTextCheck.h"
 
 namespace orvanta::core {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "core/NumberText.h"
 #include "core/Rate.h"
-#include "ui/BoldTextStyle.h"
-#include "ui/CalcWindow.h"
-#include "ui/Messages.h"
-#include "ui/frmAbout.h"
-#include "ui/frmHelp2.h"
+#include "ui/kit/BoldTextStyle.h"
+#include "ui/kit/CalcWindow.h"
+#include "ui/kit/Messages.h"
+#include "ui/windows/frmAbout.h"
+#include "ui/windows/frmHelp2.h"
 
 namespace orvanta::ui {
 

@@ -6,14 +6,14 @@
 #include "core/CalcState.h"
 #include "core/Calculate.h"
 #include "help/HelpTexts.h"
-#include "ui/CashFlowDialogs.h"
+#include "ui/windows/cashflow/CashFlowDialogs.h"
 #include "ui/HelpDocuments.h"
-#include "ui/frmCashFlow.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmRate.h"
-#include "ui/frmValue.h"
+#include "ui/windows/cashflow/frmCashFlow.h"
+#include "ui/windows/frmForm1.h"
+#include "ui/windows/frmHelp.h"
+#include "ui/windows/frmPeriod.h"
+#include "ui/windows/frmRate.h"
+#include "ui/windows/frmValue.h"
 
 namespace orvanta::platform {
 class Launcher;

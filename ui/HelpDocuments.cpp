@@ -12,7 +12,7 @@
 #include "BuildInfo.h"
 #include "platform/Files.h"
 #include "platform/Launcher.h"
-#include "ui/Messages.h"
+#include "ui/kit/Messages.h"
 
 namespace orvanta::ui {
 

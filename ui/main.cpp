@@ -10,8 +10,8 @@
 #include "platform/RunningMark.h"
 #include "platform/System.h"
 #include "ui/App.h"
-#include "ui/Messages.h"
-#include "ui/Translation.h"
+#include "ui/kit/Messages.h"
+#include "ui/kit/Translation.h"
 
 int main(int argc, char* argv[])
 {

@@ -13,7 +13,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/Registry.h"
-#include "ui/Messages.h"
+#include "ui/kit/Messages.h"
 
 namespace orvanta::ui::test {
 

@@ -13,7 +13,7 @@
 #include "core/CalcState.h"
 #include "help/HelpTexts.h"
 #include "ui/App.h"
-#include "ui/Window.h"
+#include "ui/kit/Window.h"
 
 namespace orvanta::ui::test {
 

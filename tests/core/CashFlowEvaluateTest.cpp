@@ -16,7 +16,7 @@
 
 #include "core/cashflow/Evaluate.h"
 #include "core/cashflow/ResultText.h"
-#include "tests/common/ExactRational.h"
+#include "tests/reference/ExactRational.h"
 
 namespace {
 

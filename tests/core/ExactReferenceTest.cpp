@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "ExactRational.h"
+#include "tests/reference/ExactRational.h"
 #include "ExpectedResults.h"
 #include "ValueState.h"
 #include "core/Calculate.h"
-#include "fuzz/NumberTextCheck.h"
+#include "tests/reference/NumberTextCheck.h"
 
 namespace orvanta::core {
 namespace {

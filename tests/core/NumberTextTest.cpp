@@ -1,5 +1,5 @@
 #include "core/NumberText.h"
-#include "fuzz/NumberTextCheck.h"
+#include "tests/reference/NumberTextCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "ExactRational.h"
+#include "tests/reference/ExactRational.h"
 #include "core/Rate.h"
-#include "fuzz/RateCheck.h"
+#include "tests/reference/RateCheck.h"
 #include "tests/core/RateInputs.h"
 
 namespace orvanta::core {

@@ -8,8 +8,8 @@
 
 #include "GuiTest.h"
 #include "platform/SysInfo.h"
-#include "ui/frmAbout.h"
-#include "ui/frmForm1.h"
+#include "ui/windows/frmAbout.h"
+#include "ui/windows/frmForm1.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

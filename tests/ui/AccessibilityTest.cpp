@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "GuiTest.h"
-#include "ui/Pictures.h"
+#include "ui/kit/Pictures.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "GuiTest.h"
-#include "ui/frmForm1.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
+#include "ui/windows/frmForm1.h"
+#include "ui/windows/frmPeriod.h"
+#include "ui/windows/frmValue.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

@@ -22,10 +22,10 @@
 #include <deque>
 
 #include "GuiTest.h"
-#include "ui/CashFlowDialogs.h"
-#include "ui/CashFlowPictures.h"
-#include "ui/HelpText.h"
-#include "ui/frmCashFlow.h"
+#include "ui/windows/cashflow/CashFlowDialogs.h"
+#include "ui/windows/cashflow/CashFlowPictures.h"
+#include "ui/kit/HelpText.h"
+#include "ui/windows/cashflow/frmCashFlow.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "GuiSession.h"
-#include "ui/ConceptPicture.h"
-#include "ui/Pictures.h"
-#include "ui/frmForm1.h"
+#include "ui/kit/ConceptPicture.h"
+#include "ui/kit/Pictures.h"
+#include "ui/windows/frmForm1.h"
 
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;

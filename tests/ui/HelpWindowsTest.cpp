@@ -16,11 +16,11 @@
 #include "platform/Launcher.h"
 #include "platform/System.h"
 #include "ui/HelpDocuments.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
-#include "ui/frmHelp2.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
+#include "ui/windows/frmForm1.h"
+#include "ui/windows/frmHelp.h"
+#include "ui/windows/frmHelp2.h"
+#include "ui/windows/frmPeriod.h"
+#include "ui/windows/frmValue.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "GuiTest.h"
-#include "ui/frmAbout.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
-#include "ui/frmHelp2.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmValue.h"
+#include "ui/windows/frmAbout.h"
+#include "ui/windows/frmForm1.h"
+#include "ui/windows/frmHelp.h"
+#include "ui/windows/frmHelp2.h"
+#include "ui/windows/frmPeriod.h"
+#include "ui/windows/frmValue.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

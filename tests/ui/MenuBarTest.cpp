@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 #include "GuiTest.h"
-#include "ui/Window.h"
+#include "ui/kit/Window.h"
 
 using namespace orvanta::ui;
 using orvanta::ui::test::GuiSession;

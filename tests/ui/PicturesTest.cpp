@@ -1,4 +1,4 @@
-#include "ui/Pictures.h"
+#include "ui/kit/Pictures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 
 #include "GuiTest.h"
-#include "ui/frmRate.h"
+#include "ui/windows/frmRate.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

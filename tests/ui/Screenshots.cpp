@@ -10,14 +10,14 @@
 #include "GuiTest.h"
 #include "help/HelpTexts.h"
 #include "ui/App.h"
-#include "ui/frmAbout.h"
-#include "ui/frmCashFlow.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
-#include "ui/frmHelp2.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmRate.h"
-#include "ui/frmValue.h"
+#include "ui/windows/frmAbout.h"
+#include "ui/windows/cashflow/frmCashFlow.h"
+#include "ui/windows/frmForm1.h"
+#include "ui/windows/frmHelp.h"
+#include "ui/windows/frmHelp2.h"
+#include "ui/windows/frmPeriod.h"
+#include "ui/windows/frmRate.h"
+#include "ui/windows/frmValue.h"
 
 using namespace orvanta;
 

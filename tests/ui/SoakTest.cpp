@@ -26,14 +26,14 @@
 #include "GuiTest.h"
 #include "core/Calculate.h"
 #include "core/NumberText.h"
-#include "ui/CalcWindow.h"
-#include "ui/frmAbout.h"
-#include "ui/frmForm1.h"
-#include "ui/frmHelp.h"
-#include "ui/frmHelp2.h"
-#include "ui/frmPeriod.h"
-#include "ui/frmRate.h"
-#include "ui/frmValue.h"
+#include "ui/kit/CalcWindow.h"
+#include "ui/windows/frmAbout.h"
+#include "ui/windows/frmForm1.h"
+#include "ui/windows/frmHelp.h"
+#include "ui/windows/frmHelp2.h"
+#include "ui/windows/frmPeriod.h"
+#include "ui/windows/frmRate.h"
+#include "ui/windows/frmValue.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

@@ -8,7 +8,7 @@
 #include <QTranslator>
 
 #include "GuiTest.h"
-#include "ui/Translation.h"
+#include "ui/kit/Translation.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;

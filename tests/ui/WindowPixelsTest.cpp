@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "GuiTest.h"
-#include "ui/PixelRows.h"
+#include "ui/kit/PixelRows.h"
 
 using orvanta::pixels::Control;
 using orvanta::pixels::kControls;
