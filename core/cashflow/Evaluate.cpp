@@ -21,9 +21,6 @@ using detail::IntFlow;
 
 namespace {
 
-constexpr int kAmountDigits = 10;
-constexpr int kRateDigits = 7;
-
 // num/den with den > 0, never reduced: a gcd of numbers of N·log(1 + i) bits
 // costs more than everything else, and rounding needs no lowest terms.
 struct Quotient {

@@ -28,7 +28,6 @@ using exact::Rational;
 
 namespace {
 
-constexpr int kRateDigits = 7;
 constexpr slong kSearchPrecision = 96;
 // The work of the piece searches in all, in term operations (about 50 ns each
 // here), before they give up and claim nothing: some 0.6 s, so that any input
