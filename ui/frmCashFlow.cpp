@@ -434,18 +434,20 @@ void frmCashFlow::OnCalc()
     struct RateField {
         QLineEdit* field;
         cf::Decimal cf::Rates::*rate;
-        std::string_view message;
+        std::string_view notNumber, notAboveMinusOne;
     };
     const RateField fields[] = {
-        {m_ui.txtRate, &cf::Rates::rate, cf::kRateNotAboveMinusOne},
-        {m_ui.txtFinance, &cf::Rates::finance, "借入利率は -1 より大きい値です。"},
-        {m_ui.txtReinvest, &cf::Rates::reinvest, "再投資利率は -1 より大きい値です。"},
+        {m_ui.txtRate, &cf::Rates::rate, cf::kRateNotNumber, cf::kRateNotAboveMinusOne},
+        {m_ui.txtFinance, &cf::Rates::finance, cf::kFinanceNotNumber,
+         cf::kFinanceNotAboveMinusOne},
+        {m_ui.txtReinvest, &cf::Rates::reinvest, cf::kReinvestNotNumber,
+         cf::kReinvestNotAboveMinusOne},
     };
     cf::Rates rates;
     for (const RateField& f : fields) {
         const auto value = cf::ReadRate(f.field->text().toStdString(), m_separator);
         if (!value || !cf::IsAboveMinusOne(*value)) {
-            Refuse(f.message, f.field);
+            Refuse(value ? f.notAboveMinusOne : f.notNumber, f.field);
             return;
         }
         rates.*f.rate = *value;

@@ -10,7 +10,12 @@ const std::string_view kCountNotWhole = "回数は 1 から 9999 までの整数
 const std::string_view kTooManyColumns = "列は金額と回数の 2 列までです。";
 const std::string_view kTooManyRows = "行は 1000 行までです。";
 const std::string_view kTooManyPeriods = "期は合わせて 10000 期（最後の期が 9999）までです。";
+const std::string_view kRateNotNumber = "利率が数値ではありません。";
 const std::string_view kRateNotAboveMinusOne = "利率は -1 より大きい値です。";
+const std::string_view kFinanceNotNumber = "借入利率が数値ではありません。";
+const std::string_view kFinanceNotAboveMinusOne = "借入利率は -1 より大きい値です。";
+const std::string_view kReinvestNotNumber = "再投資利率が数値ではありません。";
+const std::string_view kReinvestNotAboveMinusOne = "再投資利率は -1 より大きい値です。";
 
 std::string PeriodsText(int first, int count)
 {

@@ -31,7 +31,14 @@ extern const std::string_view kCountNotWhole;
 extern const std::string_view kTooManyColumns;  // a line of a file or block, beyond 2
 extern const std::string_view kTooManyRows;
 extern const std::string_view kTooManyPeriods;
+// The rates' fields, each named by its caption: a text that is no number, and a number at or
+// below −1.
+extern const std::string_view kRateNotNumber;         // "利率が数値ではありません。"
 extern const std::string_view kRateNotAboveMinusOne;  // "利率は -1 より大きい値です。"
+extern const std::string_view kFinanceNotNumber;
+extern const std::string_view kFinanceNotAboveMinusOne;
+extern const std::string_view kReinvestNotNumber;
+extern const std::string_view kReinvestNotAboveMinusOne;
 
 // A refusal of a whole text (a file, a pasted block): its line, counted
 // from 1 as an editor shows it, and the cell's message; Text() is

@@ -619,12 +619,32 @@ private slots:
                                                  << "0.1"
                                                  << "借入利率は -1 より大きい値です。"
                                                  << "txtFinance";
+        // A text that is no number is named as such, apart from a number at or below -1.
+        QTest::newRow("a rate not a number") << "-100\r\n230\r\n"
+                                             << "0.1x"
+                                             << "0.1"
+                                             << "0.1"
+                                             << "利率が数値ではありません。"
+                                             << "txtRate";
+        QTest::newRow("an empty finance rate") << "-100\r\n230\r\n"
+                                               << "0.1"
+                                               << ""
+                                               << "0.1"
+                                               << "借入利率が数値ではありません。"
+                                               << "txtFinance";
         QTest::newRow("a reinvestment rate not a number") << "-100\r\n230\r\n"
                                                           << "0.1"
                                                           << "0.1"
                                                           << "abc"
-                                                          << "再投資利率は -1 より大きい値です。"
+                                                          << "再投資利率が数値ではありません。"
                                                           << "txtReinvest";
+        QTest::newRow("a reinvestment rate at -1 in full-width digits")
+            << "-100\r\n230\r\n"
+            << "0.1"
+            << "0.1"
+            << "－１"
+            << "再投資利率は -1 より大きい値です。"
+            << "txtReinvest";
         QTest::newRow("more than 10,000 periods")
             << "-100\t9999\r\n230\t2\r\n"
             << "0.1"
