@@ -434,23 +434,27 @@ void frmCashFlow::OnCalc()
     struct RateField {
         QLineEdit* field;
         cf::Decimal cf::Rates::*rate;
-        std::string_view notNumber, notAboveMinusOne;
+        std::string_view notNumber, tooManyDigits, notAboveMinusOne;
     };
     const RateField fields[] = {
-        {m_ui.txtRate, &cf::Rates::rate, cf::kRateNotNumber, cf::kRateNotAboveMinusOne},
-        {m_ui.txtFinance, &cf::Rates::finance, cf::kFinanceNotNumber,
+        {m_ui.txtRate, &cf::Rates::rate, cf::kRateNotNumber, cf::kRateTooManyDigits,
+         cf::kRateNotAboveMinusOne},
+        {m_ui.txtFinance, &cf::Rates::finance, cf::kFinanceNotNumber, cf::kFinanceTooManyDigits,
          cf::kFinanceNotAboveMinusOne},
-        {m_ui.txtReinvest, &cf::Rates::reinvest, cf::kReinvestNotNumber,
+        {m_ui.txtReinvest, &cf::Rates::reinvest, cf::kReinvestNotNumber, cf::kReinvestTooManyDigits,
          cf::kReinvestNotAboveMinusOne},
     };
     cf::Rates rates;
     for (const RateField& f : fields) {
-        const auto value = cf::ReadRate(f.field->text().toStdString(), m_separator);
-        if (!value || !cf::IsAboveMinusOne(*value)) {
-            Refuse(value ? f.notAboveMinusOne : f.notNumber, f.field);
+        const auto read = cf::ReadRateWithFault(f.field->text().toStdString(), m_separator);
+        if (!read.value || !cf::IsAboveMinusOne(*read.value)) {
+            Refuse(read.value                                      ? f.notAboveMinusOne
+                   : read.fault == cf::NumberFault::kTooManyDigits ? f.tooManyDigits
+                                                                   : f.notNumber,
+                   f.field);
             return;
         }
-        rates.*f.rate = *value;
+        rates.*f.rate = *read.value;
     }
 
     cf::Results results;

@@ -459,6 +459,9 @@ private slots:
                                  qsizetype(core::cashflow::kTooManyPeriods.size()));
         QTest::newRow("a bad amount") << "500\r\nabc\r\n"
                                       << QStringList{} << "2 行目: 金額が数値ではありません。";
+        QTest::newRow("an amount of 16 digits")
+            << "500\r\n1234567890123456\r\n"
+            << QStringList{} << "2 行目: 金額は有効数字 15 桁までです。";
         QTest::newRow("a bad count")
             << "500\t2\r\n600\t10000\r\n"
             << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
@@ -601,6 +604,13 @@ private slots:
                                                << "0.1"
                                                << "3 行目の金額が数値ではありません。"
                                                << "2,1";
+        QTest::newRow("an amount of 16 digits on row 3")
+            << "-100\r\n50\r\n１２３４５６７８９０１２３４５６\r\n"
+            << "0.1"
+            << "0.1"
+            << "0.1"
+            << "3 行目の金額は有効数字 15 桁までです。"
+            << "2,1";
         QTest::newRow("a count of 0 on row 5") << "-100\r\n50\r\n50\r\n50\r\n50\t0\r\n"
                                                << "0.1"
                                                << "0.1"
@@ -626,6 +636,19 @@ private slots:
                                              << "0.1"
                                              << "利率が数値ではありません。"
                                              << "txtRate";
+        QTest::newRow("a rate of 16 digits") << "-100\r\n230\r\n"
+                                             << "0.1234567890123456"
+                                             << "0.1"
+                                             << "0.1"
+                                             << "利率は有効数字 15 桁までです。"
+                                             << "txtRate";
+        QTest::newRow("a finance rate of 16 digits below -1")
+            << "-100\r\n230\r\n"
+            << "0.1"
+            << "-1.000000000000001"
+            << "0.1"
+            << "借入利率は有効数字 15 桁までです。"
+            << "txtFinance";
         QTest::newRow("an empty finance rate") << "-100\r\n230\r\n"
                                                << "0.1"
                                                << ""
@@ -1132,6 +1155,8 @@ private slots:
             << "bad-amount" << QStringList{} << "3 行目: 金額が数値ではありません。";
         QTest::newRow("a bad count on line 2")
             << "bad-count" << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
+        QTest::newRow("an amount of 16 digits on line 7")
+            << "sixteen-digits" << QStringList{} << "7 行目: 金額は有効数字 15 桁までです。";
         // Hostile files: NUL bytes inside a line, and CP932 cut in the middle of a character.
         QTest::newRow("NUL bytes in an amount")
             << "nul-bytes" << QStringList{} << "2 行目: 金額が数値ではありません。";
@@ -1150,6 +1175,11 @@ private slots:
         } else if (file == "bad-count") {
             source = path(QStringLiteral("bad.csv"));
             QVERIFY(WriteBytes(source, "-100,1\n50,1.5\n"));
+        } else if (file == "sixteen-digits") {
+            source = path(QStringLiteral("bad.csv"));
+            QVERIFY(WriteBytes(source,
+                               "-100,1\r\n1,2\r\n\r\n3\r\n4\r\n5\r\n"
+                               "\"1,234,567,890,123,456\",1\r\n"));
         } else if (file == "nul-bytes") {
             source = path(QStringLiteral("bad.csv"));
             QVERIFY(WriteBytes(source, QByteArray("-100,1\r\n5\0\0,1\r\n", 15)));
