@@ -186,7 +186,6 @@ void CashFlowModel::UpdatePeriods()
 std::variant<std::vector<core::cashflow::Row>, CellRefusal> CashFlowModel::Read() const
 {
     const int used = UsedRows(m_rows);
-    if (used == 0) return CellRefusal{0, kAmount, cf::kAmountNotNumber};
     std::vector<cf::Row> rows;
     rows.reserve(used);
     for (int r = 0; r < used; ++r) {

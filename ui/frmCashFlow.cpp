@@ -427,6 +427,11 @@ void frmCashFlow::OnCalc()
         return;
     }
     const auto& rows = std::get<std::vector<cf::Row>>(read);
+    // Nothing to calculate: the first amount is what is missing.
+    if (rows.empty()) {
+        RefuseCell({0, CashFlowModel::kAmount, cf::kAmountNotNumber});
+        return;
+    }
     if (const auto limit = cf::CheckLimits(rows)) {
         Refuse(limit->Text(), m_grid);
         return;

@@ -1122,6 +1122,42 @@ private slots:
         QCOMPARE(w->FilePath(), QFileInfo(file).absoluteFilePath());
     }
 
+    // A table emptied and saved is the header alone, and opens as the empty table; 計　算 on it
+    // still asks for the first amount.
+    void anEmptyTableRoundTripsAsTheHeaderAlone()
+    {
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        pasteAtTop(w, kTwoRates);
+        grid(w)->setFocus();
+        grid(w)->selectionModel()->select(
+            QItemSelection(model(w)->index(0, 1), model(w)->index(2, 2)),
+            QItemSelectionModel::ClearAndSelect);
+        w->MenuCommand("mnuEditDelete")->trigger();
+        QCOMPARE(TableTexts(grid(w)), QStringList{" |  | "});
+        QVERIFY(w->isWindowModified());
+        const QString file = path(QStringLiteral("空.csv"));
+        m_dialogs.savePath = file;
+        QTest::keyClick(grid(w), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(FileBytes(file),
+                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("金額,回数\r\n").toUtf8());
+        QVERIFY(!w->isWindowModified());
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("空.csv - キャッシュフロー"));
+
+        pasteAtTop(w, kTwoRates);
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+        m_dialogs.openPath = file;
+        QTest::keyClick(grid(w), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(TableTexts(grid(w)), QStringList{" |  | "});
+        QVERIFY(!w->isWindowModified());
+        QCOMPARE(w->FilePath(), QFileInfo(file).absoluteFilePath());
+        GuiSession::click(w, "cmdCalc");
+        QCOMPARE(s->messages.texts(), QStringList{"1 行目の金額が数値ではありません。"});
+        s->messages.shown.clear();
+    }
+
     // A name that holds the title's own mark for changes shows as it is.
     void aFileNamedWithTheMarkShowsItsName()
     {
