@@ -714,15 +714,23 @@ void frmCashFlow::Paste()
         const qsizetype end = text.indexOf(emptyLine);
         if (end >= 0) text.truncate(end);
     }
+    const int first = std::max(m_grid->currentIndex().row(), 0);
     const auto read = cf::ReadTable(text.toStdString(), m_separator);
     if (const auto* error = std::get_if<cf::TableError>(&read)) {
         m_messages.ShowError(this, QString::fromStdString(error->Text()));
+        // The cell the bad one would have filled, or the nearest one the table has; a limit
+        // names no cell.
+        if (error->line > 0) {
+            const int row = std::min(first + error->row, m_model->rowCount() - 1);
+            const int column = std::min(CashFlowModel::kAmount + error->column,
+                                        static_cast<int>(CashFlowModel::kCount));
+            m_grid->setCurrentIndex(m_model->index(row, column));
+        }
         m_grid->setFocus(Qt::OtherFocusReason);
         return;
     }
     const auto& rows = std::get<std::vector<cf::Row>>(read);
     if (rows.empty()) return;
-    const int first = std::max(m_grid->currentIndex().row(), 0);
     const int size = static_cast<int>(m_model->Rows().size());
     const int replaced = std::min(static_cast<int>(rows.size()), std::max(size - first, 0));
     // The table as it would be, within the limits, before anything changes: its rows counted

@@ -216,21 +216,23 @@ std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
                 continue;
             }
         }
+        // The row of the table this line would fill, ahead of the ones read.
+        const int row = static_cast<int>(rows.size());
         for (std::size_t k = 2; k < fields.size(); ++k) {
             if (!IsBlankField(fields[k])) {
-                return TableError{line, kTooManyColumns};
+                return TableError{line, kTooManyColumns, row, 2};
             }
         }
         const DecimalReading amount = FieldAmount(fields[0], decimalSeparator);
         if (!amount.value) {
-            return TableError{line, AmountMessage(amount.fault)};
+            return TableError{line, AmountMessage(amount.fault), row, 0};
         }
         std::optional<int> count = 1;
         if (fields.size() > 1) {
             count = fields[1].malformed ? std::nullopt : ReadCount(fields[1].text);
         }
         if (!count) {
-            return TableError{line, kCountNotWhole};
+            return TableError{line, kCountNotWhole, row, 1};
         }
         rows.push_back(Row{*amount.value, *count});
         periods += *count;

@@ -50,9 +50,14 @@ std::string_view AmountMessage(NumberFault fault);
 // A refusal of a whole text (a file, a pasted block): its line, counted
 // from 1 as an editor shows it, and the cell's message; Text() is
 // "7 行目: 金額が数値ではありません。". Line 0: the message alone (a limit).
+// The bad cell's place among the rows read: `row` counts the rows before its line, from 0
+// (headers and empty lines are no rows), and `column` is 0 for the amount, 1 for the count and
+// 2 for a cell beyond them.
 struct TableError {
     int line = 0;
     std::string_view message;
+    int row = 0;
+    int column = 0;
     std::string Text() const;
 };
 

@@ -408,6 +408,33 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"MalformedUtf8", "5\n\xE9\x87,1\n", {}, "2 行目: 金額が数値ではありません。"}),
     kName);
 
+// A refusal names the cell too: the row of the table its line would fill, which headers, empty
+// lines and a quoted field's line breaks do not count, and the column of the bad cell.
+TEST(ReadTableTest, RefusalNamesTheRowAndColumnItWouldFill)
+{
+    struct Place {
+        const char* text;
+        int line, row, column;
+    };
+    const Place places[] = {
+        {"5\nx\n", 2, 1, 0},
+        {"金額\t回数\r\n\r\n5\t1\r\n\r\n6\tx\r\n", 5, 1, 1},
+        {"金額,回数\n1\n2\n\n\n1234567890123456\n", 6, 2, 0},
+        {"\"5\r\n\",1\n\"6\n\"\n7,1,8\n", 5, 2, 2},
+        {"5,1\n6,\"2\"x\n", 2, 1, 1},
+        {"5\n6\n7\n\"8\n", 4, 3, 0},
+        {"\n\n\"abc\",1\n", 3, 0, 0},
+    };
+    for (const Place& place : places) {
+        const auto result = ReadTable(place.text);
+        ASSERT_TRUE(std::holds_alternative<TableError>(result)) << place.text;
+        const TableError& error = std::get<TableError>(result);
+        EXPECT_EQ(error.line, place.line) << place.text;
+        EXPECT_EQ(error.row, place.row) << place.text;
+        EXPECT_EQ(error.column, place.column) << place.text;
+    }
+}
+
 std::string Lines(int count, const std::string& line)
 {
     std::string text;

@@ -436,41 +436,66 @@ private slots:
     }
 
     // A block from a spreadsheet fills the table from the current row; one
-    // bad cell refuses all of it with its place.
+    // bad cell refuses all of it with its place, and the focus goes to the
+    // cell it would have filled, or the nearest one the table has.
     void pasteFillsFromTheCurrentRowOrRefusesAll_data()
     {
         QTest::addColumn<QString>("block");
         QTest::addColumn<QStringList>("table");  // empty: left as it was
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cell");  // "row,column" of the current cell after a refusal
         QTest::newRow("one column, over the second row")
             << "500\r\n600\r\n"
-            << QStringList{"0 | -1000 | ", "1 | 500 | 1", "2 | 600 | 1", " |  | "} << "";
+            << QStringList{"0 | -1000 | ", "1 | 500 | 1", "2 | 600 | 1", " |  | "} << ""
+            << "";
         QTest::newRow("two columns with a header, as a spreadsheet copies them")
             << "金額\t回数\n\"1,200\"\t3\n△50\t1\n"
-            << QStringList{"0 | -1000 | ", "1–3 | 1200 | 3", "4 | -50 | 1", " |  | "} << "";
+            << QStringList{"0 | -1000 | ", "1–3 | 1200 | 3", "4 | -50 | 1", " |  | "} << ""
+            << "";
         // The table keeps its first row: 1 + 9999 periods is the limit, one more is past it.
         QTest::newRow("up to the periods' limit")
             << "5\t9999\r\n"
-            << QStringList{"0 | -1000 | ", "1–9999 | 5 | 9999", " |  | "} << "";
+            << QStringList{"0 | -1000 | ", "1–9999 | 5 | 9999", " |  | "} << ""
+            << "";
+        // A limit names no cell: the current one stays.
         QTest::newRow("one period past the limit, with the row above")
             << "5\t9998\r\n6\t2\r\n"
             << QStringList{}
             << QString::fromUtf8(core::cashflow::kTooManyPeriods.data(),
-                                 qsizetype(core::cashflow::kTooManyPeriods.size()));
+                                 qsizetype(core::cashflow::kTooManyPeriods.size()))
+            << "1,1";
         QTest::newRow("a bad amount") << "500\r\nabc\r\n"
-                                      << QStringList{} << "2 行目: 金額が数値ではありません。";
+                                      << QStringList{} << "2 行目: 金額が数値ではありません。"
+                                      << "2,1";
         QTest::newRow("an amount of 16 digits")
             << "500\r\n1234567890123456\r\n"
-            << QStringList{} << "2 行目: 金額は有効数字 15 桁までです。";
+            << QStringList{} << "2 行目: 金額は有効数字 15 桁までです。"
+            << "2,1";
         QTest::newRow("a bad count")
             << "500\t2\r\n600\t10000\r\n"
-            << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
+            << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。"
+            << "2,2";
+        // The header is no row: the line named is the second, the cell the first pasted.
+        QTest::newRow("a bad count under a header")
+            << "金額\t回数\r\n500\tx\r\n"
+            << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。"
+            << "1,2";
+        QTest::newRow("a third column")
+            << "5\t1\t9\r\n"
+            << QStringList{} << "1 行目: 列は金額と回数の 2 列までです。"
+            << "1,2";
+        // Row 1 + 3 lies past the table's empty last row.
+        QTest::newRow("a bad count beyond the table")
+            << "1\r\n2\r\n3\r\n4\tx\r\n"
+            << QStringList{} << "4 行目: 回数は 1 から 9999 までの整数です。"
+            << "2,2";
     }
     void pasteFillsFromTheCurrentRowOrRefusesAll()
     {
         QFETCH(QString, block);
         QFETCH(QStringList, table);
         QFETCH(QString, message);
+        QFETCH(QString, cell);
         frmCashFlow* w = open();
         QVERIFY(w);
         typeCell(w, 0, 1, QStringLiteral("-1000"));
@@ -490,6 +515,8 @@ private slots:
             s->messages.shown.clear();
             QCOMPARE(TableTexts(grid(w)), before);
             QCOMPARE(QApplication::focusWidget(), grid(w));
+            const QModelIndex current = grid(w)->currentIndex();
+            QCOMPARE(QStringLiteral("%1,%2").arg(current.row()).arg(current.column()), cell);
         }
     }
 
