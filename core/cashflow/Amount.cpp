@@ -99,35 +99,43 @@ std::optional<std::string> WithoutGrouping(std::string_view s)
     return plain;
 }
 
+constexpr DecimalReading kNotNumber{std::nullopt, NumberFault::kNotNumber};
+
 // The exact value within the digit and magnitude limits, normalised.
-std::optional<Decimal> ToDecimal(const ExactDecimal& exact)
+DecimalReading ToDecimal(const ExactDecimal& exact)
 {
     if (exact.digits.empty()) {
-        return Decimal{};
+        return {Decimal{}, NumberFault::kNone};
     }
     const auto count = static_cast<std::int64_t>(exact.digits.size());
     if (count > kMaxDigits) {
-        return std::nullopt;
+        return {std::nullopt, NumberFault::kTooManyDigits};
     }
     const std::int64_t lead = exact.exponent + count - 1;
     if (lead < kMinLeadExponent || lead > kMaxLeadExponent) {
-        return std::nullopt;
+        return kNotNumber;
     }
     std::int64_t digits = 0;
     for (const char c : exact.digits) {
         digits = digits * 10 + (c - '0');
     }
     // The reader drops trailing zeros, so the digits are normalised already.
-    return Decimal{exact.negative ? -digits : digits, static_cast<int>(exact.exponent)};
+    return {Decimal{exact.negative ? -digits : digits, static_cast<int>(exact.exponent)},
+            NumberFault::kNone};
 }
 
 }  // namespace
 
 std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decimalSeparator)
 {
+    return ReadAmountWithFault(text, decimalSeparator).value;
+}
+
+DecimalReading ReadAmountWithFault(std::string_view text, std::string_view decimalSeparator)
+{
     const std::optional<std::string> folded = FoldNumberText(text);
     if (!folded) {
-        return std::nullopt;
+        return kNotNumber;
     }
     std::string_view s = *folded;
 
@@ -137,7 +145,7 @@ std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decima
     bool negative = false;
     if (TakePrefix(s, kOpen)) {
         if (!TakeSuffix(s, kClose)) {
-            return std::nullopt;
+            return kNotNumber;
         }
         ++signs;
         negative = true;
@@ -168,7 +176,7 @@ std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decima
         ++signs;
     }
     if (signs > 1) {
-        return std::nullopt;
+        return kNotNumber;
     }
 
     std::optional<std::string> plain = std::string(s);
@@ -176,11 +184,11 @@ std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decima
         plain = WithoutGrouping(s);
     }
     if (!plain) {
-        return std::nullopt;
+        return kNotNumber;
     }
     std::optional<ExactDecimal> exact = ReadExactDecimal(*plain, decimalSeparator);
     if (!exact) {
-        return std::nullopt;
+        return kNotNumber;
     }
     if (negative) {
         exact->negative = true;
@@ -190,9 +198,14 @@ std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decima
 
 std::optional<Decimal> ReadRate(std::string_view text, std::string_view decimalSeparator)
 {
+    return ReadRateWithFault(text, decimalSeparator).value;
+}
+
+DecimalReading ReadRateWithFault(std::string_view text, std::string_view decimalSeparator)
+{
     const std::optional<ExactDecimal> exact = ReadExactDecimal(text, decimalSeparator);
     if (!exact) {
-        return std::nullopt;
+        return kNotNumber;
     }
     return ToDecimal(*exact);
 }

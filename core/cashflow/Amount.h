@@ -24,6 +24,16 @@ inline constexpr int kMaxDigits = 15;
 inline constexpr int kMinLeadExponent = -99;
 inline constexpr int kMaxLeadExponent = 99;
 
+// Why a text gives no number: it is none, or it has more significant digits than are kept.
+// A magnitude outside the range counts as no number.
+enum class NumberFault { kNone, kNotNumber, kTooManyDigits };
+
+// A text as read: the value, or why there is none (kNone exactly when there is a value).
+struct DecimalReading {
+    std::optional<Decimal> value;
+    NumberFault fault = NumberFault::kNotNumber;
+};
+
 // An amount: the program's number texts (full-width digits, exponents, blanks
 // and line breaks around), and what a Japanese spreadsheet shows: commas
 // grouping the integer part in threes, a leading ¥ or ￥ or a trailing 円, a
@@ -31,10 +41,13 @@ inline constexpr int kMaxLeadExponent = 99;
 // is not such an amount, has more than 15 significant digits, or lies outside the magnitudes.
 // The grouping commas are taken only where the decimal separator is not a comma.
 std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decimalSeparator = ".");
+// The same, with the reason for a refusal.
+DecimalReading ReadAmountWithFault(std::string_view text, std::string_view decimalSeparator = ".");
 
 // A rate: the program's number texts, exact. Nothing when not a number.
 // (That it lies above −1 is the caller's test.)
 std::optional<Decimal> ReadRate(std::string_view text, std::string_view decimalSeparator = ".");
+DecimalReading ReadRateWithFault(std::string_view text, std::string_view decimalSeparator = ".");
 
 // Whether a rate lies above −1, as every rate of the cash-flow window must.
 bool IsAboveMinusOne(const Decimal& rate);

@@ -6,11 +6,25 @@
 namespace orvanta::core::cashflow {
 
 const std::string_view kAmountNotNumber = "金額が数値ではありません。";
+const std::string_view kAmountTooManyDigits = "金額は有効数字 15 桁までです。";
 const std::string_view kCountNotWhole = "回数は 1 から 9999 までの整数です。";
 const std::string_view kTooManyColumns = "列は金額と回数の 2 列までです。";
 const std::string_view kTooManyRows = "行は 1000 行までです。";
 const std::string_view kTooManyPeriods = "期は合わせて 10000 期（最後の期が 9999）までです。";
+const std::string_view kRateNotNumber = "利率が数値ではありません。";
+const std::string_view kRateTooManyDigits = "利率は有効数字 15 桁までです。";
 const std::string_view kRateNotAboveMinusOne = "利率は -1 より大きい値です。";
+const std::string_view kFinanceNotNumber = "借入利率が数値ではありません。";
+const std::string_view kFinanceTooManyDigits = "借入利率は有効数字 15 桁までです。";
+const std::string_view kFinanceNotAboveMinusOne = "借入利率は -1 より大きい値です。";
+const std::string_view kReinvestNotNumber = "再投資利率が数値ではありません。";
+const std::string_view kReinvestTooManyDigits = "再投資利率は有効数字 15 桁までです。";
+const std::string_view kReinvestNotAboveMinusOne = "再投資利率は -1 より大きい値です。";
+
+std::string_view AmountMessage(NumberFault fault)
+{
+    return fault == NumberFault::kTooManyDigits ? kAmountTooManyDigits : kAmountNotNumber;
+}
 
 std::string PeriodsText(int first, int count)
 {
@@ -156,16 +170,18 @@ private:
     int m_line = 1;
 };
 
-std::optional<Decimal> FieldAmount(const Field& field, std::string_view decimalSeparator)
+DecimalReading FieldAmount(const Field& field, std::string_view decimalSeparator)
 {
-    return field.malformed ? std::nullopt : ReadAmount(field.text, decimalSeparator);
+    return field.malformed ? DecimalReading{} : ReadAmountWithFault(field.text, decimalSeparator);
 }
 
-// A header is a first line none of whose fields is a number.
+// A header is a first line none of whose fields is a number; an amount of too many digits is
+// one, refused as such rather than skipped.
 bool IsHeader(const std::vector<Field>& fields, std::string_view decimalSeparator)
 {
     for (const Field& field : fields) {
-        if (!IsBlankField(field) && FieldAmount(field, decimalSeparator)) {
+        if (!IsBlankField(field) &&
+            FieldAmount(field, decimalSeparator).fault != NumberFault::kNotNumber) {
             return false;
         }
     }
@@ -200,23 +216,25 @@ std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
                 continue;
             }
         }
+        // The row of the table this line would fill, ahead of the ones read.
+        const int row = static_cast<int>(rows.size());
         for (std::size_t k = 2; k < fields.size(); ++k) {
             if (!IsBlankField(fields[k])) {
-                return TableError{line, kTooManyColumns};
+                return TableError{line, kTooManyColumns, row, 2};
             }
         }
-        const std::optional<Decimal> amount = FieldAmount(fields[0], decimalSeparator);
-        if (!amount) {
-            return TableError{line, kAmountNotNumber};
+        const DecimalReading amount = FieldAmount(fields[0], decimalSeparator);
+        if (!amount.value) {
+            return TableError{line, AmountMessage(amount.fault), row, 0};
         }
         std::optional<int> count = 1;
         if (fields.size() > 1) {
             count = fields[1].malformed ? std::nullopt : ReadCount(fields[1].text);
         }
         if (!count) {
-            return TableError{line, kCountNotWhole};
+            return TableError{line, kCountNotWhole, row, 1};
         }
-        rows.push_back(Row{*amount, *count});
+        rows.push_back(Row{*amount.value, *count});
         periods += *count;
         // Stop at once, so that a huge text costs no more than the limits.
         if (rows.size() > static_cast<std::size_t>(kMaxRows)) {

@@ -27,18 +27,37 @@ std::string PeriodsText(int first, int count);
 // The messages, one text each: the cell's own ("金額が数値ではありません。",
 // "回数は 1 から 9999 までの整数です。") and the limits'.
 extern const std::string_view kAmountNotNumber;
+extern const std::string_view kAmountTooManyDigits;  // "金額は有効数字 15 桁までです。"
 extern const std::string_view kCountNotWhole;
 extern const std::string_view kTooManyColumns;  // a line of a file or block, beyond 2
 extern const std::string_view kTooManyRows;
 extern const std::string_view kTooManyPeriods;
+// The rates' fields, each named by its caption: a text that is no number, a number of more
+// significant digits than are kept, and a number at or below −1.
+extern const std::string_view kRateNotNumber;         // "利率が数値ではありません。"
+extern const std::string_view kRateTooManyDigits;  // "利率は有効数字 15 桁までです。"
 extern const std::string_view kRateNotAboveMinusOne;  // "利率は -1 より大きい値です。"
+extern const std::string_view kFinanceNotNumber;
+extern const std::string_view kFinanceTooManyDigits;
+extern const std::string_view kFinanceNotAboveMinusOne;
+extern const std::string_view kReinvestNotNumber;
+extern const std::string_view kReinvestTooManyDigits;
+extern const std::string_view kReinvestNotAboveMinusOne;
+
+// The cell's message for an amount that ReadAmountWithFault refused.
+std::string_view AmountMessage(NumberFault fault);
 
 // A refusal of a whole text (a file, a pasted block): its line, counted
 // from 1 as an editor shows it, and the cell's message; Text() is
 // "7 行目: 金額が数値ではありません。". Line 0: the message alone (a limit).
+// The bad cell's place among the rows read: `row` counts the rows before its line, from 0
+// (headers and empty lines are no rows), and `column` is 0 for the amount, 1 for the count and
+// 2 for a cell beyond them.
 struct TableError {
     int line = 0;
     std::string_view message;
+    int row = 0;
+    int column = 0;
     std::string Text() const;
 };
 

@@ -15,6 +15,12 @@
 namespace orvanta::core::cashflow {
 
 void PrintTo(const Decimal& d, std::ostream* out) { *out << d.digits << "E" << d.exponent; }
+void PrintTo(NumberFault f, std::ostream* out)
+{
+    *out << (f == NumberFault::kNone        ? "kNone"
+             : f == NumberFault::kNotNumber ? "kNotNumber"
+                                            : "kTooManyDigits");
+}
 void PrintTo(const Row& r, std::ostream* out)
 {
     *out << r.amount.digits << "E" << r.amount.exponent << " x" << r.count;
@@ -121,6 +127,55 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{"SignYenSign", "-¥-1", std::nullopt},
                     AmountCase{"TriangleAfter", "1△", std::nullopt},
                     AmountCase{"YenInside", "1¥000", std::nullopt}),
+    kName);
+
+// Why a text is refused: too many significant digits is told apart from no number at all, in
+// every form an amount or a rate takes, and a text that reads says nothing is wrong.
+struct FaultCase {
+    const char* name;
+    std::string text;
+    NumberFault amount, rate;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class NumberFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(NumberFaultTest, TellsTooManyDigitsFromNoNumber)
+{
+    const FaultCase& c = GetParam();
+    const DecimalReading amount = ReadAmountWithFault(c.text);
+    EXPECT_EQ(amount.fault, c.amount) << c.text;
+    EXPECT_EQ(amount.value, ReadAmount(c.text)) << c.text;
+    EXPECT_EQ(amount.value.has_value(), c.amount == NumberFault::kNone) << c.text;
+    const DecimalReading rate = ReadRateWithFault(c.text);
+    EXPECT_EQ(rate.fault, c.rate) << c.text;
+    EXPECT_EQ(rate.value, ReadRate(c.text)) << c.text;
+    EXPECT_EQ(rate.value.has_value(), c.rate == NumberFault::kNone) << c.text;
+}
+
+constexpr NumberFault kReads = NumberFault::kNone;
+constexpr NumberFault kNoNumber = NumberFault::kNotNumber;
+constexpr NumberFault kDigits = NumberFault::kTooManyDigits;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, NumberFaultTest,
+    testing::Values(
+        FaultCase{"FifteenDigits", "123456789012345", kReads, kReads},
+        FaultCase{"FifteenDigitsThenZeros", "1234567890123450000", kReads, kReads},
+        FaultCase{"SixteenDigits", "1234567890123456", kDigits, kDigits},
+        FaultCase{"SixteenthDigitAfterPoint", "-1.234567890123456", kDigits, kDigits},
+        FaultCase{"SixteenDigitsWithExponent", "1.234567890123456E+3", kDigits, kDigits},
+        FaultCase{"SixteenDigitsFullWidth", "１２３４５６７８９０１２３４５６", kDigits, kDigits},
+        FaultCase{"SixteenDigitsGrouped", "1,234,567,890,123,456", kDigits, kDigits},
+        FaultCase{"SixteenDigitsAsASpreadsheetShows", "△¥1,234,567,890,123,456", kDigits,
+                  kNoNumber},
+        FaultCase{"SixteenDigitsInParentheses", "(1234567890123456円)", kDigits, kNoNumber},
+        FaultCase{"Empty", "", kNoNumber, kNoNumber},
+        FaultCase{"Word", "金額", kNoNumber, kNoNumber},
+        FaultCase{"SixteenDigitsThenAWord", "1234567890123456x", kNoNumber, kNoNumber},
+        FaultCase{"SixteenDigitsBadlyGrouped", "12,34567890123456", kNoNumber, kNoNumber},
+        FaultCase{"TooLarge", "1E+100", kNoNumber, kNoNumber}),
     kName);
 
 // A rate takes the number texts, exact, and none of an amount's marks.
@@ -306,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "金額,回数\n1\n2\n3\n4\n5\nabc,1\n",
                   {},
                   "7 行目: 金額が数値ではありません。"},
+        TableCase{"SixteenDigits",
+                  "金額,回数\n1\n2\n3\n4\n5\n1234567890123456,1\n",
+                  {},
+                  "7 行目: 金額は有効数字 15 桁までです。"},
+        TableCase{"QuotedGroupedSixteenDigits",
+                  "5\n\"▲1,234,567,890,123,456\",2\n",
+                  {},
+                  "2 行目: 金額は有効数字 15 桁までです。"},
+        // Not a header to skip: a number, refused for its digits.
+        TableCase{"SixteenDigitsOnTheFirstLine",
+                  "1234567890123456,2\n5\n",
+                  {},
+                  "1 行目: 金額は有効数字 15 桁までです。"},
+
         TableCase{
             "BadCount", "金額,回数\n1,2\n1,0\n", {}, "3 行目: 回数は 1 から 9999 までの整数です。"},
         TableCase{"FractionCount", "1,1.5\n", {}, "1 行目: 回数は 1 から 9999 までの整数です。"},
@@ -338,6 +407,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "1 行目: 列は金額と回数の 2 列までです。"},
         TableCase{"MalformedUtf8", "5\n\xE9\x87,1\n", {}, "2 行目: 金額が数値ではありません。"}),
     kName);
+
+// A refusal names the cell too: the row of the table its line would fill, which headers, empty
+// lines and a quoted field's line breaks do not count, and the column of the bad cell.
+TEST(ReadTableTest, RefusalNamesTheRowAndColumnItWouldFill)
+{
+    struct Place {
+        const char* text;
+        int line, row, column;
+    };
+    const Place places[] = {
+        {"5\nx\n", 2, 1, 0},
+        {"金額\t回数\r\n\r\n5\t1\r\n\r\n6\tx\r\n", 5, 1, 1},
+        {"金額,回数\n1\n2\n\n\n1234567890123456\n", 6, 2, 0},
+        {"\"5\r\n\",1\n\"6\n\"\n7,1,8\n", 5, 2, 2},
+        {"5,1\n6,\"2\"x\n", 2, 1, 1},
+        {"5\n6\n7\n\"8\n", 4, 3, 0},
+        {"\n\n\"abc\",1\n", 3, 0, 0},
+    };
+    for (const Place& place : places) {
+        const auto result = ReadTable(place.text);
+        ASSERT_TRUE(std::holds_alternative<TableError>(result)) << place.text;
+        const TableError& error = std::get<TableError>(result);
+        EXPECT_EQ(error.line, place.line) << place.text;
+        EXPECT_EQ(error.row, place.row) << place.text;
+        EXPECT_EQ(error.column, place.column) << place.text;
+    }
+}
 
 std::string Lines(int count, const std::string& line)
 {
@@ -404,6 +500,10 @@ TEST(TableLimitTest, MessagesStateTheLimits)
     EXPECT_NE(kTooManyRows.find("1000"), std::string_view::npos);
     EXPECT_NE(kTooManyPeriods.find("10000"), std::string_view::npos);
     EXPECT_NE(kTooManyPeriods.find("9999"), std::string_view::npos);
+    const std::string digits = "有効数字 " + std::to_string(kMaxDigits) + " 桁";
+    for (const std::string_view message :
+         {kAmountTooManyDigits, kRateTooManyDigits, kFinanceTooManyDigits, kReinvestTooManyDigits})
+        EXPECT_NE(message.find(digits), std::string_view::npos) << message;
 }
 
 // --- Writing and reading back ----------------------------------------------------------------

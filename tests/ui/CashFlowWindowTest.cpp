@@ -436,38 +436,66 @@ private slots:
     }
 
     // A block from a spreadsheet fills the table from the current row; one
-    // bad cell refuses all of it with its place.
+    // bad cell refuses all of it with its place, and the focus goes to the
+    // cell it would have filled, or the nearest one the table has.
     void pasteFillsFromTheCurrentRowOrRefusesAll_data()
     {
         QTest::addColumn<QString>("block");
         QTest::addColumn<QStringList>("table");  // empty: left as it was
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cell");  // "row,column" of the current cell after a refusal
         QTest::newRow("one column, over the second row")
             << "500\r\n600\r\n"
-            << QStringList{"0 | -1000 | ", "1 | 500 | 1", "2 | 600 | 1", " |  | "} << "";
+            << QStringList{"0 | -1000 | ", "1 | 500 | 1", "2 | 600 | 1", " |  | "} << ""
+            << "";
         QTest::newRow("two columns with a header, as a spreadsheet copies them")
             << "金額\t回数\n\"1,200\"\t3\n△50\t1\n"
-            << QStringList{"0 | -1000 | ", "1–3 | 1200 | 3", "4 | -50 | 1", " |  | "} << "";
+            << QStringList{"0 | -1000 | ", "1–3 | 1200 | 3", "4 | -50 | 1", " |  | "} << ""
+            << "";
         // The table keeps its first row: 1 + 9999 periods is the limit, one more is past it.
         QTest::newRow("up to the periods' limit")
             << "5\t9999\r\n"
-            << QStringList{"0 | -1000 | ", "1–9999 | 5 | 9999", " |  | "} << "";
+            << QStringList{"0 | -1000 | ", "1–9999 | 5 | 9999", " |  | "} << ""
+            << "";
+        // A limit names no cell: the current one stays.
         QTest::newRow("one period past the limit, with the row above")
             << "5\t9998\r\n6\t2\r\n"
             << QStringList{}
             << QString::fromUtf8(core::cashflow::kTooManyPeriods.data(),
-                                 qsizetype(core::cashflow::kTooManyPeriods.size()));
+                                 qsizetype(core::cashflow::kTooManyPeriods.size()))
+            << "1,1";
         QTest::newRow("a bad amount") << "500\r\nabc\r\n"
-                                      << QStringList{} << "2 行目: 金額が数値ではありません。";
+                                      << QStringList{} << "2 行目: 金額が数値ではありません。"
+                                      << "2,1";
+        QTest::newRow("an amount of 16 digits")
+            << "500\r\n1234567890123456\r\n"
+            << QStringList{} << "2 行目: 金額は有効数字 15 桁までです。"
+            << "2,1";
         QTest::newRow("a bad count")
             << "500\t2\r\n600\t10000\r\n"
-            << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
+            << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。"
+            << "2,2";
+        // The header is no row: the line named is the second, the cell the first pasted.
+        QTest::newRow("a bad count under a header")
+            << "金額\t回数\r\n500\tx\r\n"
+            << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。"
+            << "1,2";
+        QTest::newRow("a third column")
+            << "5\t1\t9\r\n"
+            << QStringList{} << "1 行目: 列は金額と回数の 2 列までです。"
+            << "1,2";
+        // Row 1 + 3 lies past the table's empty last row.
+        QTest::newRow("a bad count beyond the table")
+            << "1\r\n2\r\n3\r\n4\tx\r\n"
+            << QStringList{} << "4 行目: 回数は 1 から 9999 までの整数です。"
+            << "2,2";
     }
     void pasteFillsFromTheCurrentRowOrRefusesAll()
     {
         QFETCH(QString, block);
         QFETCH(QStringList, table);
         QFETCH(QString, message);
+        QFETCH(QString, cell);
         frmCashFlow* w = open();
         QVERIFY(w);
         typeCell(w, 0, 1, QStringLiteral("-1000"));
@@ -487,6 +515,8 @@ private slots:
             s->messages.shown.clear();
             QCOMPARE(TableTexts(grid(w)), before);
             QCOMPARE(QApplication::focusWidget(), grid(w));
+            const QModelIndex current = grid(w)->currentIndex();
+            QCOMPARE(QStringLiteral("%1,%2").arg(current.row()).arg(current.column()), cell);
         }
     }
 
@@ -601,6 +631,13 @@ private slots:
                                                << "0.1"
                                                << "3 行目の金額が数値ではありません。"
                                                << "2,1";
+        QTest::newRow("an amount of 16 digits on row 3")
+            << "-100\r\n50\r\n１２３４５６７８９０１２３４５６\r\n"
+            << "0.1"
+            << "0.1"
+            << "0.1"
+            << "3 行目の金額は有効数字 15 桁までです。"
+            << "2,1";
         QTest::newRow("a count of 0 on row 5") << "-100\r\n50\r\n50\r\n50\r\n50\t0\r\n"
                                                << "0.1"
                                                << "0.1"
@@ -619,12 +656,45 @@ private slots:
                                                  << "0.1"
                                                  << "借入利率は -1 より大きい値です。"
                                                  << "txtFinance";
+        // A text that is no number is named as such, apart from a number at or below -1.
+        QTest::newRow("a rate not a number") << "-100\r\n230\r\n"
+                                             << "0.1x"
+                                             << "0.1"
+                                             << "0.1"
+                                             << "利率が数値ではありません。"
+                                             << "txtRate";
+        QTest::newRow("a rate of 16 digits") << "-100\r\n230\r\n"
+                                             << "0.1234567890123456"
+                                             << "0.1"
+                                             << "0.1"
+                                             << "利率は有効数字 15 桁までです。"
+                                             << "txtRate";
+        QTest::newRow("a finance rate of 16 digits below -1")
+            << "-100\r\n230\r\n"
+            << "0.1"
+            << "-1.000000000000001"
+            << "0.1"
+            << "借入利率は有効数字 15 桁までです。"
+            << "txtFinance";
+        QTest::newRow("an empty finance rate") << "-100\r\n230\r\n"
+                                               << "0.1"
+                                               << ""
+                                               << "0.1"
+                                               << "借入利率が数値ではありません。"
+                                               << "txtFinance";
         QTest::newRow("a reinvestment rate not a number") << "-100\r\n230\r\n"
                                                           << "0.1"
                                                           << "0.1"
                                                           << "abc"
-                                                          << "再投資利率は -1 より大きい値です。"
+                                                          << "再投資利率が数値ではありません。"
                                                           << "txtReinvest";
+        QTest::newRow("a reinvestment rate at -1 in full-width digits")
+            << "-100\r\n230\r\n"
+            << "0.1"
+            << "0.1"
+            << "－１"
+            << "再投資利率は -1 より大きい値です。"
+            << "txtReinvest";
         QTest::newRow("more than 10,000 periods")
             << "-100\t9999\r\n230\t2\r\n"
             << "0.1"
@@ -1079,6 +1149,42 @@ private slots:
         QCOMPARE(w->FilePath(), QFileInfo(file).absoluteFilePath());
     }
 
+    // A table emptied and saved is the header alone, and opens as the empty table; 計　算 on it
+    // still asks for the first amount.
+    void anEmptyTableRoundTripsAsTheHeaderAlone()
+    {
+        frmCashFlow* w = open();
+        QVERIFY(w);
+        pasteAtTop(w, kTwoRates);
+        grid(w)->setFocus();
+        grid(w)->selectionModel()->select(
+            QItemSelection(model(w)->index(0, 1), model(w)->index(2, 2)),
+            QItemSelectionModel::ClearAndSelect);
+        w->MenuCommand("mnuEditDelete")->trigger();
+        QCOMPARE(TableTexts(grid(w)), QStringList{" |  | "});
+        QVERIFY(w->isWindowModified());
+        const QString file = path(QStringLiteral("空.csv"));
+        m_dialogs.savePath = file;
+        QTest::keyClick(grid(w), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(FileBytes(file),
+                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("金額,回数\r\n").toUtf8());
+        QVERIFY(!w->isWindowModified());
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("空.csv - キャッシュフロー"));
+
+        pasteAtTop(w, kTwoRates);
+        m_dialogs.answers = {CashFlowDialogs::Answer::Discard};
+        m_dialogs.openPath = file;
+        QTest::keyClick(grid(w), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(s->messages.texts(), QStringList{});
+        QCOMPARE(TableTexts(grid(w)), QStringList{" |  | "});
+        QVERIFY(!w->isWindowModified());
+        QCOMPARE(w->FilePath(), QFileInfo(file).absoluteFilePath());
+        GuiSession::click(w, "cmdCalc");
+        QCOMPARE(s->messages.texts(), QStringList{"1 行目の金額が数値ではありません。"});
+        s->messages.shown.clear();
+    }
+
     // A name that holds the title's own mark for changes shows as it is.
     void aFileNamedWithTheMarkShowsItsName()
     {
@@ -1112,6 +1218,8 @@ private slots:
             << "bad-amount" << QStringList{} << "3 行目: 金額が数値ではありません。";
         QTest::newRow("a bad count on line 2")
             << "bad-count" << QStringList{} << "2 行目: 回数は 1 から 9999 までの整数です。";
+        QTest::newRow("an amount of 16 digits on line 7")
+            << "sixteen-digits" << QStringList{} << "7 行目: 金額は有効数字 15 桁までです。";
         // Hostile files: NUL bytes inside a line, and CP932 cut in the middle of a character.
         QTest::newRow("NUL bytes in an amount")
             << "nul-bytes" << QStringList{} << "2 行目: 金額が数値ではありません。";
@@ -1130,6 +1238,11 @@ private slots:
         } else if (file == "bad-count") {
             source = path(QStringLiteral("bad.csv"));
             QVERIFY(WriteBytes(source, "-100,1\n50,1.5\n"));
+        } else if (file == "sixteen-digits") {
+            source = path(QStringLiteral("bad.csv"));
+            QVERIFY(WriteBytes(source,
+                               "-100,1\r\n1,2\r\n\r\n3\r\n4\r\n5\r\n"
+                               "\"1,234,567,890,123,456\",1\r\n"));
         } else if (file == "nul-bytes") {
             source = path(QStringLiteral("bad.csv"));
             QVERIFY(WriteBytes(source, QByteArray("-100,1\r\n5\0\0,1\r\n", 15)));

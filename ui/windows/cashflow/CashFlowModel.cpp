@@ -186,15 +186,14 @@ void CashFlowModel::UpdatePeriods()
 std::variant<std::vector<core::cashflow::Row>, CellRefusal> CashFlowModel::Read() const
 {
     const int used = UsedRows(m_rows);
-    if (used == 0) return CellRefusal{0, kAmount, cf::kAmountNotNumber};
     std::vector<cf::Row> rows;
     rows.reserve(used);
     for (int r = 0; r < used; ++r) {
-        const auto amount = cf::ReadAmount(Utf8(m_rows[r].amount), m_separator);
-        if (!amount) return CellRefusal{r, kAmount, cf::kAmountNotNumber};
+        const auto amount = cf::ReadAmountWithFault(Utf8(m_rows[r].amount), m_separator);
+        if (!amount.value) return CellRefusal{r, kAmount, cf::AmountMessage(amount.fault)};
         const auto count = cf::ReadCount(Utf8(m_rows[r].count));
         if (!count) return CellRefusal{r, kCount, cf::kCountNotWhole};
-        rows.push_back({*amount, *count});
+        rows.push_back({*amount.value, *count});
     }
     return rows;
 }

@@ -63,8 +63,8 @@ public:
 
     QUndoStack& History() { return m_history; }
 
-    // The rows as the core reads them; empty rows at the end are left out.
-    // Either every row, or the first cell refused, row by row.
+    // The rows as the core reads them; empty rows at the end are left out, so an empty table
+    // reads as no rows. Either every row, or the first cell refused, row by row.
     std::variant<std::vector<core::cashflow::Row>, CellRefusal> Read() const;
 
     // The rows of the core in the table's texts.

@@ -427,6 +427,11 @@ void frmCashFlow::OnCalc()
         return;
     }
     const auto& rows = std::get<std::vector<cf::Row>>(read);
+    // Nothing to calculate: the first amount is what is missing.
+    if (rows.empty()) {
+        RefuseCell({0, CashFlowModel::kAmount, cf::kAmountNotNumber});
+        return;
+    }
     if (const auto limit = cf::CheckLimits(rows)) {
         Refuse(limit->Text(), m_grid);
         return;
@@ -434,21 +439,27 @@ void frmCashFlow::OnCalc()
     struct RateField {
         QLineEdit* field;
         cf::Decimal cf::Rates::*rate;
-        std::string_view message;
+        std::string_view notNumber, tooManyDigits, notAboveMinusOne;
     };
     const RateField fields[] = {
-        {m_ui.txtRate, &cf::Rates::rate, cf::kRateNotAboveMinusOne},
-        {m_ui.txtFinance, &cf::Rates::finance, "借入利率は -1 より大きい値です。"},
-        {m_ui.txtReinvest, &cf::Rates::reinvest, "再投資利率は -1 より大きい値です。"},
+        {m_ui.txtRate, &cf::Rates::rate, cf::kRateNotNumber, cf::kRateTooManyDigits,
+         cf::kRateNotAboveMinusOne},
+        {m_ui.txtFinance, &cf::Rates::finance, cf::kFinanceNotNumber, cf::kFinanceTooManyDigits,
+         cf::kFinanceNotAboveMinusOne},
+        {m_ui.txtReinvest, &cf::Rates::reinvest, cf::kReinvestNotNumber, cf::kReinvestTooManyDigits,
+         cf::kReinvestNotAboveMinusOne},
     };
     cf::Rates rates;
     for (const RateField& f : fields) {
-        const auto value = cf::ReadRate(f.field->text().toStdString(), m_separator);
-        if (!value || !cf::IsAboveMinusOne(*value)) {
-            Refuse(f.message, f.field);
+        const auto read = cf::ReadRateWithFault(f.field->text().toStdString(), m_separator);
+        if (!read.value || !cf::IsAboveMinusOne(*read.value)) {
+            Refuse(read.value                                      ? f.notAboveMinusOne
+                   : read.fault == cf::NumberFault::kTooManyDigits ? f.tooManyDigits
+                                                                   : f.notNumber,
+                   f.field);
             return;
         }
-        rates.*f.rate = *value;
+        rates.*f.rate = *read.value;
     }
 
     cf::Results results;
@@ -703,15 +714,23 @@ void frmCashFlow::Paste()
         const qsizetype end = text.indexOf(emptyLine);
         if (end >= 0) text.truncate(end);
     }
+    const int first = std::max(m_grid->currentIndex().row(), 0);
     const auto read = cf::ReadTable(text.toStdString(), m_separator);
     if (const auto* error = std::get_if<cf::TableError>(&read)) {
         m_messages.ShowError(this, QString::fromStdString(error->Text()));
+        // The cell the bad one would have filled, or the nearest one the table has; a limit
+        // names no cell.
+        if (error->line > 0) {
+            const int row = std::min(first + error->row, m_model->rowCount() - 1);
+            const int column = std::min(CashFlowModel::kAmount + error->column,
+                                        static_cast<int>(CashFlowModel::kCount));
+            m_grid->setCurrentIndex(m_model->index(row, column));
+        }
         m_grid->setFocus(Qt::OtherFocusReason);
         return;
     }
     const auto& rows = std::get<std::vector<cf::Row>>(read);
     if (rows.empty()) return;
-    const int first = std::max(m_grid->currentIndex().row(), 0);
     const int size = static_cast<int>(m_model->Rows().size());
     const int replaced = std::min(static_cast<int>(rows.size()), std::max(size - first, 0));
     // The table as it would be, within the limits, before anything changes: its rows counted
