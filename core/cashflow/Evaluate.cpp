@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/cashflow/Definitions.h"
 #include "core/cashflow/Irr.h"
 #include "core/cashflow/ResultText.h"
 
@@ -426,7 +427,7 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     std::string& note = out.note;
     if (last == 0) {
         out.nav = kNone;
-        Append(note, "期間が第 0 期だけなので、正味年価はありません。");
+        Append(note, NoneNote(Result::Nav, NoneReason::NoPeriods));
     } else {
         at.Annual(u, all);
         ScaleByTen(u, flow.scale);
@@ -447,7 +448,7 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     case detail::RatesAnswer::Kind::Listed:
         out.irr = irr.rates;
         if (out.irr.empty()) {
-            Append(note, "正味現価が 0 になる利率はないので、内部収益率はありません。");
+            Append(note, NoneNote(Result::Irr, NoneReason::NoRoot));
         } else if (out.irr.size() > 1) {
             Append(note, "内部収益率が " + std::to_string(out.irr.size()) +
                              " つあり、投資の良否は利率だけでなく正味現価の図で判断します。");
@@ -458,8 +459,8 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     // Modified rate of return.
     if (last == 0 || !receipts || !payments) {
         out.mirr = kNone;
-        Append(note, last == 0 ? "期間が第 0 期だけなので、修正内部収益率はありません。"
-                               : "受取と支払の両方がないので、修正内部収益率はありません。");
+        Append(note, NoneNote(Result::Mirr,
+                              last == 0 ? NoneReason::NoPeriods : NoneReason::OneSign));
     } else {
         // FV of the receipts over PV of the payments; the 10^scale cancels:
         // plus_r·(b_r/a_r)^N·D_f / (D_r·(−minus_f)).
@@ -491,8 +492,9 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     }
 
     // Paybacks.
-    const auto payback = [&](const Discount& d, std::string& text, std::string_view what,
-                             std::string_view sums) {
+    const auto payback = [&](const Discount& d, std::string& text, Result result,
+                             std::string_view what, std::string_view sums, NoneReason neverBelow,
+                             NoneReason neverRecovers) {
         const Payback p = FindPayback(flow, d);
         if (p.found) {
             text = QuotientText(p.value, kRateDigits, sep);
@@ -502,20 +504,20 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
             }
         } else {
             text = kNone;
-            Append(note, std::string(sums) +
-                             (p.everNegative ? "が 0 以上に戻らないので、" : "が負にならないので、") +
-                             std::string(what) + "はありません。");
+            Append(note, NoneNote(result, p.everNegative ? neverRecovers : neverBelow));
         }
     };
     Rational one;
     fmpq_one(one);
-    payback(Discount(one, last), out.payback, "回収期間", "累計");
-    payback(at, out.discPayback, "割引回収期間", "割引後の累計");
+    payback(Discount(one, last), out.payback, Result::Payback, "回収期間", "累計",
+            NoneReason::NeverBelowZero, NoneReason::NeverRecovers);
+    payback(at, out.discPayback, Result::DiscPayback, "割引回収期間", "割引後の累計",
+            NoneReason::DiscNeverBelowZero, NoneReason::DiscNeverRecovers);
 
     // Profitability index: receipts over payments, both at i.
     if (!payments) {
         out.pi = kNone;
-        Append(note, "支払がないので、収益性指数はありません。");
+        Append(note, NoneNote(Result::Pi, NoneReason::NoPayments));
     } else {
         fmpz_set(u.num, plus);
         fmpz_neg(u.den, minus);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cashflow/Definitions.h"
 #include "core/cashflow/Evaluate.h"
 #include "core/cashflow/ResultText.h"
 #include "tests/reference/ExactRational.h"
@@ -593,6 +594,40 @@ TEST(CashFlowRates, CloseRatesGetMoreDigits)
     EXPECT_NE(r.irr[0].text, r.irr[1].text);
     EXPECT_GT(Parse(r.irr[1].text).digits, 7);
     CheckRates(rows, r);
+}
+
+// Each result that is なし has the note that the help's table of definitions gives for its
+// case, the same sentence that the help reads on from.
+TEST(CashFlowNotes, EveryNoneNamesItsCase)
+{
+    struct NoneCase {
+        std::vector<std::pair<const char*, int>> rows;
+        std::vector<std::pair<Result, NoneReason>> none;
+    };
+    const NoneCase cases[] = {
+        {{{"100", 1}},
+         {{Result::Nav, NoneReason::NoPeriods},
+          {Result::Irr, NoneReason::NoRoot},
+          {Result::Mirr, NoneReason::NoPeriods},
+          {Result::Payback, NoneReason::NeverBelowZero},
+          {Result::DiscPayback, NoneReason::DiscNeverBelowZero},
+          {Result::Pi, NoneReason::NoPayments}}},
+        {{{"-100", 3}},
+         {{Result::Irr, NoneReason::NoRoot},
+          {Result::Mirr, NoneReason::OneSign},
+          {Result::Payback, NoneReason::NeverRecovers},
+          {Result::DiscPayback, NoneReason::DiscNeverRecovers}}},
+        // Recovered undiscounted only: 105 at 10 % is worth less than 100.
+        {{{"-100", 1}, {"105", 1}}, {{Result::DiscPayback, NoneReason::DiscNeverRecovers}}},
+    };
+    for (const NoneCase& c : cases) {
+        const Decimal ten{1, -1};
+        const Results r = Evaluate(MakeRows(c.rows), {ten, ten, ten});
+        for (const auto& [result, reason] : c.none) {
+            const std::string note = NoneNote(result, reason);
+            EXPECT_NE(r.note.find(note), std::string::npos) << note << " in " << r.note;
+        }
+    }
 }
 
 // The rounding itself on rationals chosen for its edges: ties both ways and
