@@ -24,10 +24,11 @@ namespace {
 using namespace orvanta::core::cashflow;
 using orvanta::test::Q;
 
-Q FromInt(long n)
+// By its digits: GMP's long is 32 bits on Windows, an amount's digits are up to 15 places.
+Q FromInt(std::int64_t n)
 {
     Q q;
-    mpq_set_si(q.get(), n, 1);
+    mpq_set_str(q.get(), std::to_string(n).c_str(), 10);
     return q;
 }
 
@@ -47,7 +48,7 @@ Q Pow10(long e)
     return q;
 }
 
-Q Of(const Decimal& d) { return FromInt(static_cast<long>(d.digits)) * Pow10(d.exponent); }
+Q Of(const Decimal& d) { return FromInt(d.digits) * Pow10(d.exponent); }
 
 int Cmp(const Q& a, const Q& b) { return mpq_cmp(a.get(), b.get()); }
 
@@ -389,6 +390,7 @@ const Case kCases[] = {
     {"near_minus_one", {{"-1", 1}, {"0.000001", 1}}, "0.1", 1},
     {"above_1000_percent", {{"1", 1}, {"-12", 1}}, "0.1", 1},
     {"far_above", {{"-0.000001", 1}, {"1E+14", 1}}, "0.1", 1},
+    {"fifteen_digits", {{"-123456789012345", 1}, {"98765432109.8765", 2}}, "0.0123456789", 1},
     {"tie_at_midpoint", {{"-1", 1}, {"1.10000005", 1}}, "0.10000005", 1},
     {"tie_at_midpoint_odd", {{"-1", 1}, {"1.10000015", 1}}, "0.1", 1},
     {"all_zero", {{"0", 3}}, "0.1", -1},
