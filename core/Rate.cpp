@@ -414,7 +414,7 @@ std::optional<std::vector<Power>> Terms(const Relation& r)
 
 // --- Rounding the root -------------------------------------------------------------------------
 
-constexpr double kSingleLimit = static_cast<double>(FLT_MAX) + 0x1p103;
+using exact::kSingleLimit;
 
 std::int64_t Key(float x)
 {

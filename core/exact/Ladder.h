@@ -4,6 +4,8 @@
 // the doubling, the bound beyond which nothing is claimed), and the ball
 // operations that the formulas' and the rate's exact evaluations share.
 
+#include <cfloat>
+
 #include "core/exact/Exact.h"
 
 namespace orvanta::core::exact {
@@ -15,6 +17,10 @@ inline constexpr slong kFirstPrecision = 64;
 inline constexpr slong kLastPrecision = 8192;
 
 inline constexpr slong NextPrecision(slong precision) { return 2 * precision; }
+
+// FLT_MAX + half its ulp: from here on a value rounds to 2^128, beyond the
+// single-precision range.
+inline constexpr double kSingleLimit = static_cast<double>(FLT_MAX) + 0x1p103;
 
 // Ball operations that keep exact operands exact where the exact result has
 // at most kExactBits more bits than the working precision (a sum or product of

@@ -3,13 +3,16 @@
 // one midpoint between two candidates is a possible tie, which only the exact
 // comparison can decide.
 #include "core/exact/Exact.h"
+#include "core/exact/Ladder.h"
 
 namespace orvanta::core::exact {
 
 namespace {
 
-constexpr slong kFirstPrecision = 64;
-constexpr slong kLastPrecision = 1 << 16;
+// The cash flows' quantities (powers and roots over up to 9,999 periods) may
+// need more bits than the floats' formulas: the decimal rounding climbs the
+// same ladder further.
+constexpr slong kLastDecimalPrecision = 1 << 16;
 // Below this the ball is usually still settling; asking the exact side earlier
 // would pay for an exact evaluation that a few more bits make needless.
 constexpr slong kExactFrom = 128;
@@ -158,7 +161,8 @@ DecimalResult RoundToDecimal(const BallFunction& quantity, int digits, const Exa
         return result;
     }
     Ball x;
-    for (slong precision = kFirstPrecision; precision <= kLastPrecision; precision *= 2) {
+    for (slong precision = kFirstPrecision; precision <= kLastDecimalPrecision;
+         precision = NextPrecision(precision)) {
         if (!quantity(precision, x)) {
             result.kind = Decided::NoValue;
             return result;

@@ -10,9 +10,6 @@
 namespace orvanta::core::exact {
 namespace {
 
-// FLT_MAX + half its ulp: from here on a value rounds to 2^128, beyond the range.
-constexpr double kSingleLimit = static_cast<double>(FLT_MAX) + 0x1p103;
-
 // x rounded to single precision, ties to even, subnormals on the float grid
 // (its last place 2^-149), an infinity from FLT_MAX + 2^103 on.
 float ToSingle(const arf_t x)
