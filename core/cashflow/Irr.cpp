@@ -132,21 +132,6 @@ int ExactSignAt(const Sparse& p, const fmpq_t x)
     return ExactSign(p, fmpq_numref(x), fmpq_denref(x));
 }
 
-void ArfToFmpq(fmpq_t out, const arf_t x)
-{
-    fmpz_t m, e;
-    fmpz_init(m), fmpz_init(e);
-    arf_get_fmpz_2exp(m, e, x);
-    fmpq_set_fmpz(out, m);
-    if (fmpz_sgn(e) >= 0) {
-        fmpq_mul_2exp(out, out, fmpz_get_ui(e));
-    } else {
-        fmpz_neg(e, e);
-        fmpq_div_2exp(out, out, fmpz_get_ui(e));
-    }
-    fmpz_clear(m), fmpz_clear(e);
-}
-
 // A rational whose denominator is a power of 2, exactly.
 void DyadicToArf(arf_t out, const fmpq_t x)
 {
@@ -173,7 +158,7 @@ int SignAt(const Sparse& p, const arf_t x, slong prec)
     arb_clear(bx), arb_clear(v);
     if (!known) {
         Rational q;
-        ArfToFmpq(q, x);
+        arf_get_fmpq(q, x);
         sign = ExactSignAt(p, q);
     }
     return sign;
@@ -335,7 +320,7 @@ struct Search {
         Isolated iso;
         iso.p = &p;
         iso.reversed = reversed;
-        ArfToFmpq(iso.a, x);
+        arf_get_fmpq(iso.a, x);
         fmpq_set(iso.b, iso.a);
         iso.point = true;
         for (const auto& f : found) {
@@ -393,8 +378,8 @@ struct Search {
                     Isolated iso;
                     iso.p = &p;
                     iso.reversed = reversed;
-                    ArfToFmpq(iso.a, a);
-                    ArfToFmpq(iso.b, b);
+                    arf_get_fmpq(iso.a, a);
+                    arf_get_fmpq(iso.b, b);
                     iso.signA = sa;
                     iso.signB = sb;
                     found.push_back(std::move(iso));
@@ -479,7 +464,7 @@ bool NarrowEnough(const Isolated& iso, slong bits)
 void Cut(Isolated& iso, const arf_t t, int sign)
 {
     Rational q;
-    ArfToFmpq(q, t);
+    arf_get_fmpq(q, t);
     if (sign == 0) {
         fmpq_set(iso.a, q);
         fmpq_set(iso.b, q);
@@ -551,7 +536,7 @@ void Narrow(Isolated& iso, slong bits)
             // Each side moves an end only from strictly inside the interval.
             const auto inside = [&iso](const arf_t x) {
                 Rational q;
-                ArfToFmpq(q, x);
+                arf_get_fmpq(q, x);
                 return fmpq_cmp(iso.a, q) < 0 && fmpq_cmp(q, iso.b) < 0;
             };
             arf_sub(side, t, w, prec + 8, ARF_RND_DOWN);
