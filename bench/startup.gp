@@ -1,4 +1,4 @@
-# The README's chart: start-up to visually complete (median, whiskers from min
+# The chart of docs/DEVELOPING.md: start-up to visually complete (median, whiskers from min
 # to max) and resident memory, one bar per program. tools/bench.sh sets
 # datafile and outfile.
 set terminal pngcairo size 1100,460 font "IPAPGothic,10" noenhanced

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Remakes the README's screenshots (docs/screenshots/*-1x.png, *-2x.png) with the fonts
-# that a clean installation of the package has, and no others: fonts-ipafont-gothic, a
-# dependency of the package, and fonts-dejavu-core, which Qt's fontconfig brings
-# (fontconfig-config's first choice). A private fontconfig file names one folder, which
-# holds links to just those packages' font files.
+# Remakes the screenshots that docs/DEVELOPING.md shows (docs/screenshots/*-1x.png,
+# *-2x.png) with the fonts that a clean installation of the package has, and no others:
+# fonts-ipafont-gothic, a dependency of the package, and fonts-dejavu-core, which Qt's
+# fontconfig brings (fontconfig-config's first choice). A private fontconfig file names one
+# folder, which holds links to just those packages' font files.
 # Usage: tools/screenshots.sh [native build dir, default build/ci]
 set -euo pipefail
 cd "$(dirname "$0")/.."
