@@ -78,6 +78,10 @@ if(CMAKE_CROSSCOMPILING)
     list(APPEND ORVANTA_WINE_ENVIRONMENT "WINEQT_PLUGIN_PATH=${plugins}"
          "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_QPA_FONTDIR=${fonts}")
   endif()
+  # Every test under Wine first checks that its caller gave the prefix and the display.
+  add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/tests/win/CheckPrefix.cmake)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix LABELS base)
+
   # Last and never again through a list operation, which would split it at its separators.
   set(ORVANTA_WINEPATH "")
   foreach(folder IN LISTS dll_folders)
@@ -127,5 +131,5 @@ function(orvanta_test_program target)
   endif()
   add_test(NAME ${arg_NAME} COMMAND ${target})
   set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}"
-                       ${arg_PROPERTIES})
+                       FIXTURES_REQUIRED wine_prefix ${arg_PROPERTIES})
 endfunction()

@@ -3,7 +3,8 @@
 # tests start. The paths must match the test's.
 #   cmake -D WINE=<wine> -D MARKER=<orvanta_marker.exe> -D CURRENT_FOLDER=<the tests' folder>
 #         -P PreparePrefix.cmake
-# with WINEPREFIX naming an initialised prefix. Running it again changes nothing.
+# in the prefix that WINEPREFIX names (tests/win/CheckPrefix.cmake has checked it). Running it
+# again changes nothing.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(name WINE MARKER CURRENT_FOLDER)
@@ -12,9 +13,6 @@ foreach(name WINE MARKER CURRENT_FOLDER)
   endif()
 endforeach()
 set(drive_c "$ENV{WINEPREFIX}/drive_c")
-if("$ENV{WINEPREFIX}" STREQUAL "" OR NOT IS_DIRECTORY "${drive_c}")
-  message(FATAL_ERROR "WINEPREFIX must name an initialised Wine prefix (wine wineboot -i)")
-endif()
 
 set(tools "${drive_c}/Program Files/Orvanta Test")
 file(MAKE_DIRECTORY "${tools}/MSInfo Dir" "${CURRENT_FOLDER}")
