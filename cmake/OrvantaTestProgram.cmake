@@ -40,13 +40,10 @@ if(CMAKE_CROSSCOMPILING)
 
   # The folders of the DLLs that the programs load: the compiler's runtime, GMP and MPFR, and
   # Qt's (Qt Test among them, which the zip leaves out).
+  include(MingwRuntime)
+  orvanta_mingw_runtime_dlls(runtime_dlls)
   set(dll_folders "")
-  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-      message(FATAL_ERROR "The compiler does not know where ${dll} is")
-    endif()
+  foreach(path IN LISTS runtime_dlls)
     get_filename_component(path "${path}" DIRECTORY)
     get_filename_component(path "${path}" REALPATH)
     list(APPEND dll_folders "${path}")
@@ -79,7 +76,8 @@ if(CMAKE_CROSSCOMPILING)
          "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_QPA_FONTDIR=${fonts}")
   endif()
   # Every test under Wine first checks that its caller gave the prefix and the display.
-  add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/tests/win/CheckPrefix.cmake)
+  add_test(NAME wine_prefix
+           COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/tests/win/CheckPrefix.cmake)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix LABELS base)
 
   # Last and never again through a list operation, which would split it at its separators.
