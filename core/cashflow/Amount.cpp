@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <span>
 
+#include "core/Ascii.h"
 #include "core/NumberText.h"
 
 namespace orvanta::core::cashflow {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A folded text has only ASCII blanks left.
 std::string_view TrimAscii(std::string_view s)
