@@ -364,14 +364,72 @@ struct Search {
         found.push_back(std::move(iso));
     }
 
+    // A monotone piece [a, b]: a root at an end is a point, opposite signs at
+    // the ends an interval of one root.
+    void AddRootsOfMonotone(const arf_t a, const arf_t b)
+    {
+        const int sa = SignAt(p, a, kSearchPrecision);
+        const int sb = SignAt(p, b, kSearchPrecision);
+        if (sa == 0) {
+            AddPoint(a);
+        }
+        if (sb == 0) {
+            AddPoint(b);
+        }
+        if (sa * sb < 0) {
+            Isolated iso;
+            iso.p = &p;
+            iso.reversed = reversed;
+            arf_get_fmpq(iso.a, a);
+            arf_get_fmpq(iso.b, b);
+            iso.signA = sa;
+            iso.signB = sb;
+            found.push_back(std::move(iso));
+        }
+    }
+
+    // Whether the piece [a, b] is settled: no root in it, or p monotone on it
+    // and its roots added.
+    bool Settles(const arf_t a, const arf_t b)
+    {
+        Ball ball;
+        arb_set_interval_arf(ball, a, b, kSearchPrecision);
+        if (arf_is_one(b)) {
+            // g^(m) ≠ 0 on [a, 1] with g … g^(m−1) zero at 1: no root in [a, 1).
+            return Excludes(m, ball);
+        }
+        if (Excludes(0, ball)) {
+            return true;
+        }
+        if (Excludes(1, ball)) {
+            AddRootsOfMonotone(a, b);
+            return true;
+        }
+        return false;
+    }
+
+    // Pieces [lo, lo + 1] / 2^depth.
+    struct Piece {
+        Integer lo;
+        slong depth;
+    };
+
+    bool SettlesPiece(const Piece& piece)
+    {
+        Arf a, b;
+        arf_set_fmpz(a, piece.lo);
+        arf_mul_2exp_si(a, a, -piece.depth);
+        arf_set_fmpz(b, piece.lo);
+        arf_add_ui(b, b, 1, ARF_PREC_EXACT, ARF_RND_DOWN);
+        arf_mul_2exp_si(b, b, -piece.depth);
+        return Settles(a, b);
+    }
+
+    // Halves until every piece is settled, the work bound is spent, or a piece
+    // too narrow to be anything but a multiple root is left.
     void Run()
     {
-        // Pieces [lo, lo + 1] / 2^depth.
-        struct P {
-            Integer lo;
-            slong depth;
-        };
-        std::vector<P> stack;
+        std::vector<Piece> stack;
         stack.push_back({Integer(), 0});
         while (!stack.empty()) {
             *budget -= 8 * static_cast<long>(p.e.size());  // the signs at the ends
@@ -379,47 +437,9 @@ struct Search {
                 failed = true;
                 return;
             }
-            P piece = std::move(stack.back());
+            Piece piece = std::move(stack.back());
             stack.pop_back();
-            arf_t a, b;
-            arf_init(a), arf_init(b);
-            arf_set_fmpz(a, piece.lo);
-            arf_mul_2exp_si(a, a, -piece.depth);
-            arf_set_fmpz(b, piece.lo);
-            arf_add_ui(b, b, 1, ARF_PREC_EXACT, ARF_RND_DOWN);
-            arf_mul_2exp_si(b, b, -piece.depth);
-            const bool atOne = arf_is_one(b);
-            Ball ball;
-            arb_set_interval_arf(ball, a, b, kSearchPrecision);
-            bool settled = false;
-            if (atOne) {
-                // g^(m) ≠ 0 on [a, 1] with g … g^(m−1) zero at 1: no root in [a, 1).
-                settled = Excludes(m, ball);
-            } else if (Excludes(0, ball)) {
-                settled = true;
-            } else if (Excludes(1, ball)) {
-                settled = true;
-                const int sa = SignAt(p, a, kSearchPrecision);
-                const int sb = SignAt(p, b, kSearchPrecision);
-                if (sa == 0) {
-                    AddPoint(a);
-                }
-                if (sb == 0) {
-                    AddPoint(b);
-                }
-                if (sa * sb < 0) {
-                    Isolated iso;
-                    iso.p = &p;
-                    iso.reversed = reversed;
-                    arf_get_fmpq(iso.a, a);
-                    arf_get_fmpq(iso.b, b);
-                    iso.signA = sa;
-                    iso.signB = sb;
-                    found.push_back(std::move(iso));
-                }
-            }
-            arf_clear(a), arf_clear(b);
-            if (settled) {
+            if (SettlesPiece(piece)) {
                 continue;
             }
             if (piece.depth >= kNarrowest) {
