@@ -864,6 +864,33 @@ bool SearchSquareFreeFactors(const Sparse& g, long* budget, FactorOwners& owners
     return settled;
 }
 
+// Every root of f in x > 0 but x = 1, isolated: the one simple root at once;
+// for small degrees, or where a piece search suspects a multiple root, those
+// of the square-free factors. False when the search gave up.
+bool FindRoots(const Sparse& g, const Sparse& gr, int changes, int mOne, FactorOwners& owners,
+               std::vector<Isolated>& roots, int& rootsAtOne)
+{
+    if (changes == 1 && mOne == 1) {
+        roots.push_back(TheOnlyRoot(g, gr));
+        return true;
+    }
+    long budget = kPieceBudget;
+    bool multiple = false;
+    bool settled = false;
+    if (static_cast<slong>(g.top()) <= kSmallDegree) {
+        // Small degrees: the square-free factors at once, cheaper than a
+        // multiple root's pieces halved to the end first.
+        multiple = true;
+    } else {
+        settled = SearchBoth(g, gr, mOne, &budget, roots, multiple);
+    }
+    if (!settled && multiple) {
+        roots.clear();
+        settled = SearchSquareFreeFactors(g, &budget, owners, roots, rootsAtOne);
+    }
+    return settled;
+}
+
 // The rate 0 (x = 1) as a root of f, exactly.
 Isolated RootAtZeroRate(const Sparse& g, int multiplicity)
 {
@@ -970,30 +997,12 @@ RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator
     DropLowPower(g);
     const int mOne = MultiplicityAtOne(g);  // ≥ 1: g(1) = 0 always
 
-    long budget = kPieceBudget;
-    std::vector<Isolated> roots;
-    FactorOwners owners;  // for the dense route
     Sparse gr = Reversed(g);
     DropLowPower(gr);
+    std::vector<Isolated> roots;
+    FactorOwners owners;  // for the dense route
     int rootsAtOne = mOne - 1;  // f's multiplicity at x = 1 (r = 0)
-
-    bool multiple = false;
-    bool settled = false;
-    if (changes == 1 && mOne == 1) {
-        roots.push_back(TheOnlyRoot(g, gr));
-        settled = true;
-    } else if (static_cast<slong>(g.top()) <= kSmallDegree) {
-        // Small degrees: the square-free factors at once, cheaper than a
-        // multiple root's pieces halved to the end first.
-        multiple = true;
-    } else {
-        settled = SearchBoth(g, gr, mOne, &budget, roots, multiple);
-    }
-    if (!settled && multiple) {
-        roots.clear();
-        settled = SearchSquareFreeFactors(g, &budget, owners, roots, rootsAtOne);
-    }
-    if (!settled) {
+    if (!FindRoots(g, gr, changes, mOne, owners, roots, rootsAtOne)) {
         answer.kind = RatesAnswer::Kind::Unproven;
         return answer;
     }
