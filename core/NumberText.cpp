@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/Ascii.h"
+
 namespace orvanta::core {
 
 namespace {
@@ -115,8 +117,6 @@ std::optional<std::string_view> FoldText(std::string_view text, std::string& sto
     }
     return std::string_view(storage);
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A pasted number often brings its line break along.
 bool IsBlank(char c)

@@ -477,12 +477,13 @@ std::optional<int> SignAtZero(const Relation& r)
 // the root); below the root its sign is -above. Rounded to single precision:
 // the smallest midpoint at or beyond the root, found by bisection over the
 // floats, each sign proven.
-RateRoots Bisect(const Relation& r, int above, std::int64_t lo, std::int64_t hi, int hiSign)
+// Most floats lie near 0, where the cleared relation vanishes with the added
+// roots and only the exact evaluation tells its sign: the bracket (lo, hi] is
+// first narrowed among ordinary rates, so that bisection goes there only for a
+// root that lies there. False when a sign is undecided.
+bool NarrowAmongProbes(const Relation& r, int above, std::int64_t& lo, std::int64_t& hi,
+                       int& hiSign)
 {
-    // Most floats lie near 0, where the cleared relation vanishes with the
-    // added roots and only the exact evaluation tells its sign: bracket the
-    // root among ordinary rates first, so that bisection goes there only for
-    // a root that lies there.
     static const std::array<std::int64_t, 12> kProbes = [] {
         constexpr float at[] = {-0.5f,   -0x1p-4f, -0x1p-8f, -0x1p-16f, 0x1p-16f, 0x1p-8f,
                                 0x1p-4f, 0.5f,     4.0f,     256.0f,    0x1p32f,  0x1p96f};
@@ -496,7 +497,7 @@ RateRoots Bisect(const Relation& r, int above, std::int64_t lo, std::int64_t hi,
     while (first < last) {  // probes [first, last) lie in (lo, hi)
         const std::size_t mid = first + (last - first) / 2;
         const int sign = RelationSign(r, Midpoint(kProbes[mid]));
-        if (sign == 2) return {RateStatus::Undecided};
+        if (sign == 2) return false;
         if (sign == -above) {
             lo = kProbes[mid];
             first = mid + 1;
@@ -506,10 +507,17 @@ RateRoots Bisect(const Relation& r, int above, std::int64_t lo, std::int64_t hi,
             last = mid;
         }
     }
+    return true;
+}
+
+// Halves (lo, hi] between neighbouring floats. False when a sign is undecided.
+bool BisectToNeighbours(const Relation& r, int above, std::int64_t& lo, std::int64_t& hi,
+                        int& hiSign)
+{
     while (hi - lo > 1) {
         const std::int64_t mid = lo + (hi - lo) / 2;
         const int sign = RelationSign(r, Midpoint(mid));
-        if (sign == 2) return {RateStatus::Undecided};
+        if (sign == 2) return false;
         if (sign == -above) {
             lo = mid;
         } else {
@@ -517,6 +525,14 @@ RateRoots Bisect(const Relation& r, int above, std::int64_t lo, std::int64_t hi,
             hiSign = sign;
         }
     }
+    return true;
+}
+
+RateRoots Bisect(const Relation& r, int above, std::int64_t lo, std::int64_t hi, int hiSign)
+{
+    if (!NarrowAmongProbes(r, above, lo, hi, hiSign) ||
+        !BisectToNeighbours(r, above, lo, hi, hiSign))
+        return {RateStatus::Undecided};
     std::int64_t k = hi;
     if (hiSign == 0) {
         // The root is the midpoint itself: ties to even.
@@ -642,17 +658,11 @@ bool CriticalBall(const Relation& r, const std::vector<Power>& t, const ExactCoe
     return arb_is_positive(y);
 }
 
-// At a whole n the three terms over y^e0 are a polynomial G with rational
-// coefficients, and a tangent root is a root of gcd(G, G'). Any positive one
-// is the one critical point y*, so the square-free part of that gcd has at
-// most one positive root, and the parity of its sign changes (Descartes)
-// tells whether it has it. Then y* is decided exactly: rounded from its balls,
-// compared with a rational through the sign of that square-free part.
-// Nothing where n is not whole, too large, or G has no such root.
-std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power>& t)
+// The terms over y^e0 at a whole n as a polynomial G with rational
+// coefficients. False when (1 + h)^n is too long to be worth it.
+bool WholeRelationPolynomial(exact::RatPoly& g, const Relation& r, const std::vector<Power>& t,
+                             slong n)
 {
-    if (std::nearbyint(r.n) != r.n || std::fabs(r.n) > 4096) return std::nullopt;
-    const auto n = static_cast<slong>(r.n);
     Rational an, a, coef, slot;
     fmpq_one(an);
     if (r.rat) {
@@ -660,13 +670,12 @@ std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power
         fmpq_add_si(a, a, 1);
         const slong bits =
             static_cast<slong>(fmpz_bits(fmpq_numref(a.get())) + fmpz_bits(fmpq_denref(a.get())));
-        if (bits * std::abs(n) > (1 << 16)) return std::nullopt;
+        if (bits * std::abs(n) > (1 << 16)) return false;
         fmpq_pow_si(an, a, n);
     }
     auto exponent = [&](const Power& pw) { return (pw.withN ? n : 0) + pw.d; };
     slong e0 = exponent(t[0]);
     for (const Power& pw : t) e0 = std::min(e0, exponent(pw));
-    exact::RatPoly g, dg, d, dd, e, simple;
     for (const Power& pw : t) {
         fmpq_zero(coef);
         for (int j = 0; j < pw.count; ++j) {
@@ -677,20 +686,42 @@ std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power
         }
         fmpq_poly_set_coeff_fmpq(g, exponent(pw) - e0, coef);
     }
+    return true;
+}
+
+// The square-free part of gcd(G, G'): the double roots of G, each once. False
+// when G has none.
+bool SquareFreeDoubleRoots(exact::RatPoly& simple, const exact::RatPoly& g)
+{
+    exact::RatPoly dg, d, dd, e;
     fmpq_poly_derivative(dg, g);
     fmpq_poly_gcd(d, g, dg);
-    if (fmpq_poly_degree(d) < 1) return std::nullopt;
+    if (fmpq_poly_degree(d) < 1) return false;
     fmpq_poly_derivative(dd, d);
     fmpq_poly_gcd(e, d, dd);
     fmpq_poly_div(simple, d, e);
+    return true;
+}
+
+// With at most one positive root, an odd count of sign changes (Descartes)
+// says it is there: the sign of the polynomial beyond it, or none.
+std::optional<int> SignBeyondOnlyPositiveRoot(const exact::RatPoly& simple)
+{
     int changes = 0, last = 0;
     for (slong k = 0; k < fmpq_poly_length(simple); ++k) {
         const int s = fmpz_sgn(fmpq_poly_numref(simple.get()) + k);
         if (s != 0 && last != 0 && s != last) ++changes;
         if (s != 0) last = s;
     }
-    if (changes % 2 == 0) return std::nullopt;  // no positive double root
-    const int lead = last;                      // the sign beyond y*
+    if (changes % 2 == 0) return std::nullopt;
+    return last;
+}
+
+// y* − 1 rounded from the critical point's balls, compared with a rational
+// through the sign of the square-free part, whose sign is lead beyond y*.
+RateRoots RoundTangentRate(const Relation& r, const std::vector<Power>& t,
+                           const exact::RatPoly& simple, int lead)
+{
     const exact::ExactCompare compare = [&](const fmpq_t q) -> std::optional<int> {
         Rational y, v;
         fmpq_add_si(y, q, 1);
@@ -710,6 +741,24 @@ std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power
     if (rounded.kind == exact::Decided::NoValue || !(rounded.value > -1))
         return RateRoots{RateStatus::None};
     return RateRoots{RateStatus::One, rounded.value};
+}
+
+// At a whole n the three terms over y^e0 are a polynomial G with rational
+// coefficients, and a tangent root is a root of gcd(G, G'). Any positive one
+// is the one critical point y*, so the square-free part of that gcd has at
+// most one positive root, and the parity of its sign changes (Descartes)
+// tells whether it has it. Then y* is decided exactly: rounded from its balls,
+// compared with a rational through the sign of that square-free part.
+// Nothing where n is not whole, too large, or G has no such root.
+std::optional<RateRoots> WholeTangent(const Relation& r, const std::vector<Power>& t)
+{
+    if (std::nearbyint(r.n) != r.n || std::fabs(r.n) > 4096) return std::nullopt;
+    exact::RatPoly g, simple;
+    if (!WholeRelationPolynomial(g, r, t, static_cast<slong>(r.n))) return std::nullopt;
+    if (!SquareFreeDoubleRoots(simple, g)) return std::nullopt;
+    const std::optional<int> lead = SignBeyondOnlyPositiveRoot(simple);
+    if (!lead) return std::nullopt;  // no positive double root
+    return RoundTangentRate(r, t, simple, *lead);
 }
 
 // 等比 with 1 + h < 0 and a whole n: c0 y^e0 + c1 y^e1 + c2 y^e2 with c0 and c2
@@ -781,6 +830,42 @@ int SignOfGradientSlope(double n, double y)
     });
 }
 
+// G' > 0 at y: y lies beyond the minimum c. ok is false where the slope's
+// sign is not decided.
+bool BeyondMinimum(const Relation& r, double y, bool& ok)
+{
+    const int e = SignOfGradientSlope(r.n, y);
+    ok = e == 1 || e == -1;
+    return e * (y > 1 ? 1 : -1) > 0;
+}
+
+// lo below the minimum c and hi beyond it, widened from [1/2, 2] by factors
+// of 16. False when no such pair is proven.
+bool BracketMinimum(const Relation& r, double& lo, double& hi)
+{
+    bool ok = true;
+    for (int k = 0; k < 60 && BeyondMinimum(r, lo, ok) && ok; ++k) lo /= 16;
+    if (!ok || BeyondMinimum(r, lo, ok)) return false;
+    for (int k = 0; k < 60 && !BeyondMinimum(r, hi, ok) && ok; ++k) hi *= 16;
+    return ok && BeyondMinimum(r, hi, ok);
+}
+
+// The relation's sign over all of [lo, hi], which holds c: ends, -ends, or 0
+// when no precision up to 1024 bits decides it.
+int SignOverBracket(const Relation& r, double lo, double hi)
+{
+    for (slong p = exact::kFirstPrecision; p <= 1024; p = exact::NextPrecision(p)) {
+        const ExactCoefficients c(r, p);
+        Ball y, l, h;
+        SetDouble(l, lo);
+        SetDouble(h, hi);
+        arb_union(y, l, h, p);
+        const int sign = ExactSignAt(r, c, y, p);
+        if (sign == 1 || sign == -1) return sign;
+    }
+    return 0;
+}
+
 RateRoots GradientBeginning(const Relation& r)
 {
     const int ends = r.K > 0 ? -1 : 1;  // the relation's sign at y -> 0 and y -> infinity
@@ -794,36 +879,19 @@ RateRoots GradientBeginning(const Relation& r)
     }
     // The limit at i = 0 beyond the ends' sign: two rates, wherever c is.
     if (const auto zero = SignAtZero(r); zero && *zero == -ends) return TwoRoots(r, 0, -ends);
-    // G' > 0: beyond the minimum c.
-    auto beyond = [&](double y, bool& ok) {
-        const int e = SignOfGradientSlope(r.n, y);
-        ok = e == 1 || e == -1;
-        return e * (y > 1 ? 1 : -1) > 0;
-    };
-    bool ok = true;
     double lo = 0.5, hi = 2;
-    for (int k = 0; k < 60 && beyond(lo, ok) && ok; ++k) lo /= 16;
-    if (!ok || beyond(lo, ok)) return {RateStatus::Undecided};
-    for (int k = 0; k < 60 && !beyond(hi, ok) && ok; ++k) hi *= 16;
-    if (!ok || !beyond(hi, ok)) return {RateStatus::Undecided};
+    if (!BracketMinimum(r, lo, hi)) return {RateStatus::Undecided};
+    bool ok = true;
     for (int step = 0; step < 1100; ++step) {
         if (hi - lo < 0x1p-16 * hi && !(lo <= 1 && 1 <= hi)) {
-            // The relation over all of [lo, hi], which holds c.
-            for (slong p = exact::kFirstPrecision; p <= 1024; p = exact::NextPrecision(p)) {
-                const ExactCoefficients c(r, p);
-                Ball y, l, h;
-                SetDouble(l, lo);
-                SetDouble(h, hi);
-                arb_union(y, l, h, p);
-                const int sign = ExactSignAt(r, c, y, p);
-                if (sign == ends) return {RateStatus::None};
-                if (sign == -ends) return TwoRoots(r, (lo + hi) / 2 - 1, -ends);
-            }
+            const int sign = SignOverBracket(r, lo, hi);
+            if (sign == ends) return {RateStatus::None};
+            if (sign == -ends) return TwoRoots(r, (lo + hi) / 2 - 1, -ends);
         }
         double mid = lo + (hi - lo) / 2;
         if (mid == 1) mid = std::nextafter(1.0, 2.0);
         if (mid <= lo || mid >= hi) break;
-        if (beyond(mid, ok))
+        if (BeyondMinimum(r, mid, ok))
             hi = mid;
         else
             lo = mid;
@@ -832,27 +900,43 @@ RateRoots GradientBeginning(const Relation& r)
     return {RateStatus::Undecided};  // a tangent, or c too close to 1 to tell
 }
 
+// Inputs for which no rate exists before any root is looked for: a value not
+// finite; a negative base with a fractional exponent, or 0 with a negative one;
+// 等差 with a known value of the other sign than its series. 等差 is X times a
+// series of the sign of n (n - 1) everywhere (Bernoulli's inequality: y^n - n y
+// + n - 1 has that sign for y != 1); Descartes' bound alone leaves two open.
+bool HasNoRateAtAll(const Relation& r)
+{
+    for (const double v : {r.X, r.K, r.n, r.h})
+        if (!std::isfinite(v)) return true;
+    if (r.rat && r.h < -1 && std::nearbyint(r.n) != r.n) return true;
+    if (r.rat && r.h == -1 && r.n < 0) return true;
+    if (r.divisor == 1) {
+        const double nn = r.n * (r.n - 1);
+        const int series = ((nn > 0) - (nn < 0)) * ((r.X > 0) - (r.X < 0));
+        const int known = (r.K > 0) - (r.K < 0);
+        if (series != known) return true;
+    }
+    return false;
+}
+
+// Descartes' bound on the relation's roots: the sign changes of the cleared
+// relation's terms less the roots that clearing the denominator added, with
+// their multiplicity.
+int RootBound(const Relation& r, const std::vector<Power>& terms, int& added)
+{
+    int changes = 0;
+    for (std::size_t k = 1; k < terms.size(); ++k) changes += terms[k].sign != terms[k - 1].sign;
+    added = r.divisor == 0 ? 1 : r.divisor == 1 ? 2 : r.divisor == 2 && r.h > -1 ? 1 : 0;
+    return changes - added;
+}
+
 }  // namespace
 
 RateRoots SolveRate(const CalcState& state)
 {
     const Relation r = MakeRelation(state);
-    for (const double v : {r.X, r.K, r.n, r.h})
-        if (!std::isfinite(v)) return {RateStatus::None};
-    // A negative base has no real power of a fractional exponent; 0 none of a negative one.
-    if (r.rat && r.h < -1 && std::nearbyint(r.n) != r.n) return {RateStatus::None};
-    if (r.rat && r.h == -1 && r.n < 0) return {RateStatus::None};
-
-    // 等差: X times a series of the sign of n (n - 1) everywhere (Bernoulli's
-    // inequality: y^n - n y + n - 1 has that sign for y != 1), so a known value
-    // of the other sign has no rate. Descartes' bound alone leaves two open.
-    if (r.divisor == 1) {
-        const double nn = r.n * (r.n - 1);
-        const int series = ((nn > 0) - (nn < 0)) * ((r.X > 0) - (r.X < 0));
-        const int known = (r.K > 0) - (r.K < 0);
-        if (series != known) return {RateStatus::None};
-    }
-
+    if (HasNoRateAtAll(r)) return {RateStatus::None};
     const auto terms = Terms(r);
     if (!terms) return {RateStatus::Undecided};
     if (terms->empty()) {  // every rate fits
@@ -860,13 +944,8 @@ RateRoots SolveRate(const CalcState& state)
         every.every = true;
         return every;
     }
-
-    int changes = 0;
-    for (std::size_t k = 1; k < terms->size(); ++k)
-        changes += (*terms)[k].sign != (*terms)[k - 1].sign;
-    // The roots that clearing the denominator added, with their multiplicity.
-    const int added = r.divisor == 0 ? 1 : r.divisor == 1 ? 2 : r.divisor == 2 && r.h > -1 ? 1 : 0;
-    const int bound = changes - added;
+    int added = 0;
+    const int bound = RootBound(r, *terms, added);
     if (bound <= 0) return {RateStatus::None};
     if (bound == 1) {
         // One root, simple: the relation's sign beyond it is that of g's last
@@ -900,6 +979,32 @@ double ClearedRelation(const CalcState& state, double i)
 }
 
 namespace {
+
+// The value that the rate writes beside it: the one of the three not known.
+Quantity ThirdOfRate(const CalcState& state)
+{
+    return state.RKnown == KnownPair::PM   ? Quantity::S
+           : state.RKnown == KnownPair::MS ? Quantity::P
+                                           : PeriodicQuantity(state.RCat);
+}
+
+// The third value at rate i, from the value conversion row of this case.
+// False where it has none.
+bool ThirdValueAt(const CalcState& state, float i, float& value)
+{
+    CalcState work = state;
+    work.Cat = state.RCat;
+    work.PayV = state.RPay;
+    work.Val = state.RKnown == KnownPair::PS ? BaseValue::P : BaseValue::M;
+    work.i = i;
+    // 等差 with one period: the divisor for U from P is zero in exact arithmetic.
+    if (work.Cat == SeriesKind::Def && work.Val == BaseValue::P && work.n == 1.0f) return false;
+    const std::size_t step = state.RKnown == KnownPair::PM ? 1 : 0;
+    const auto v = FormulaSingle(CaseFormulas(work, Mode::ValueConversion)[step], work);
+    if (!v) return false;
+    value = *v;
+    return true;
+}
 
 ResultField RateFieldOf(Quantity q)
 {
@@ -936,41 +1041,21 @@ std::string NotUniqueMessage(const RateRoots& roots, std::string_view decimalSep
 
 CalcOutcome CalculateRate(CalcState& state, CalcTarget& target, std::string_view decimalSeparator)
 {
-    // The third value comes from the value conversion row of this case.
-    CalcState work = state;
-    work.Cat = state.RCat;
-    work.PayV = state.RPay;
-    work.Val = state.RKnown == KnownPair::PS ? BaseValue::P : BaseValue::M;
-    const std::size_t step = state.RKnown == KnownPair::PM ? 1 : 0;
-    const Quantity third = state.RKnown == KnownPair::PM   ? Quantity::S
-                           : state.RKnown == KnownPair::MS ? Quantity::P
-                                                           : PeriodicQuantity(state.RCat);
-
-    auto refuse = [&](std::string_view message, CalcOutcome outcome) {
+    const Quantity third = ThirdOfRate(state);
+    const RateRoots roots = SolveRate(state);
+    if (roots.status != RateStatus::One) {
         target.SetFieldText(ResultField::RateI, {});
         target.SetFieldText(RateFieldOf(third), {});
-        target.ReportNoValue(message);
-        return outcome;
-    };
-
-    const RateRoots roots = SolveRate(state);
-    if (roots.status == RateStatus::NotUnique)
-        return refuse(NotUniqueMessage(roots, decimalSeparator), CalcOutcome::NotUnique);
-    if (roots.status != RateStatus::One) return refuse(kNoValueMessage, CalcOutcome::NoValue);
-
-    work.i = roots.i;
-    // 等差 with one period: the divisor for U from P is zero in exact arithmetic.
-    const bool noDivisor =
-        work.Cat == SeriesKind::Def && work.Val == BaseValue::P && work.n == 1.0f;
+        if (roots.status == RateStatus::NotUnique) {
+            target.ReportNoValue(NotUniqueMessage(roots, decimalSeparator));
+            return CalcOutcome::NotUnique;
+        }
+        target.ReportNoValue(kNoValueMessage);
+        return CalcOutcome::NoValue;
+    }
     // A float and a flag: GCC 12 at -O3 falsely warns of an unset optional here.
     float value = 0;
-    bool hasValue = false;
-    if (!noDivisor) {
-        if (const auto v = FormulaSingle(CaseFormulas(work, Mode::ValueConversion)[step], work)) {
-            value = *v;
-            hasValue = true;
-        }
-    }
+    const bool hasValue = ThirdValueAt(state, roots.i, value);
 
     // The rate stands on its own: only the value beside it has none.
     state.i = roots.i;

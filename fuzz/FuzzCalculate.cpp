@@ -215,6 +215,106 @@ void CheckAgainstExactValue(const Input& in, const CalcState& after, CalcOutcome
         Fail(in, exists ? "no value, but the exact value exists" : "a value where none exists");
 }
 
+// The value that the rate writes beside it: the one of the three not known.
+Quantity ThirdOfRate(const CalcState& s)
+{
+    return s.RKnown == KnownPair::PM   ? Quantity::S
+           : s.RKnown == KnownPair::MS ? Quantity::P
+                                       : PeriodicQuantity(s.RCat);
+}
+
+ResultField RateFieldOf(Quantity third)
+{
+    return third == Quantity::S   ? ResultField::RateS
+           : third == Quantity::P ? ResultField::RateP
+                                  : ResultField::RateM;
+}
+
+// The rate stands; the third value has none, and only that is said.
+void CheckRateAlone(const Input& in, const CalcState& state, const Recorder& rec)
+{
+    const CalcState& s = in.state;
+    const float i = state.i;
+    if (!rec.messages.empty() || rec.notes.size() != 1) Fail(in, "a rate alone without one note");
+    if (!(i > -1) || !std::isfinite(i) || rec.texts[0].text != SingleToText(i, in.separator) ||
+        !rec.texts[1].text.empty()) {
+        Fail(in, "a rate alone with other texts than the stored rate");
+    }
+    for (const Quantity q : kQuantities) {
+        if (q != Quantity::i && Bits(state, q) != Bits(s, q))
+            Fail(in, "a rate alone changed " + std::string(QuantityName(q)));
+    }
+}
+
+// The closed forms at 4096 bits have opposite signs at the midpoints beside
+// the float, or it sits on a tangent root.
+void CheckRateBracketsRoot(const Input& in, float i)
+{
+    const CalcState& s = in.state;
+    const double below = (static_cast<double>(std::nextafter(i, -2.0f)) + i) / 2;
+    const double above = (static_cast<double>(std::nextafter(i, HUGE_VALF)) + i) / 2;
+    const int lo = RelationSignAt(s, below), hi = RelationSignAt(s, above);
+    // Equal signs on both sides only for a tangent root on the float itself.
+    if (lo != 0 && hi != 0 && lo == hi && RelationSignAt(s, i) != 0) {
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "rate %.9g: the relation has sign %d on both sides",
+                      static_cast<double>(i), lo);
+        Fail(in, buf);
+    }
+}
+
+// The third value is within 2 units in the last place of its formula's exact
+// value at the stored rate.
+void CheckThirdAtStoredRate(const Input& in, const CalcState& state, Quantity third)
+{
+    const CalcState& s = in.state;
+    CalcState work = s;
+    work.Cat = s.RCat;
+    work.PayV = s.RPay;
+    work.Val = s.RKnown == KnownPair::PS ? BaseValue::P : BaseValue::M;
+    work.i = state.i;
+    const Formula& f = CaseFormulas(work, Mode::ValueConversion)[s.RKnown == KnownPair::PM ? 1 : 0];
+    const std::optional<float> exact = ExactSingle(f, work);
+    if (!exact || UlpsApart(state.Value(third), *exact) > 2)
+        Fail(in, "the third value is not its formula's at the stored rate");
+}
+
+void CheckWrittenRate(const Input& in, const CalcState& state, const Recorder& rec,
+                      Quantity third)
+{
+    const CalcState& s = in.state;
+    if (!rec.messages.empty()) Fail(in, "a rate written with a message");
+    const float i = state.i;
+    if (!(i > -1) || !std::isfinite(i)) Fail(in, "a written rate not above -1");
+    if (rec.texts[0].text != SingleToText(i, in.separator) ||
+        rec.texts[1].text != SingleToText(state.Value(third), in.separator)) {
+        Fail(in, "the rate's texts are not the stored values");
+    }
+    CheckRateBracketsRoot(in, i);
+    CheckThirdAtStoredRate(in, state, third);
+    for (const Quantity q : kQuantities) {
+        if (q != Quantity::i && q != third && Bits(state, q) != Bits(s, q))
+            Fail(in, "the rate changed " + std::string(QuantityName(q)));
+    }
+}
+
+// A refusal writes nothing, says exactly its message and changes nothing.
+void CheckRefusedRate(const Input& in, const CalcState& state, const Recorder& rec,
+                      CalcOutcome outcome)
+{
+    const std::string_view message =
+        outcome == CalcOutcome::NotUnique ? kNotUniqueMessage : kNoValueMessage;
+    if (outcome != CalcOutcome::NotUnique && outcome != CalcOutcome::NoValue)
+        Fail(in, "the rate gave neither a value nor a refusal");
+    if (!rec.texts[0].text.empty() || !rec.texts[1].text.empty())
+        Fail(in, "a refused rate wrote a text");
+    // Not unique: the first line, then what fits.
+    if (rec.messages.size() != 1 || !rec.messages[0].starts_with(message) ||
+        (outcome == CalcOutcome::NoValue && rec.messages[0] != message))
+        Fail(in, "a refused rate without exactly its message");
+    if (!SameBits(state, in.state)) Fail(in, "a refused rate changed the state");
+}
+
 // The rate: a written rate is the root of the relation rounded to single
 // precision, as the closed forms at 4096 bits show by their signs at the two
 // midpoints beside it; the third value is within 2 units in the last place of
@@ -226,74 +326,19 @@ void CheckRate(const Input& in)
     Recorder rec;
     const CalcOutcome outcome = CalculateRate(state, rec, in.separator);
     if (!SameSelectors(state, s)) Fail(in, "the rate changed a selector");
-    const Quantity third = s.RKnown == KnownPair::PM   ? Quantity::S
-                           : s.RKnown == KnownPair::MS ? Quantity::P
-                                                       : PeriodicQuantity(s.RCat);
-    const ResultField thirdField = third == Quantity::S   ? ResultField::RateS
-                                   : third == Quantity::P ? ResultField::RateP
-                                                          : ResultField::RateM;
+    const Quantity third = ThirdOfRate(s);
     if (rec.texts.size() != 2 || rec.texts[0].field != ResultField::RateI ||
-        rec.texts[1].field != thirdField) {
+        rec.texts[1].field != RateFieldOf(third)) {
         Fail(in, "the rate wrote other fields than the rate and the third value");
     }
     if (!rec.notes.empty() && outcome != CalcOutcome::RateOnly)
         Fail(in, "a note without its outcome");
     if (outcome == CalcOutcome::RateOnly) {
-        // The rate stands; the third value has none, and only that is said.
-        const float i = state.i;
-        if (!rec.messages.empty() || rec.notes.size() != 1)
-            Fail(in, "a rate alone without one note");
-        if (!(i > -1) || !std::isfinite(i) || rec.texts[0].text != SingleToText(i, in.separator) ||
-            !rec.texts[1].text.empty()) {
-            Fail(in, "a rate alone with other texts than the stored rate");
-        }
-        for (const Quantity q : kQuantities) {
-            if (q != Quantity::i && Bits(state, q) != Bits(s, q))
-                Fail(in, "a rate alone changed " + std::string(QuantityName(q)));
-        }
+        CheckRateAlone(in, state, rec);
     } else if (outcome == CalcOutcome::Written) {
-        if (!rec.messages.empty()) Fail(in, "a rate written with a message");
-        const float i = state.i;
-        if (!(i > -1) || !std::isfinite(i)) Fail(in, "a written rate not above -1");
-        if (rec.texts[0].text != SingleToText(i, in.separator) ||
-            rec.texts[1].text != SingleToText(state.Value(third), in.separator)) {
-            Fail(in, "the rate's texts are not the stored values");
-        }
-        const double below = (static_cast<double>(std::nextafter(i, -2.0f)) + i) / 2;
-        const double above = (static_cast<double>(std::nextafter(i, HUGE_VALF)) + i) / 2;
-        const int lo = RelationSignAt(s, below), hi = RelationSignAt(s, above);
-        // Equal signs on both sides only for a tangent root on the float itself.
-        if (lo != 0 && hi != 0 && lo == hi && RelationSignAt(s, i) != 0) {
-            char buf[120];
-            std::snprintf(buf, sizeof buf, "rate %.9g: the relation has sign %d on both sides",
-                          static_cast<double>(i), lo);
-            Fail(in, buf);
-        }
-        CalcState work = s;
-        work.Cat = s.RCat;
-        work.PayV = s.RPay;
-        work.Val = s.RKnown == KnownPair::PS ? BaseValue::P : BaseValue::M;
-        work.i = i;
-        const Formula& f = CaseFormulas(work, Mode::ValueConversion)[s.RKnown == KnownPair::PM ? 1 : 0];
-        const std::optional<float> exact = ExactSingle(f, work);
-        if (!exact || UlpsApart(state.Value(third), *exact) > 2)
-            Fail(in, "the third value is not its formula's at the stored rate");
-        for (const Quantity q : kQuantities) {
-            if (q != Quantity::i && q != third && Bits(state, q) != Bits(s, q))
-                Fail(in, "the rate changed " + std::string(QuantityName(q)));
-        }
+        CheckWrittenRate(in, state, rec, third);
     } else {
-        const std::string_view message =
-            outcome == CalcOutcome::NotUnique ? kNotUniqueMessage : kNoValueMessage;
-        if (outcome != CalcOutcome::NotUnique && outcome != CalcOutcome::NoValue)
-            Fail(in, "the rate gave neither a value nor a refusal");
-        if (!rec.texts[0].text.empty() || !rec.texts[1].text.empty())
-            Fail(in, "a refused rate wrote a text");
-        // Not unique: the first line, then what fits.
-        if (rec.messages.size() != 1 || !rec.messages[0].starts_with(message) ||
-            (outcome == CalcOutcome::NoValue && rec.messages[0] != message))
-            Fail(in, "a refused rate without exactly its message");
-        if (!SameBits(state, s)) Fail(in, "a refused rate changed the state");
+        CheckRefusedRate(in, state, rec, outcome);
     }
     CalcState again = s;
     Recorder rec2;

@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <span>
 
+#include "core/Ascii.h"
 #include "core/NumberText.h"
 
 namespace orvanta::core::cashflow {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A folded text has only ASCII blanks left.
 std::string_view TrimAscii(std::string_view s)
@@ -124,33 +123,10 @@ DecimalReading ToDecimal(const ExactDecimal& exact)
             NumberFault::kNone};
 }
 
-}  // namespace
-
-std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decimalSeparator)
+// The marks before the number: "△", "¥", and a sign before "¥"; the signs
+// they bring are counted, and whether one is negative.
+void TakeLeadingMarks(std::string_view& s, int& signs, bool& negative, bool& yen)
 {
-    return ReadAmountWithFault(text, decimalSeparator).value;
-}
-
-DecimalReading ReadAmountWithFault(std::string_view text, std::string_view decimalSeparator)
-{
-    const std::optional<std::string> folded = FoldNumberText(text);
-    if (!folded) {
-        return kNotNumber;
-    }
-    std::string_view s = *folded;
-
-    // A spreadsheet's negative: "(1,000)", "△1,000", "-¥1,000"; its currency: "¥1,000",
-    // "1,000円". One sign at most, from whichever mark or the number itself.
-    int signs = 0;
-    bool negative = false;
-    if (TakePrefix(s, kOpen)) {
-        if (!TakeSuffix(s, kClose)) {
-            return kNotNumber;
-        }
-        ++signs;
-        negative = true;
-    }
-    bool yen = false;
     for (bool more = true; more;) {
         more = false;
         if (TakePrefix(s, kTriangle)) {
@@ -169,6 +145,24 @@ DecimalReading ReadAmountWithFault(std::string_view text, std::string_view decim
             }
         }
     }
+}
+
+// A spreadsheet's negative: "(1,000)", "△1,000", "-¥1,000"; its currency: "¥1,000",
+// "1,000円", taken off s. One sign at most, from whichever mark or the number
+// itself: whether the marks make it negative, none when they do not read.
+std::optional<bool> TakeSignMarks(std::string_view& s)
+{
+    int signs = 0;
+    bool negative = false;
+    if (TakePrefix(s, kOpen)) {
+        if (!TakeSuffix(s, kClose)) {
+            return std::nullopt;
+        }
+        ++signs;
+        negative = true;
+    }
+    bool yen = false;
+    TakeLeadingMarks(s, signs, negative, yen);
     if (!yen) {
         TakeSuffix(s, kYenAfter);
     }
@@ -176,9 +170,29 @@ DecimalReading ReadAmountWithFault(std::string_view text, std::string_view decim
         ++signs;
     }
     if (signs > 1) {
+        return std::nullopt;
+    }
+    return negative;
+}
+
+}  // namespace
+
+std::optional<Decimal> ReadAmount(std::string_view text, std::string_view decimalSeparator)
+{
+    return ReadAmountWithFault(text, decimalSeparator).value;
+}
+
+DecimalReading ReadAmountWithFault(std::string_view text, std::string_view decimalSeparator)
+{
+    const std::optional<std::string> folded = FoldNumberText(text);
+    if (!folded) {
         return kNotNumber;
     }
-
+    std::string_view s = *folded;
+    const std::optional<bool> negative = TakeSignMarks(s);
+    if (!negative) {
+        return kNotNumber;
+    }
     std::optional<std::string> plain = std::string(s);
     if (decimalSeparator != "," && decimalSeparator != "\uFF0C") {
         plain = WithoutGrouping(s);
@@ -190,7 +204,7 @@ DecimalReading ReadAmountWithFault(std::string_view text, std::string_view decim
     if (!exact) {
         return kNotNumber;
     }
-    if (negative) {
+    if (*negative) {
         exact->negative = true;
     }
     return ToDecimal(*exact);

@@ -278,65 +278,107 @@ struct Payback {
     Quotient value;
 };
 
+// The running sum of a flow discounted by d, row by row, in balls at a fixed
+// precision: the sum before the current row and v^s at its start.
+class RunningSum {
+public:
+    RunningSum(const IntFlow& flow, const Discount& d) : flow_(flow), d_(d)
+    {
+        d.V(v_, kPrec);
+        arb_one(vs_);
+    }
+
+    // The sign of the sum through the first m periods of row r: the ball's, or
+    // the exact one where the ball holds 0.
+    int SignThrough(std::size_t r, long m)
+    {
+        Run(m);
+        arb_mul(term_, run_, vs_, kPrec);
+        arb_mul_fmpz(term_, term_, flow_.amount[r], kPrec);
+        arb_add(term_, term_, sum_, kPrec);
+        if (arb_is_positive(term_)) return 1;
+        if (arb_is_negative(term_)) return -1;
+        Integer w;
+        d_.After(w, d_.Through(flow_, Part::All, r), flow_.amount[r], m);
+        return fmpz_sgn(w);
+    }
+
+    // The least m in [1, n] whose sum through the row's m-th period is not
+    // below 0, when the whole row's is not; the sums are monotone within a row.
+    long FirstNotBelow(std::size_t r, long n)
+    {
+        long lo = 1, hi = n;
+        while (lo < hi) {
+            const long mid = lo + (hi - lo) / 2;
+            if (SignThrough(r, mid) >= 0) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
+
+    // The sum and v^s past row r of n periods.
+    void PassRow(std::size_t r, long n)
+    {
+        Run(n);
+        arb_mul(term_, run_, vs_, kPrec);
+        arb_addmul_fmpz(sum_, term_, flow_.amount[r], kPrec);
+        if (!d_.Flat()) {
+            arb_mul(vs_, vs_, vn_, kPrec);
+        }
+    }
+
+private:
+    static constexpr slong kPrec = 128;
+
+    // run = 1 + v + … + v^(m−1), vn = v^m.
+    void Run(long m)
+    {
+        if (d_.Flat()) {
+            arb_set_si(run_, m);
+        } else {
+            arb_pow_ui(vn_, v_, static_cast<ulong>(m), kPrec);
+            arb_sub_ui(run_, vn_, 1, kPrec);
+            arb_sub_ui(term_, v_, 1, kPrec);
+            arb_div(run_, run_, term_, kPrec);
+        }
+    }
+
+    const IntFlow& flow_;
+    const Discount& d_;
+    Ball v_, vs_, sum_, term_, vn_, run_;
+};
+
+// The payback inside period k = s + m − 1 of row r, exactly: k − 1 and the
+// share of the period's amount that the sum through k − 1 still lacks.
+void PaybackInPeriod(Quotient& out, const IntFlow& flow, const Discount& d, std::size_t r, long m)
+{
+    const fmpz* c = flow.amount[r];
+    const long k = flow.start[r] + m - 1;  // the period of the recovery
+    const Discount::State at = d.Through(flow, Part::All, r);
+    Integer w, ak;
+    d.After(w, at, c, m - 1);  // W_k: the sum through k − 1
+    d.PowerOfA(ak, k);
+    d.Fraction(out, w, c, ak);
+    fmpz_addmul_ui(out.num, out.den, static_cast<ulong>(k - 1));
+}
+
 // The first k ≥ 1 with the running sum below 0 at k − 1 and not below at k,
-// interpolated inside period k; the sums are monotone within a row. Their
-// signs come from balls, exactly where a ball holds 0; the payback itself is
-// exact.
+// interpolated inside period k. The sums' signs come from balls, exactly where
+// a ball holds 0; the payback itself is exact.
 Payback FindPayback(const IntFlow& flow, const Discount& d)
 {
-    constexpr slong prec = 128;
     Payback p;
-    Ball v, vs, sum, term, vn, run;
-    d.V(v, prec);
-    arb_one(vs);  // v^s
-    // The sign of the sum through the first m periods of row r, from the sum
-    // before the row: the ball's, or the exact one.
-    // run = 1 + v + … + v^(m−1), vn = v^m.
-    const auto runOf = [&](long m) {
-        if (d.Flat()) {
-            arb_set_si(run, m);
-        } else {
-            arb_pow_ui(vn, v, static_cast<ulong>(m), prec);
-            arb_sub_ui(run, vn, 1, prec);
-            arb_sub_ui(term, v, 1, prec);
-            arb_div(run, run, term, prec);
-        }
-    };
-    const auto sign = [&](std::size_t r, long m) {
-        runOf(m);
-        arb_mul(term, run, vs, prec);
-        arb_mul_fmpz(term, term, flow.amount[r], prec);
-        arb_add(term, term, sum, prec);
-        if (arb_is_positive(term)) return 1;
-        if (arb_is_negative(term)) return -1;
-        Integer w;
-        d.After(w, d.Through(flow, Part::All, r), flow.amount[r], m);
-        return fmpz_sgn(w);
-    };
+    RunningSum sum(flow, d);
     int before = 0;
     for (std::size_t r = 0; r < flow.amount.size(); ++r) {
         const fmpz* c = flow.amount[r];
-        const long s = flow.start[r];
-        const long n = RowEnd(flow, r) - s;
-        const int end = fmpz_is_zero(c) ? before : sign(r, n);
+        const long n = RowEnd(flow, r) - flow.start[r];
+        const int end = fmpz_is_zero(c) ? before : sum.SignThrough(r, n);
         if (!p.found && fmpz_sgn(c) > 0 && before < 0 && end >= 0) {
-            // The least m in [1, n] whose sum through s + m − 1 is not below 0.
-            long lo = 1, hi = n;
-            while (lo < hi) {
-                const long mid = lo + (hi - lo) / 2;
-                if (sign(r, mid) >= 0) {
-                    hi = mid;
-                } else {
-                    lo = mid + 1;
-                }
-            }
-            const long k = s + lo - 1;  // the period of the recovery
-            const Discount::State at = d.Through(flow, Part::All, r);
-            Integer w, ak;
-            d.After(w, at, c, lo - 1);  // W_k: the sum through k − 1
-            d.PowerOfA(ak, k);
-            d.Fraction(p.value, w, c, ak);
-            fmpz_addmul_ui(p.value.num, p.value.den, static_cast<ulong>(k - 1));
+            PaybackInPeriod(p.value, flow, d, r, sum.FirstNotBelow(r, n));
             p.found = true;
         } else if (p.found && end < 0) {
             p.negativeAgain = true;
@@ -344,13 +386,7 @@ Payback FindPayback(const IntFlow& flow, const Discount& d)
         if (end < 0) {
             p.everNegative = true;
         }
-        // The sum and v^s past the row.
-        runOf(n);
-        arb_mul(term, run, vs, prec);
-        arb_addmul_fmpz(sum, term, c, prec);
-        if (!d.Flat()) {
-            arb_mul(vs, vs, vn, prec);
-        }
+        sum.PassRow(r, n);
         before = end;
     }
     return p;
@@ -382,6 +418,139 @@ std::string ModifiedRate(const Quotient& ratio, long last, std::string_view sep)
                                            : std::string(kNone);
 }
 
+// NPV, NFV and NAV at i, from the numerator of all amounts' present worth.
+void ShowWorths(Results& out, const IntFlow& flow, const Discount& at, const Integer& all,
+                std::string_view sep)
+{
+    Quotient npv, u;
+    fmpz_set(npv.num, all);
+    fmpz_set(npv.den, at.D());
+    ScaleByTen(npv, flow.scale);
+    out.npv = QuotientText(npv, kAmountDigits, sep);
+    at.Growth(u);
+    fmpz_mul(u.num, u.num, npv.num);
+    fmpz_mul(u.den, u.den, npv.den);
+    out.nfv = QuotientText(u, kAmountDigits, sep);
+    if (flow.last == 0) {
+        out.nav = kNone;
+        Append(out.note, NoneNote(Result::Nav, NoneReason::NoPeriods));
+    } else {
+        at.Annual(u, all);
+        ScaleByTen(u, flow.scale);
+        out.nav = QuotientText(u, kAmountDigits, sep);
+    }
+}
+
+void ShowRatesOfReturn(Results& out, const IntFlow& flow, std::string_view sep)
+{
+    const detail::RatesAnswer irr = detail::RatesOfReturn(flow, sep);
+    switch (irr.kind) {
+    case detail::RatesAnswer::Kind::EveryRate:
+        out.everyRate = true;
+        Append(out.note, "金額がすべて 0 なので、どの利率でも正味現価は 0 です。");
+        break;
+    case detail::RatesAnswer::Kind::Unproven:
+        out.irrUnproven = true;
+        Append(out.note, "内部収益率は計算の上限までに証明できなかったので、表示しません。");
+        break;
+    case detail::RatesAnswer::Kind::Listed:
+        out.irr = irr.rates;
+        if (out.irr.empty()) {
+            Append(out.note, NoneNote(Result::Irr, NoneReason::NoRoot));
+        } else if (out.irr.size() > 1) {
+            Append(out.note, "内部収益率が " + std::to_string(out.irr.size()) +
+                                 " つあり、投資の良否は利率だけでなく正味現価の図で判断します。");
+        }
+        break;
+    }
+}
+
+// The flow's receipts and payments apart, their present worths' numerators at
+// i over the discount's D: for the index and the modified rate too.
+struct Parts {
+    Integer plus, minus;
+    bool receipts = false, payments = false;
+};
+
+// FV of the receipts over PV of the payments; the 10^scale cancels:
+// plus_r·(b_r/a_r)^N·D_f / (D_r·(−minus_f)). The worths at i are reused where
+// a rate is i.
+void ShowModifiedRate(Results& out, const IntFlow& flow, const Rates& rates, const Parts& at,
+                      std::string_view sep)
+{
+    const long last = flow.last;
+    if (last == 0 || !at.receipts || !at.payments) {
+        out.mirr = kNone;
+        Append(out.note, NoneNote(Result::Mirr,
+                                  last == 0 ? NoneReason::NoPeriods : NoneReason::OneSign));
+        return;
+    }
+    Rational f, r;
+    DecimalToRational(f, rates.finance);
+    fmpq_add_si(f, f, 1);
+    DecimalToRational(r, rates.reinvest);
+    fmpq_add_si(r, r, 1);
+    const Discount reinvest(r, last);
+    const Discount finance(f, last);
+    Integer fv, pv;
+    if (rates.reinvest == rates.rate) {
+        fmpz_set(fv, at.plus);
+    } else {
+        PresentNumerator(fv, flow, reinvest, Part::Receipts);
+    }
+    if (rates.finance == rates.rate) {
+        fmpz_set(pv, at.minus);
+    } else {
+        PresentNumerator(pv, flow, finance, Part::Payments);
+    }
+    Quotient u;
+    reinvest.Growth(u);
+    fmpz_mul(u.num, u.num, fv);
+    fmpz_mul(u.num, u.num, finance.D());
+    fmpz_mul(u.den, u.den, reinvest.D());
+    fmpz_neg(pv, pv);
+    fmpz_mul(u.den, u.den, pv);
+    out.mirr = ModifiedRate(u, last, sep);
+}
+
+// How a payback and its notes are worded: the plain one or the discounted one.
+struct PaybackWords {
+    Result result;
+    std::string_view what, sums;
+    NoneReason neverBelow, neverRecovers;
+};
+
+void ShowPayback(std::string& text, std::string& note, const IntFlow& flow, const Discount& d,
+                 const PaybackWords& words, std::string_view sep)
+{
+    const Payback p = FindPayback(flow, d);
+    if (p.found) {
+        text = QuotientText(p.value, kRateDigits, sep);
+        if (p.negativeAgain) {
+            Append(note, std::string(words.what) + "の後で" + std::string(words.sums) +
+                             "が再び負になります。");
+        }
+    } else {
+        text = kNone;
+        Append(note, NoneNote(words.result,
+                              p.everNegative ? words.neverRecovers : words.neverBelow));
+    }
+}
+
+// Profitability index: receipts over payments, both at i.
+void ShowProfitabilityIndex(Results& out, const Parts& at, std::string_view sep)
+{
+    if (!at.payments) {
+        out.pi = kNone;
+        Append(out.note, NoneNote(Result::Pi, NoneReason::NoPayments));
+        return;
+    }
+    Quotient u;
+    fmpz_set(u.num, at.plus);
+    fmpz_neg(u.den, at.minus);
+    out.pi = QuotientText(u, kRateDigits, sep);
+}
+
 }  // namespace
 
 std::vector<Decimal> Flows(const std::vector<Row>& rows)
@@ -399,10 +568,10 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     // No row at all is the one period 0 of nothing.
     const IntFlow flow = detail::ToIntFlow(rows.empty() ? std::vector<Row>{Row{}} : rows);
     const long last = flow.last;
-    bool receipts = false, payments = false;
+    Parts parts;
     for (const auto& c : flow.amount) {
-        receipts = receipts || fmpz_sgn(c) > 0;
-        payments = payments || fmpz_sgn(c) < 0;
+        parts.receipts = parts.receipts || fmpz_sgn(c) > 0;
+        parts.payments = parts.payments || fmpz_sgn(c) < 0;
     }
 
     Rational y;  // 1 + i
@@ -410,119 +579,24 @@ Results Evaluate(const std::vector<Row>& rows, const Rates& rates, std::string_v
     fmpq_add_si(y, y, 1);
     const Discount at(y, last);
 
-    // Receipts and payments apart, for the index and the modified rate too.
-    Integer plus, minus, all;
-    PresentNumerator(plus, flow, at, Part::Receipts);
-    PresentNumerator(minus, flow, at, Part::Payments);
-    fmpz_add(all, plus, minus);
-    Quotient npv, u;
-    fmpz_set(npv.num, all);
-    fmpz_set(npv.den, at.D());
-    ScaleByTen(npv, flow.scale);
-    out.npv = QuotientText(npv, kAmountDigits, sep);
-    at.Growth(u);
-    fmpz_mul(u.num, u.num, npv.num);
-    fmpz_mul(u.den, u.den, npv.den);
-    out.nfv = QuotientText(u, kAmountDigits, sep);
-    std::string& note = out.note;
-    if (last == 0) {
-        out.nav = kNone;
-        Append(note, NoneNote(Result::Nav, NoneReason::NoPeriods));
-    } else {
-        at.Annual(u, all);
-        ScaleByTen(u, flow.scale);
-        out.nav = QuotientText(u, kAmountDigits, sep);
-    }
-
-    // Rates of return.
-    const detail::RatesAnswer irr = detail::RatesOfReturn(flow, sep);
-    switch (irr.kind) {
-    case detail::RatesAnswer::Kind::EveryRate:
-        out.everyRate = true;
-        Append(note, "金額がすべて 0 なので、どの利率でも正味現価は 0 です。");
-        break;
-    case detail::RatesAnswer::Kind::Unproven:
-        out.irrUnproven = true;
-        Append(note, "内部収益率は計算の上限までに証明できなかったので、表示しません。");
-        break;
-    case detail::RatesAnswer::Kind::Listed:
-        out.irr = irr.rates;
-        if (out.irr.empty()) {
-            Append(note, NoneNote(Result::Irr, NoneReason::NoRoot));
-        } else if (out.irr.size() > 1) {
-            Append(note, "内部収益率が " + std::to_string(out.irr.size()) +
-                             " つあり、投資の良否は利率だけでなく正味現価の図で判断します。");
-        }
-        break;
-    }
-
-    // Modified rate of return.
-    if (last == 0 || !receipts || !payments) {
-        out.mirr = kNone;
-        Append(note, NoneNote(Result::Mirr,
-                              last == 0 ? NoneReason::NoPeriods : NoneReason::OneSign));
-    } else {
-        // FV of the receipts over PV of the payments; the 10^scale cancels:
-        // plus_r·(b_r/a_r)^N·D_f / (D_r·(−minus_f)).
-        Rational f, r;
-        DecimalToRational(f, rates.finance);
-        fmpq_add_si(f, f, 1);
-        DecimalToRational(r, rates.reinvest);
-        fmpq_add_si(r, r, 1);
-        const Discount reinvest(r, last);
-        const Discount finance(f, last);
-        Integer fv, pv;
-        if (rates.reinvest == rates.rate) {
-            fmpz_set(fv, plus);
-        } else {
-            PresentNumerator(fv, flow, reinvest, Part::Receipts);
-        }
-        if (rates.finance == rates.rate) {
-            fmpz_set(pv, minus);
-        } else {
-            PresentNumerator(pv, flow, finance, Part::Payments);
-        }
-        reinvest.Growth(u);
-        fmpz_mul(u.num, u.num, fv);
-        fmpz_mul(u.num, u.num, finance.D());
-        fmpz_mul(u.den, u.den, reinvest.D());
-        fmpz_neg(pv, pv);
-        fmpz_mul(u.den, u.den, pv);
-        out.mirr = ModifiedRate(u, last, sep);
-    }
-
-    // Paybacks.
-    const auto payback = [&](const Discount& d, std::string& text, Result result,
-                             std::string_view what, std::string_view sums, NoneReason neverBelow,
-                             NoneReason neverRecovers) {
-        const Payback p = FindPayback(flow, d);
-        if (p.found) {
-            text = QuotientText(p.value, kRateDigits, sep);
-            if (p.negativeAgain) {
-                Append(note, std::string(what) + "の後で" + std::string(sums) +
-                                 "が再び負になります。");
-            }
-        } else {
-            text = kNone;
-            Append(note, NoneNote(result, p.everNegative ? neverRecovers : neverBelow));
-        }
-    };
+    PresentNumerator(parts.plus, flow, at, Part::Receipts);
+    PresentNumerator(parts.minus, flow, at, Part::Payments);
+    Integer all;
+    fmpz_add(all, parts.plus, parts.minus);
+    ShowWorths(out, flow, at, all, sep);
+    ShowRatesOfReturn(out, flow, sep);
+    ShowModifiedRate(out, flow, rates, parts, sep);
     Rational one;
     fmpq_one(one);
-    payback(Discount(one, last), out.payback, Result::Payback, "回収期間", "累計",
-            NoneReason::NeverBelowZero, NoneReason::NeverRecovers);
-    payback(at, out.discPayback, Result::DiscPayback, "割引回収期間", "割引後の累計",
-            NoneReason::DiscNeverBelowZero, NoneReason::DiscNeverRecovers);
-
-    // Profitability index: receipts over payments, both at i.
-    if (!payments) {
-        out.pi = kNone;
-        Append(note, NoneNote(Result::Pi, NoneReason::NoPayments));
-    } else {
-        fmpz_set(u.num, plus);
-        fmpz_neg(u.den, minus);
-        out.pi = QuotientText(u, kRateDigits, sep);
-    }
+    ShowPayback(out.payback, out.note, flow, Discount(one, last),
+                {Result::Payback, "回収期間", "累計", NoneReason::NeverBelowZero,
+                 NoneReason::NeverRecovers},
+                sep);
+    ShowPayback(out.discPayback, out.note, flow, at,
+                {Result::DiscPayback, "割引回収期間", "割引後の累計",
+                 NoneReason::DiscNeverBelowZero, NoneReason::DiscNeverRecovers},
+                sep);
+    ShowProfitabilityIndex(out, parts, sep);
     return out;
 }
 

@@ -22,6 +22,7 @@
 
 namespace orvanta::core::cashflow::detail {
 
+using exact::Arf;
 using exact::Ball;
 using exact::Integer;
 using exact::Rational;
@@ -185,87 +186,119 @@ void EvalPiece(arb_t out, const Sparse& p, const Sparse& dp, const arb_t piece, 
 
 constexpr int kTaylorOrder = 8;
 
+// The Taylor expansion of p^(order) at the midpoint m of a piece, built term
+// by term of p: the coefficients p^(j)(m)/(j − order)! for j = order … top − 1,
+// and the bound on sup |p^(top)| over the piece from its upper end.
+class TaylorAtMidpoint {
+public:
+    TaylorAtMidpoint(int order, const arb_t piece, slong prec)
+        : order_(order), top_(order + kTaylorOrder), prec_(prec),
+          at_(static_cast<std::size_t>(kTaylorOrder))
+    {
+        arb_set_arf(m_, arb_midref(piece));
+        arb_inv(inv_, m_, prec);
+        // The upper end, for the bound: x^j rises with x ≥ 0.
+        Arf hi;
+        arb_get_ubound_arf(hi, piece, prec);
+        arb_set_arf(upper_, hi);
+        arb_one(pw_);
+        arb_one(upw_);
+    }
+
+    // m^e and upper^e, from the previous term's powers.
+    void PowersTo(ulong e)
+    {
+        if (e != e0_) {
+            arb_pow_ui(step_, m_, e - e0_, prec_);
+            arb_mul(pw_, pw_, step_, prec_);
+            arb_pow_ui(step_, upper_, e - e0_, prec_);
+            arb_mul(upw_, upw_, step_, prec_);
+            e0_ = e;
+        }
+    }
+
+    // The term c·x^e, with e ≥ order and its powers reached: its share of each
+    // coefficient, c·e(e−1)…(e−j+1)·m^(e−j)/(j − order)!, and of the bound.
+    void AddTerm(const fmpz_t c, ulong e)
+    {
+        arb_set_fmpz(coef_, c);
+        for (int j = 0; j < order_; ++j) {
+            arb_mul_ui(coef_, coef_, e - static_cast<ulong>(j), prec_);
+        }
+        arb_mul(term_, coef_, pw_, prec_);
+        for (int j = 0; j < order_; ++j) {
+            arb_mul(term_, term_, inv_, prec_);
+        }
+        for (int j = order_; j < top_ && e >= static_cast<ulong>(j); ++j) {
+            const auto slot = static_cast<std::size_t>(j - order_);
+            arb_add(at_[slot], at_[slot], term_, prec_);
+            // The next order: times (e − j)/(j − order + 1) and 1/m.
+            arb_mul_ui(term_, term_, e - static_cast<ulong>(j), prec_);
+            arb_div_ui(term_, term_, static_cast<ulong>(j - order_ + 1), prec_);
+            arb_mul(term_, term_, inv_, prec_);
+            arb_mul_ui(coef_, coef_, e - static_cast<ulong>(j), prec_);
+        }
+        if (e >= static_cast<ulong>(top_)) {
+            AddToBound();
+        }
+    }
+
+    // Σ at[j] t^j over |t| ≤ r, plus the bound times r^K/K!.
+    void Enclose(arb_t out, const arb_t piece)
+    {
+        const int k = kTaylorOrder;
+        Ball t, r, acc;
+        arb_zero(t);
+        arb_add_error_mag(t, arb_radref(piece));
+        arb_zero(acc);
+        for (int j = k; j-- > 0;) {
+            arb_mul(acc, acc, t, prec_);
+            arb_add(acc, acc, at_[static_cast<std::size_t>(j)], prec_);
+        }
+        arb_set_ui(r, 0);
+        arf_set_mag(arb_midref(r.get()), arb_radref(piece));
+        arb_pow_ui(r, r, static_cast<ulong>(k), prec_);
+        arb_mul(bound_, bound_, r, prec_);
+        Ball fact;
+        arb_fac_ui(fact, static_cast<ulong>(k), prec_);
+        arb_div(bound_, bound_, fact, prec_);
+        arb_add_error(acc, bound_);
+        arb_set(out, acc);
+    }
+
+private:
+    // |c|·e(e−1)…(e−top+1)·upper^(e−top)/K!: coef holds c·e…(e−top+1).
+    void AddToBound()
+    {
+        arb_abs(term_, coef_);
+        arb_mul(term_, term_, upw_, prec_);
+        Ball up;
+        arb_pow_ui(up, upper_, static_cast<ulong>(top_), prec_);
+        arb_div(term_, term_, up, prec_);
+        arb_add(bound_, bound_, term_, prec_);
+    }
+
+    const int order_, top_;  // derivatives order … top − 1 at m, top bounded
+    const slong prec_;
+    std::vector<Ball> at_;
+    Ball m_, inv_, pw_, step_, term_, upper_, upw_, bound_, coef_;
+    ulong e0_ = 0;
+};
+
 // p^(order) over the piece by its Taylor expansion at the midpoint: the
 // derivatives there are point balls, nearly exact, and only the last term's
 // bound, sup |p^(order+K)|·r^K/K!, carries the width of the piece. On high
 // degrees this settles pieces hundreds of times wider than the plain ball.
 void TaylorPiece(arb_t out, const Sparse& p, int order, const arb_t piece, slong prec)
 {
-    const int k = kTaylorOrder;
-    const int top = order + k;  // derivatives order … top − 1 at m, top bounded
-    std::vector<Ball> at(static_cast<std::size_t>(k));
-    Ball m, inv, pw, step, term, upper, upw, bound, coef;
-    arb_set_arf(m, arb_midref(piece));
-    arb_inv(inv, m, prec);
-    // The upper end, for the bound: x^j rises with x ≥ 0.
-    {
-        arf_t hi;
-        arf_init(hi);
-        arb_get_ubound_arf(hi, piece, prec);
-        arb_set_arf(upper, hi);
-        arf_clear(hi);
-    }
-    arb_one(pw);
-    arb_one(upw);
-    ulong e0 = 0;
+    TaylorAtMidpoint taylor(order, piece, prec);
     for (std::size_t i = 0; i < p.e.size(); ++i) {
-        const ulong e = p.e[i];
-        if (e != e0) {
-            arb_pow_ui(step, m, e - e0, prec);
-            arb_mul(pw, pw, step, prec);
-            arb_pow_ui(step, upper, e - e0, prec);
-            arb_mul(upw, upw, step, prec);
-            e0 = e;
-        }
-        if (e < static_cast<ulong>(order)) {
-            continue;
-        }
-        // c·e(e−1)…(e−j+1)·m^(e−j)/(j − order)! for j = order … top − 1.
-        arb_set_fmpz(coef, p.c[i]);
-        for (int j = 0; j < order; ++j) {
-            arb_mul_ui(coef, coef, e - static_cast<ulong>(j), prec);
-        }
-        arb_mul(term, coef, pw, prec);
-        for (int j = 0; j < order; ++j) {
-            arb_mul(term, term, inv, prec);
-        }
-        for (int j = order; j < top && e >= static_cast<ulong>(j); ++j) {
-            const auto slot = static_cast<std::size_t>(j - order);
-            arb_add(at[slot], at[slot], term, prec);
-            // The next order: times (e − j)/(j − order + 1) and 1/m.
-            arb_mul_ui(term, term, e - static_cast<ulong>(j), prec);
-            arb_div_ui(term, term, static_cast<ulong>(j - order + 1), prec);
-            arb_mul(term, term, inv, prec);
-            arb_mul_ui(coef, coef, e - static_cast<ulong>(j), prec);
-        }
-        if (e >= static_cast<ulong>(top)) {
-            // |c|·e(e−1)…(e−top+1)·upper^(e−top)/K!: coef holds c·e…(e−top+1).
-            arb_abs(term, coef);
-            arb_mul(term, term, upw, prec);
-            Ball up;
-            arb_pow_ui(up, upper, static_cast<ulong>(top), prec);
-            arb_div(term, term, up, prec);
-            arb_add(bound, bound, term, prec);
+        taylor.PowersTo(p.e[i]);
+        if (p.e[i] >= static_cast<ulong>(order)) {
+            taylor.AddTerm(p.c[i], p.e[i]);
         }
     }
-    // Σ at[j] t^j over |t| ≤ r, plus the bound times r^K/K!.
-    Ball t, r, acc;
-    arb_zero(t);
-    arb_add_error_mag(t, arb_radref(piece));
-    arb_zero(acc);
-    for (int j = k; j-- > 0;) {
-        arb_mul(acc, acc, t, prec);
-        arb_add(acc, acc, at[static_cast<std::size_t>(j)], prec);
-    }
-    arb_set_ui(r, 0);
-    arf_set_mag(arb_midref(r.get()), arb_radref(piece));
-    arb_pow_ui(r, r, static_cast<ulong>(k), prec);
-    arb_mul(bound, bound, r, prec);
-    Ball fact;
-    arb_fac_ui(fact, static_cast<ulong>(k), prec);
-    arb_div(bound, bound, fact, prec);
-    arb_add_error(acc, bound);
-    arb_set(out, acc);
+    taylor.Enclose(out, piece);
 }
 
 // One isolated root of a polynomial on [0, 1]: an interval (a, b) with p(a),
@@ -331,14 +364,72 @@ struct Search {
         found.push_back(std::move(iso));
     }
 
+    // A monotone piece [a, b]: a root at an end is a point, opposite signs at
+    // the ends an interval of one root.
+    void AddRootsOfMonotone(const arf_t a, const arf_t b)
+    {
+        const int sa = SignAt(p, a, kSearchPrecision);
+        const int sb = SignAt(p, b, kSearchPrecision);
+        if (sa == 0) {
+            AddPoint(a);
+        }
+        if (sb == 0) {
+            AddPoint(b);
+        }
+        if (sa * sb < 0) {
+            Isolated iso;
+            iso.p = &p;
+            iso.reversed = reversed;
+            arf_get_fmpq(iso.a, a);
+            arf_get_fmpq(iso.b, b);
+            iso.signA = sa;
+            iso.signB = sb;
+            found.push_back(std::move(iso));
+        }
+    }
+
+    // Whether the piece [a, b] is settled: no root in it, or p monotone on it
+    // and its roots added.
+    bool Settles(const arf_t a, const arf_t b)
+    {
+        Ball ball;
+        arb_set_interval_arf(ball, a, b, kSearchPrecision);
+        if (arf_is_one(b)) {
+            // g^(m) ≠ 0 on [a, 1] with g … g^(m−1) zero at 1: no root in [a, 1).
+            return Excludes(m, ball);
+        }
+        if (Excludes(0, ball)) {
+            return true;
+        }
+        if (Excludes(1, ball)) {
+            AddRootsOfMonotone(a, b);
+            return true;
+        }
+        return false;
+    }
+
+    // Pieces [lo, lo + 1] / 2^depth.
+    struct Piece {
+        Integer lo;
+        slong depth;
+    };
+
+    bool SettlesPiece(const Piece& piece)
+    {
+        Arf a, b;
+        arf_set_fmpz(a, piece.lo);
+        arf_mul_2exp_si(a, a, -piece.depth);
+        arf_set_fmpz(b, piece.lo);
+        arf_add_ui(b, b, 1, ARF_PREC_EXACT, ARF_RND_DOWN);
+        arf_mul_2exp_si(b, b, -piece.depth);
+        return Settles(a, b);
+    }
+
+    // Halves until every piece is settled, the work bound is spent, or a piece
+    // too narrow to be anything but a multiple root is left.
     void Run()
     {
-        // Pieces [lo, lo + 1] / 2^depth.
-        struct P {
-            Integer lo;
-            slong depth;
-        };
-        std::vector<P> stack;
+        std::vector<Piece> stack;
         stack.push_back({Integer(), 0});
         while (!stack.empty()) {
             *budget -= 8 * static_cast<long>(p.e.size());  // the signs at the ends
@@ -346,47 +437,9 @@ struct Search {
                 failed = true;
                 return;
             }
-            P piece = std::move(stack.back());
+            Piece piece = std::move(stack.back());
             stack.pop_back();
-            arf_t a, b;
-            arf_init(a), arf_init(b);
-            arf_set_fmpz(a, piece.lo);
-            arf_mul_2exp_si(a, a, -piece.depth);
-            arf_set_fmpz(b, piece.lo);
-            arf_add_ui(b, b, 1, ARF_PREC_EXACT, ARF_RND_DOWN);
-            arf_mul_2exp_si(b, b, -piece.depth);
-            const bool atOne = arf_is_one(b);
-            Ball ball;
-            arb_set_interval_arf(ball, a, b, kSearchPrecision);
-            bool settled = false;
-            if (atOne) {
-                // g^(m) ≠ 0 on [a, 1] with g … g^(m−1) zero at 1: no root in [a, 1).
-                settled = Excludes(m, ball);
-            } else if (Excludes(0, ball)) {
-                settled = true;
-            } else if (Excludes(1, ball)) {
-                settled = true;
-                const int sa = SignAt(p, a, kSearchPrecision);
-                const int sb = SignAt(p, b, kSearchPrecision);
-                if (sa == 0) {
-                    AddPoint(a);
-                }
-                if (sb == 0) {
-                    AddPoint(b);
-                }
-                if (sa * sb < 0) {
-                    Isolated iso;
-                    iso.p = &p;
-                    iso.reversed = reversed;
-                    arf_get_fmpq(iso.a, a);
-                    arf_get_fmpq(iso.b, b);
-                    iso.signA = sa;
-                    iso.signB = sb;
-                    found.push_back(std::move(iso));
-                }
-            }
-            arf_clear(a), arf_clear(b);
-            if (settled) {
+            if (SettlesPiece(piece)) {
                 continue;
             }
             if (piece.depth >= kNarrowest) {
@@ -694,6 +747,209 @@ bool SearchBoth(const Sparse& g, const Sparse& gr, int m, long* budget,
     return true;
 }
 
+// g = (1 − x)·f = Σ_rows c (x^s − x^(next s)): two terms a row at most.
+Sparse TimesOneLessX(const IntFlow& flow)
+{
+    const std::size_t rows = flow.amount.size();
+    Sparse g;
+    Integer previous;
+    for (std::size_t r = 0; r <= rows; ++r) {
+        Integer c;
+        if (r < rows) {
+            fmpz_sub(c, flow.amount[r], previous);
+            fmpz_set(previous, flow.amount[r]);
+        } else {
+            fmpz_neg(c, previous);
+        }
+        if (!fmpz_is_zero(c)) {
+            g.e.push_back(static_cast<ulong>(r < rows ? flow.start[r] : flow.last + 1));
+            g.c.push_back(std::move(c));
+        }
+    }
+    return g;
+}
+
+// Descartes' bound: the sign changes of the amounts, zeros skipped.
+int SignChanges(const IntFlow& flow)
+{
+    int changes = 0;
+    int lastSign = 0;
+    for (const auto& c : flow.amount) {
+        const int s = Sign(c);
+        if (s != 0) {
+            changes += lastSign != 0 && s != lastSign;
+            lastSign = s;
+        }
+    }
+    return changes;
+}
+
+// One sign change and a simple root of g at 1: exactly one simple root of f, in
+// the half where f changes sign. f(0) is the first amount's sign, f(1) = −g′(1),
+// f(∞) the last's.
+Isolated TheOnlyRoot(const Sparse& g, const Sparse& gr)
+{
+    Integer f1;
+    for (std::size_t i = 0; i < g.e.size(); ++i) {
+        fmpz_submul_ui(f1, g.c[i], g.e[i]);
+    }
+    // f(1) ≠ 0 since 1 is a simple root of g.
+    Isolated iso;
+    const int first = Sign(g.c.front());
+    if (Sign(f1) != first) {
+        iso.p = &g;
+        iso.reversed = false;
+        iso.signA = first;
+        iso.signB = Sign(f1);  // g = (1 − x) f just below 1
+    } else {
+        iso.p = &gr;
+        iso.reversed = true;
+        iso.signA = Sign(gr.c.front());
+        iso.signB = -Sign(f1);  // g̃(u) = u^N (u − 1) f(1/u) just below 1
+    }
+    fmpq_zero(iso.a);
+    fmpq_one(iso.b);
+    return iso;
+}
+
+// The square-free polynomials a search runs on, which the roots found point
+// into: reserved at once, so that they never move.
+struct FactorOwners {
+    std::vector<Sparse> factors;
+    std::vector<Sparse> reversed;
+};
+
+// The dense square-free route: g = Π s_j^j, each s_j with simple roots, each
+// searched alike; its roots carry j as their multiplicity. False when a search
+// gave up or g is too long for it; rootsAtOne then tells nothing.
+bool SearchSquareFreeFactors(const Sparse& g, long* budget, FactorOwners& owners,
+                             std::vector<Isolated>& roots, int& rootsAtOne)
+{
+    if (static_cast<slong>(g.top()) > kDenseDegree) {
+        return false;
+    }
+    exact::IntPoly dense;
+    for (std::size_t i = 0; i < g.e.size(); ++i) {
+        fmpz_poly_set_coeff_fmpz(dense, static_cast<slong>(g.e[i]), g.c[i]);
+    }
+    fmpz_poly_factor_t fac;
+    fmpz_poly_factor_init(fac);
+    fmpz_poly_factor_squarefree(fac, dense);
+    owners.factors.reserve(static_cast<std::size_t>(fac->num));
+    owners.reversed.reserve(static_cast<std::size_t>(fac->num));
+    bool settled = true;
+    rootsAtOne = 0;
+    for (slong j = 0; j < fac->num && settled; ++j) {
+        Sparse& factor = owners.factors.emplace_back(FromDense(fac->p + j));
+        DropLowPower(factor);
+        Sparse& reversed = owners.reversed.emplace_back(Reversed(factor));
+        DropLowPower(reversed);
+        const int m = MultiplicityAtOne(factor);
+        const int k = static_cast<int>(fac->exp[j]);
+        if (m > 0) {
+            rootsAtOne = k - 1;
+        }
+        if (factor.e.size() < 2) {
+            continue;  // a constant or a power of x: no root on x > 0
+        }
+        std::vector<Isolated> part;
+        bool again = false;
+        settled = SearchBoth(factor, reversed, m, budget, part, again);
+        for (auto& r : part) {
+            r.multiplicity = k;
+            roots.push_back(std::move(r));
+        }
+    }
+    fmpz_poly_factor_clear(fac);
+    return settled;
+}
+
+// Every root of f in x > 0 but x = 1, isolated: the one simple root at once;
+// for small degrees, or where a piece search suspects a multiple root, those
+// of the square-free factors. False when the search gave up.
+bool FindRoots(const Sparse& g, const Sparse& gr, int changes, int mOne, FactorOwners& owners,
+               std::vector<Isolated>& roots, int& rootsAtOne)
+{
+    if (changes == 1 && mOne == 1) {
+        roots.push_back(TheOnlyRoot(g, gr));
+        return true;
+    }
+    long budget = kPieceBudget;
+    bool multiple = false;
+    bool settled = false;
+    if (static_cast<slong>(g.top()) <= kSmallDegree) {
+        // Small degrees: the square-free factors at once, cheaper than a
+        // multiple root's pieces halved to the end first.
+        multiple = true;
+    } else {
+        settled = SearchBoth(g, gr, mOne, &budget, roots, multiple);
+    }
+    if (!settled && multiple) {
+        roots.clear();
+        settled = SearchSquareFreeFactors(g, &budget, owners, roots, rootsAtOne);
+    }
+    return settled;
+}
+
+// The rate 0 (x = 1) as a root of f, exactly.
+Isolated RootAtZeroRate(const Sparse& g, int multiplicity)
+{
+    Isolated iso;
+    iso.p = &g;
+    fmpq_one(iso.a);
+    fmpq_one(iso.b);
+    iso.point = true;
+    iso.reversed = true;
+    iso.multiplicity = multiplicity;
+    return iso;
+}
+
+// Descartes: the count with multiplicity is the number of sign changes less
+// an even number. Anything else is a fault.
+bool AgreesWithDescartes(const std::vector<Isolated>& roots, int changes)
+{
+    int count = 0;
+    for (const auto& r : roots) {
+        count += r.multiplicity;
+    }
+    return count <= changes && (changes - count) % 2 == 0;
+}
+
+// Each root, in order, rounded to 7 digits; two neighbours that show alike get
+// more until they differ. None when a rounding is not decided.
+std::optional<std::vector<std::string>> DistinctRateTexts(std::vector<Isolated>& roots,
+                                                          std::string_view decimalSeparator)
+{
+    std::vector<int> digits(roots.size(), kRateDigits);
+    std::vector<std::string> texts(roots.size());
+    std::vector<bool> stale(roots.size(), true);
+    for (int round = 0; round < 64; ++round) {
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (!stale[i]) {
+                continue;
+            }
+            const exact::DecimalResult d = RoundRoot(roots[i], digits[i]);
+            if (d.kind != exact::Decided::Value) {
+                return std::nullopt;
+            }
+            texts[i] = DecimalResultText(d, digits[i], decimalSeparator);
+            stale[i] = false;
+        }
+        bool alike = false;
+        for (std::size_t i = 0; i + 1 < roots.size(); ++i) {
+            if (texts[i] == texts[i + 1]) {
+                alike = true;
+                ++digits[i], ++digits[i + 1];
+                stale[i] = stale[i + 1] = true;
+            }
+        }
+        if (!alike) {
+            break;
+        }
+    }
+    return texts;
+}
+
 }  // namespace
 
 IntFlow ToIntFlow(const std::vector<Row>& rows)
@@ -729,192 +985,46 @@ IntFlow ToIntFlow(const std::vector<Row>& rows)
 RatesAnswer RatesOfReturn(const IntFlow& flow, std::string_view decimalSeparator)
 {
     RatesAnswer answer;
-    const std::size_t rows = flow.amount.size();
-    // g = Σ_rows c (x^s − x^(next s)).
-    Sparse g;
-    {
-        Integer previous;
-        for (std::size_t r = 0; r <= rows; ++r) {
-            Integer c;
-            if (r < rows) {
-                fmpz_sub(c, flow.amount[r], previous);
-                fmpz_set(previous, flow.amount[r]);
-            } else {
-                fmpz_neg(c, previous);
-            }
-            if (!fmpz_is_zero(c)) {
-                g.e.push_back(static_cast<ulong>(r < rows ? flow.start[r] : flow.last + 1));
-                g.c.push_back(std::move(c));
-            }
-        }
-    }
+    Sparse g = TimesOneLessX(flow);
     if (g.empty()) {
         answer.kind = RatesAnswer::Kind::EveryRate;
         return answer;
     }
-    // Descartes' rule on the amounts.
-    int changes = 0;
-    int lastSign = 0;
-    for (const auto& c : flow.amount) {
-        const int s = Sign(c);
-        if (s != 0) {
-            changes += lastSign != 0 && s != lastSign;
-            lastSign = s;
-        }
-    }
+    const int changes = SignChanges(flow);
     if (changes == 0) {
         return answer;  // no rate of return
     }
     DropLowPower(g);
     const int mOne = MultiplicityAtOne(g);  // ≥ 1: g(1) = 0 always
 
-    long budget = kPieceBudget;
-    std::vector<Isolated> roots;
-    std::vector<Sparse> factors;  // owners for the dense route
-    std::vector<Sparse> reversedFactors;
     Sparse gr = Reversed(g);
     DropLowPower(gr);
+    std::vector<Isolated> roots;
+    FactorOwners owners;  // for the dense route
     int rootsAtOne = mOne - 1;  // f's multiplicity at x = 1 (r = 0)
-
-    bool multiple = false;
-    bool settled = false;
-    if (changes == 1 && mOne == 1) {
-        // Exactly one simple root, in the half where f changes sign: f(0) is
-        // the first amount's sign, f(1) = −g′(1), f(∞) the last's.
-        Integer f1;
-        for (std::size_t i = 0; i < g.e.size(); ++i) {
-            fmpz_submul_ui(f1, g.c[i], g.e[i]);
-        }
-        // f(1) ≠ 0 since 1 is a simple root of g.
-        Isolated iso;
-        const int first = Sign(g.c.front());
-        if (Sign(f1) != first) {
-            iso.p = &g;
-            iso.reversed = false;
-            iso.signA = first;
-            iso.signB = Sign(f1);  // g = (1 − x) f just below 1
-        } else {
-            iso.p = &gr;
-            iso.reversed = true;
-            iso.signA = Sign(gr.c.front());
-            iso.signB = -Sign(f1);  // g̃(u) = u^N (u − 1) f(1/u) just below 1
-        }
-        fmpq_zero(iso.a);
-        fmpq_one(iso.b);
-        roots.push_back(std::move(iso));
-        settled = true;
-    } else if (static_cast<slong>(g.top()) <= kSmallDegree) {
-        // Small degrees: the square-free factors at once, cheaper than a
-        // multiple root's pieces halved to the end first.
-        multiple = true;
-    } else {
-        settled = SearchBoth(g, gr, mOne, &budget, roots, multiple);
-    }
-    if (!settled && multiple) {
-        // The dense square-free route: g = Π s_j^j, each s_j with simple roots.
-        roots.clear();
-        if (static_cast<slong>(g.top()) <= kDenseDegree) {
-            exact::IntPoly dense;
-            for (std::size_t i = 0; i < g.e.size(); ++i) {
-                fmpz_poly_set_coeff_fmpz(dense, static_cast<slong>(g.e[i]), g.c[i]);
-            }
-            fmpz_poly_factor_t fac;
-            fmpz_poly_factor_init(fac);
-            fmpz_poly_factor_squarefree(fac, dense);
-            factors.reserve(static_cast<std::size_t>(fac->num));
-            reversedFactors.reserve(static_cast<std::size_t>(fac->num));
-            settled = true;
-            rootsAtOne = 0;
-            for (slong j = 0; j < fac->num && settled; ++j) {
-                factors.push_back(FromDense(fac->p + j));
-                DropLowPower(factors.back());
-                reversedFactors.push_back(Reversed(factors.back()));
-                DropLowPower(reversedFactors.back());
-                const int m = MultiplicityAtOne(factors.back());
-                const int k = static_cast<int>(fac->exp[j]);
-                if (m > 0) {
-                    rootsAtOne = k - 1;
-                }
-                if (factors.back().e.size() < 2) {
-                    continue;  // a constant or a power of x: no root on x > 0
-                }
-                std::vector<Isolated> part;
-                bool again = false;
-                settled = SearchBoth(factors.back(), reversedFactors.back(), m, &budget, part,
-                                     again);
-                for (auto& r : part) {
-                    r.multiplicity = k;
-                    roots.push_back(std::move(r));
-                }
-            }
-            fmpz_poly_factor_clear(fac);
-        }
-    }
-    if (!settled) {
+    if (!FindRoots(g, gr, changes, mOne, owners, roots, rootsAtOne)) {
         answer.kind = RatesAnswer::Kind::Unproven;
         return answer;
     }
     if (rootsAtOne > 0) {
-        Isolated iso;
-        iso.p = &g;
-        fmpq_one(iso.a);
-        fmpq_one(iso.b);
-        iso.point = true;
-        iso.reversed = true;
-        iso.multiplicity = rootsAtOne;
-        roots.push_back(std::move(iso));
-    }
-    // Descartes: the count with multiplicity is the number of sign changes
-    // less an even number. Anything else is a fault: claim nothing.
-    int count = 0;
-    for (const auto& r : roots) {
-        count += r.multiplicity;
-    }
-    if (count > changes || (changes - count) % 2 != 0) {
-        answer.kind = RatesAnswer::Kind::Unproven;
-        return answer;
+        roots.push_back(RootAtZeroRate(g, rootsAtOne));
     }
     // Roots of different square-free factors may have overlapping intervals:
     // narrow them until no two overlap, so that their order is proven.
-    if (!Separate(roots)) {
+    if (!AgreesWithDescartes(roots, changes) || !Separate(roots)) {
         answer.kind = RatesAnswer::Kind::Unproven;
         return answer;
     }
     std::sort(roots.begin(), roots.end(), RateLess);
-
-    // Round each to 7 digits; two that show alike get more until they differ.
-    std::vector<int> digits(roots.size(), kRateDigits);
-    std::vector<std::string> texts(roots.size());
-    std::vector<bool> stale(roots.size(), true);
-    for (int round = 0; round < 64; ++round) {
-        for (std::size_t i = 0; i < roots.size(); ++i) {
-            if (!stale[i]) {
-                continue;
-            }
-            const exact::DecimalResult d = RoundRoot(roots[i], digits[i]);
-            if (d.kind != exact::Decided::Value) {
-                answer.kind = RatesAnswer::Kind::Unproven;
-                return answer;
-            }
-            texts[i] = DecimalResultText(d, digits[i], decimalSeparator);
-            stale[i] = false;
-        }
-        bool alike = false;
-        for (std::size_t i = 0; i + 1 < roots.size(); ++i) {
-            if (texts[i] == texts[i + 1]) {
-                alike = true;
-                ++digits[i], ++digits[i + 1];
-                stale[i] = stale[i + 1] = true;
-            }
-        }
-        if (!alike) {
-            break;
-        }
+    const auto texts = DistinctRateTexts(roots, decimalSeparator);
+    if (!texts) {
+        answer.kind = RatesAnswer::Kind::Unproven;
+        return answer;
     }
     for (std::size_t i = 0; i < roots.size(); ++i) {
         RateOfReturn rate;
         rate.multiple = roots[i].multiplicity > 1;
-        rate.text = texts[i] + (rate.multiple ? std::string(kMultipleRoot) : std::string());
+        rate.text = (*texts)[i] + (rate.multiple ? std::string(kMultipleRoot) : std::string());
         rate.value = ApproxRate(roots[i]);
         answer.rates.push_back(std::move(rate));
     }

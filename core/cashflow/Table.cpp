@@ -1,5 +1,6 @@
 #include "core/cashflow/Table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -188,6 +189,35 @@ bool IsHeader(const std::vector<Field>& fields, std::string_view decimalSeparato
     return true;
 }
 
+bool IsBlankRecord(const std::vector<Field>& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), IsBlankField);
+}
+
+// One line's amount and count as the row-th row of the table, or what is wrong
+// with it: a third column, an amount that does not read, a count not whole.
+std::variant<Row, TableError> ReadRecord(const std::vector<Field>& fields, int line, int row,
+                                         std::string_view decimalSeparator)
+{
+    for (std::size_t k = 2; k < fields.size(); ++k) {
+        if (!IsBlankField(fields[k])) {
+            return TableError{line, kTooManyColumns, row, 2};
+        }
+    }
+    const DecimalReading amount = FieldAmount(fields[0], decimalSeparator);
+    if (!amount.value) {
+        return TableError{line, AmountMessage(amount.fault), row, 0};
+    }
+    std::optional<int> count = 1;
+    if (fields.size() > 1) {
+        count = fields[1].malformed ? std::nullopt : ReadCount(fields[1].text);
+    }
+    if (!count) {
+        return TableError{line, kCountNotWhole, row, 1};
+    }
+    return Row{*amount.value, *count};
+}
+
 }  // namespace
 
 std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
@@ -203,11 +233,7 @@ std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
     bool first = true;
     long periods = 0;
     while (records.Next(fields, line)) {
-        bool blank = true;
-        for (const Field& field : fields) {
-            blank = blank && IsBlankField(field);
-        }
-        if (blank) {
+        if (IsBlankRecord(fields)) {
             continue;
         }
         if (first) {
@@ -217,25 +243,12 @@ std::variant<std::vector<Row>, TableError> ReadTable(std::string_view utf8Text,
             }
         }
         // The row of the table this line would fill, ahead of the ones read.
-        const int row = static_cast<int>(rows.size());
-        for (std::size_t k = 2; k < fields.size(); ++k) {
-            if (!IsBlankField(fields[k])) {
-                return TableError{line, kTooManyColumns, row, 2};
-            }
+        auto record = ReadRecord(fields, line, static_cast<int>(rows.size()), decimalSeparator);
+        if (const TableError* error = std::get_if<TableError>(&record)) {
+            return *error;
         }
-        const DecimalReading amount = FieldAmount(fields[0], decimalSeparator);
-        if (!amount.value) {
-            return TableError{line, AmountMessage(amount.fault), row, 0};
-        }
-        std::optional<int> count = 1;
-        if (fields.size() > 1) {
-            count = fields[1].malformed ? std::nullopt : ReadCount(fields[1].text);
-        }
-        if (!count) {
-            return TableError{line, kCountNotWhole, row, 1};
-        }
-        rows.push_back(Row{*amount.value, *count});
-        periods += *count;
+        const Row& row = rows.emplace_back(std::get<Row>(record));
+        periods += row.count;
         // Stop at once, so that a huge text costs no more than the limits.
         if (rows.size() > static_cast<std::size_t>(kMaxRows)) {
             return TableError{0, kTooManyRows};

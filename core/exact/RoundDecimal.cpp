@@ -61,95 +61,136 @@ slong DecadeEstimate(const arb_t x)
 
 enum class Step { Done, MoreBits, Lower, Higher };
 
+// The one midpoint n − 1/2 (in units of 10^scale) lies in the ball: only the
+// exact side can place it, a tie going to the even neighbour. False when it
+// cannot yet be asked or does not answer.
+bool PlaceMidpoint(fmpz_t n, slong scale, slong precision, const ExactCompare& exact)
+{
+    if (!exact || precision < kExactFrom) {
+        return false;
+    }
+    Rational half;
+    HalfPoint(half, n, scale);
+    const std::optional<int> sign = exact(half);
+    if (!sign) {
+        return false;
+    }
+    if (*sign < 0 || (*sign == 0 && fmpz_is_odd(n))) {
+        fmpz_sub_ui(n, n, 1);  // below it, or a tie to the even neighbour
+    }
+    return true;
+}
+
+// The integer nearest to every value in the ball s, when the ball allows it:
+// the integers nearest to its ends, floor(end + 1/2), agree; or it is exactly a
+// half-integer; or the exact side places the one midpoint inside it.
+bool NearestInteger(fmpz_t n, const arb_t s, slong scale, slong precision,
+                    const ExactCompare& exact)
+{
+    const slong prec = precision + 64;
+    Integer lo, gap;
+    Arf end, half;
+    arf_set_d(half, 0.5);
+    arb_get_lbound_arf(end, s, prec);
+    arf_add(end, end, half, ARF_PREC_EXACT, ARF_RND_DOWN);
+    arf_get_fmpz(lo, end, ARF_RND_FLOOR);
+    const bool loOnHalf = arf_is_int(end);  // the lower end is itself a midpoint
+    arb_get_ubound_arf(end, s, prec);
+    arf_add(end, end, half, ARF_PREC_EXACT, ARF_RND_DOWN);
+    arf_get_fmpz(n, end, ARF_RND_FLOOR);
+    fmpz_sub(gap, n, lo);
+    if (!arb_is_finite(s)) {
+        return false;  // not settled at this precision
+    }
+    if (fmpz_is_zero(gap) && !loOnHalf) {
+        return true;
+    }
+    if (fmpz_is_zero(gap) && arb_is_exact(s)) {
+        // An exact half-integer: the tie is known without asking.
+        if (fmpz_is_odd(n)) {
+            fmpz_sub_ui(n, n, 1);
+        }
+        return true;
+    }
+    if (fmpz_is_zero(gap) || (fmpz_is_one(gap) && !loOnHalf)) {
+        return PlaceMidpoint(n, scale, precision, exact);
+    }
+    return false;
+}
+
+// The rounded n, in units of 10^scale, as the result when it has `digits`
+// digits; else the decade to try next.
+Step PlaceDigits(fmpz_t n, int digits, slong scale, DecimalResult& result)
+{
+    Integer a, bound;
+    fmpz_abs(a, n);
+    fmpz_set_ui(bound, 10);
+    fmpz_pow_ui(bound, bound, static_cast<ulong>(digits - 1));
+    if (fmpz_cmp(a, bound) < 0) {
+        return Step::Lower;
+    }
+    fmpz_mul_ui(bound, bound, 10);
+    const int above = fmpz_cmp(a, bound);
+    if (above > 0) {
+        return Step::Higher;
+    }
+    // Exactly 10^digits: a one and zeros in the next decade.
+    if (above == 0) {
+        fmpz_divexact_ui(n, n, 10);
+    }
+    fmpz_set(result.mantissa, n);
+    result.exponent = above == 0 ? scale + 1 : scale;
+    result.kind = Decided::Value;
+    return Step::Done;
+}
+
 // Rounds x · 10^(digits−1−decade) to an integer when the ball allows it.
 Step RoundAtDecade(const arb_t x, int digits, slong decade, slong precision,
                    const ExactCompare& exact, DecimalResult& result)
 {
     const slong scale = decade - digits + 1;  // the unit of the last digit is 10^scale
-    arb_t s, p;
-    arb_init(s), arb_init(p);
+    Ball s, p;
     PowerOfTen(p, -scale, precision + 64);
     arb_mul(s, x, p, precision + 64);
-
-    fmpz_t lo, hi, bound;
-    fmpz_init(lo), fmpz_init(hi), fmpz_init(bound);
-    Step step = Step::MoreBits;
-    // The integers nearest to the ends: floor(end + 1/2).
-    arf_t end;
-    arf_init(end);
-    arf_t half;
-    arf_init(half);
-    arf_set_d(half, 0.5);
-    arb_get_lbound_arf(end, s, precision + 64);
-    arf_add(end, end, half, ARF_PREC_EXACT, ARF_RND_DOWN);
-    arf_get_fmpz(lo, end, ARF_RND_FLOOR);
-    const bool loOnHalf = arf_is_int(end);  // the lower end is itself a midpoint
-    arb_get_ubound_arf(end, s, precision + 64);
-    arf_add(end, end, half, ARF_PREC_EXACT, ARF_RND_DOWN);
-    arf_clear(half);
-    arf_get_fmpz(hi, end, ARF_RND_FLOOR);
-
-    bool decided = false;
-    fmpz_t gap;
-    fmpz_init(gap);
-    fmpz_sub(gap, hi, lo);
-    if (!arb_is_finite(s)) {
-        // not settled at this precision
-    } else if (fmpz_is_zero(gap) && !loOnHalf) {
-        decided = true;
-    } else if (fmpz_is_zero(gap) && arb_is_exact(s)) {
-        // An exact half-integer: the tie is known without asking.
-        decided = true;
-        if (fmpz_is_odd(hi)) {
-            fmpz_sub_ui(hi, hi, 1);
-        }
-    } else if (fmpz_is_zero(gap) || (fmpz_is_one(gap) && !loOnHalf)) {
-        // One midpoint, hi − 1/2, in the ball: only the exact side can place it.
-        if (exact && precision >= kExactFrom) {
-            fmpq_t half;
-            fmpq_init(half);
-            HalfPoint(half, hi, scale);
-            const std::optional<int> sign = exact(half);
-            fmpq_clear(half);
-            if (sign) {
-                decided = true;
-                if (*sign < 0 || (*sign == 0 && fmpz_is_odd(hi))) {
-                    fmpz_sub_ui(hi, hi, 1);  // below it, or a tie to the even neighbour
-                }
-            }
-        }
+    Integer n;
+    if (!NearestInteger(n, s, scale, precision, exact)) {
+        return Step::MoreBits;
     }
-    fmpz_clear(gap);
-    if (decided) {
-        fmpz_t a;
-        fmpz_init(a);
-        fmpz_abs(a, hi);
-        fmpz_set_ui(bound, 10);
-        fmpz_pow_ui(bound, bound, static_cast<ulong>(digits - 1));
-        if (fmpz_cmp(a, bound) < 0) {
-            step = Step::Lower;
-        } else {
-            fmpz_mul_ui(bound, bound, 10);
-            const int above = fmpz_cmp(a, bound);
-            if (above > 0) {
-                step = Step::Higher;
-            } else {
-                // Exactly 10^digits: a one and zeros in the next decade.
-                if (above == 0) {
-                    fmpz_divexact_ui(hi, hi, 10);
-                }
-                fmpz_set(result.mantissa, hi);
-                result.exponent = above == 0 ? scale + 1 : scale;
-                result.kind = Decided::Value;
-                step = Step::Done;
-            }
-        }
-        fmpz_clear(a);
+    return PlaceDigits(n, digits, scale, result);
+}
+
+// Zero exactly: the ball is the point 0, or it holds 0 and the exact side
+// says so.
+bool ProvenZero(const arb_t x, slong precision, const ExactCompare& exact)
+{
+    if (arb_is_zero(x)) {
+        return true;
     }
-    arf_clear(end);
-    fmpz_clear(lo), fmpz_clear(hi), fmpz_clear(bound);
-    arb_clear(s), arb_clear(p);
-    return step;
+    if (!exact || precision < kExactFrom) {
+        return false;
+    }
+    Rational zero;
+    const std::optional<int> sign = exact(zero);
+    return sign && *sign == 0;
+}
+
+// x rounded near its estimated decade; the estimate is off by at most a few
+// decades and each step moves one way only. False when more bits are needed.
+bool RoundNearDecade(const arb_t x, int digits, slong precision, const ExactCompare& exact,
+                     DecimalResult& result)
+{
+    slong decade = DecadeEstimate(x);
+    for (int tries = 0; tries < 8; ++tries) {
+        const Step step = RoundAtDecade(x, digits, decade, precision, exact, result);
+        if (step == Step::Done) {
+            return true;
+        }
+        if (step == Step::MoreBits) {
+            return false;
+        }
+        decade += step == Step::Lower ? -1 : 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -170,38 +211,17 @@ DecimalResult RoundToDecimal(const BallFunction& quantity, int digits, const Exa
         if (!arb_is_finite(x)) {
             continue;
         }
-        if (arb_is_zero(x)) {
-            result.kind = Decided::Value;
-            fmpz_zero(result.mantissa);
-            result.exponent = 0;
-            return result;
-        }
         if (arb_contains_zero(x)) {
-            if (exact && precision >= kExactFrom) {
-                fmpq_t zero;
-                fmpq_init(zero);
-                const std::optional<int> sign = exact(zero);
-                fmpq_clear(zero);
-                if (sign && *sign == 0) {
-                    result.kind = Decided::Value;
-                    fmpz_zero(result.mantissa);
-                    result.exponent = 0;
-                    return result;
-                }
+            if (ProvenZero(x, precision, exact)) {
+                result.kind = Decided::Value;
+                fmpz_zero(result.mantissa);
+                result.exponent = 0;
+                return result;
             }
             continue;
         }
-        slong decade = DecadeEstimate(x);
-        // The estimate is off by at most a few decades; each step moves one way only.
-        for (int tries = 0; tries < 8; ++tries) {
-            const Step step = RoundAtDecade(x, digits, decade, precision, exact, result);
-            if (step == Step::Done) {
-                return result;
-            }
-            if (step == Step::MoreBits) {
-                break;
-            }
-            decade += step == Step::Lower ? -1 : 1;
+        if (RoundNearDecade(x, digits, precision, exact, result)) {
+            return result;
         }
     }
     result.kind = Decided::Unsettled;

@@ -39,6 +39,45 @@ double Midpoint(float lo, float hi)
     return (static_cast<double>(lo) + static_cast<double>(hi)) / 2;
 }
 
+// The sign of a zero result: the ball's where it shows one, else the exact
+// value's; q is the caller's scratch.
+std::optional<float> SignedZero(const arb_t v, const ExactCompare& exact, fmpq_t q)
+{
+    if (arb_is_nonnegative(v)) return 0.0f;
+    if (arb_is_nonpositive(v)) return -0.0f;
+    if (!exact) return std::nullopt;
+    fmpq_zero(q);
+    const auto s = exact(q);
+    if (!s) return std::nullopt;
+    return *s < 0 ? -0.0f : 0.0f;
+}
+
+// Both ends of the ball round to a: the result, unless a zero's sign is still
+// open.
+std::optional<SingleResult> BothEndsRoundTo(float a, const arb_t v, const ExactCompare& exact,
+                                            fmpq_t q)
+{
+    if (std::isinf(a)) return SingleResult{Decided::NoValue};
+    if (a != 0) return SingleResult{Decided::Value, a};
+    if (const auto z = SignedZero(v, exact, q)) return SingleResult{Decided::Value, *z};
+    return std::nullopt;
+}
+
+// The float that the exact value's side s of the boundary between a and b
+// picks: a below it, b above, the even one on it; a zero with its sign known.
+std::optional<SingleResult> BesideBoundary(int s, float a, float b, const arb_t v,
+                                           const ExactCompare& exact, fmpq_t q)
+{
+    const float r = s < 0 ? a : s > 0 ? b : EvenMantissa(a) ? a : b;
+    if (std::isinf(r)) return SingleResult{Decided::NoValue};
+    if (r != 0) return SingleResult{Decided::Value, r};
+    // Beside ±2^-150: the value's own sign.
+    if (s == 0)
+        return SingleResult{Decided::Value, std::copysign(0.0f, static_cast<float>(Midpoint(a, b)))};
+    if (const auto z = SignedZero(v, exact, q)) return SingleResult{Decided::Value, *z};
+    return std::nullopt;
+}
+
 }  // namespace
 
 SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exact,
@@ -49,16 +88,6 @@ SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exa
     Arf lo, hi;
     Rational q;
     bool triedExact = false;
-    // The sign of a zero result: the ball's where it shows one, else the exact value's.
-    auto zero = [&]() -> std::optional<float> {
-        if (arb_is_nonnegative(v)) return 0.0f;
-        if (arb_is_nonpositive(v)) return -0.0f;
-        if (!exact) return std::nullopt;
-        fmpq_zero(q);
-        const auto s = exact(q);
-        if (!s) return std::nullopt;
-        return *s < 0 ? -0.0f : 0.0f;
-    };
     for (slong p = kFirstPrecision; p <= last; p = NextPrecision(p)) {
         if (!quantity(p, v)) return {Decided::NoValue};
         if (!arb_is_finite(v)) continue;
@@ -67,9 +96,7 @@ SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exa
         const float a = ToSingle(lo);
         const float b = ToSingle(hi);
         if (a == b) {
-            if (std::isinf(a)) return {Decided::NoValue};
-            if (a != 0) return {Decided::Value, a};
-            if (const auto z = zero()) return {Decided::Value, *z};
+            if (const auto r = BothEndsRoundTo(a, v, exact, q)) return *r;
             continue;
         }
         if (std::nextafter(a, HUGE_VALF) != b || !exact) continue;
@@ -89,13 +116,7 @@ SingleResult RoundToSingle(const BallFunction& quantity, const ExactCompare& exa
             while (NextPrecision(p) < last) p = NextPrecision(p);
             continue;
         }
-        const float r = *s < 0 ? a : *s > 0 ? b : EvenMantissa(a) ? a : b;
-        if (std::isinf(r)) return {Decided::NoValue};
-        if (r != 0) return {Decided::Value, r};
-        // Beside ±2^-150: the value's own sign.
-        if (*s == 0)
-            return {Decided::Value, std::copysign(0.0f, static_cast<float>(Midpoint(a, b)))};
-        if (const auto z = zero()) return {Decided::Value, *z};
+        if (const auto r = BesideBoundary(*s, a, b, v, exact, q)) return *r;
     }
     return {Decided::Unsettled};
 }

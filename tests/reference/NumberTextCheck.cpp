@@ -114,6 +114,48 @@ std::string Describe(float value)
     return buffer;
 }
 
+// The text in the ASCII form that strtof reads, the separator as a point and
+// grouping commas kept for the check: Kind::Value, or why there is none.
+ReferenceReading::Kind ToAscii(std::string_view text, std::string_view separator,
+                               std::string& ascii)
+{
+    using Kind = ReferenceReading::Kind;
+    // A point that is not the separator is a form of its own; strtof would take it for one.
+    const bool pointIsSeparator = separator == ".";
+    while (!text.empty()) {
+        if (!pointIsSeparator && !separator.empty() && text.starts_with(separator)) {
+            ascii.push_back('.');
+            text.remove_prefix(separator.size());
+            continue;
+        }
+        char c = text.front();
+        std::size_t length = 1;
+        if (text.size() >= 3 && text.starts_with("\xEF\xBC")) {
+            c = FullWidthToAscii(static_cast<unsigned char>(text[2]));
+            length = 3;
+        }
+        if (c == '.' && pointIsSeparator) {
+            ascii.push_back('.');
+        } else if (c == ',') {
+            // A full-width comma as the separator; beside a point, a grouping
+            // comma to be checked below; beside any other separator, no number.
+            if (separator == ",") {
+                ascii.push_back('.');
+            } else if (pointIsSeparator) {
+                ascii.push_back(',');
+            } else {
+                return Kind::Refused;
+            }
+        } else if (IsPlainChar(c)) {
+            ascii.push_back(c);
+        } else {
+            return Kind::NotComparable;
+        }
+        text.remove_prefix(length);
+    }
+    return Kind::Value;
+}
+
 }  // namespace
 
 std::int64_t UlpsApart(float a, float b)
@@ -148,42 +190,8 @@ ReferenceReading ReadWithReference(std::string_view text, std::string_view separ
     using Kind = ReferenceReading::Kind;
     while (const std::size_t n = BlankAtFront(text)) text.remove_prefix(n);
     while (const std::size_t n = BlankAtBack(text)) text.remove_suffix(n);
-
-    // A point that is not the separator is a form of its own; strtof would take it for one.
-    const bool pointIsSeparator = separator == ".";
     std::string ascii;
-    while (!text.empty()) {
-        if (!pointIsSeparator && !separator.empty() && text.starts_with(separator)) {
-            ascii.push_back('.');
-            text.remove_prefix(separator.size());
-            continue;
-        }
-        char c = text.front();
-        std::size_t length = 1;
-        if (text.size() >= 3 && text.starts_with("\xEF\xBC")) {
-            c = FullWidthToAscii(static_cast<unsigned char>(text[2]));
-            length = 3;
-        }
-        if (c == '.' && pointIsSeparator) {
-            ascii.push_back('.');
-        } else if (c == ',') {
-            // A full-width comma as the separator; beside a point, a grouping
-            // comma to be checked below; beside any other separator, no number.
-            if (separator == ",") {
-                ascii.push_back('.');
-            } else if (pointIsSeparator) {
-                ascii.push_back(',');
-            } else {
-                return {Kind::Refused};
-            }
-        } else if (IsPlainChar(c)) {
-            ascii.push_back(c);
-        } else {
-            return {Kind::NotComparable};
-        }
-        text.remove_prefix(length);
-    }
-
+    if (const Kind kind = ToAscii(text, separator, ascii); kind != Kind::Value) return {kind};
     if (ascii.find(',') != std::string::npos) {
         if (!WithoutGroupingCommas(ascii)) return {Kind::Refused};
     }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "BuildInfo.h"
+#include "ui/kit/Utf8.h"
 
 namespace orvanta::ui {
 namespace {
@@ -15,7 +16,7 @@ const QString kFilter = QStringLiteral("CSV ファイル (*.csv *.txt);;すべ�
 
 CashFlowDialogs::Answer SystemCashFlowDialogs::AskSave(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+    QMessageBox box(QMessageBox::Warning, FromUtf8(kAppTitle),
                     QStringLiteral("変更を保存しますか？"), QMessageBox::NoButton, parent);
     QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
     QPushButton* discard =

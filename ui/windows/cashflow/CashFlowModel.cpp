@@ -6,15 +6,12 @@
 #include <utility>
 
 #include "core/cashflow/Amount.h"
+#include "ui/kit/Utf8.h"
 
 namespace orvanta::ui {
 namespace {
 
 namespace cf = core::cashflow;
-
-std::string Utf8(const QString& text) { return text.toStdString(); }
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // The last row with anything in it, plus one.
 int UsedRows(const std::vector<FlowTexts>& rows)
@@ -105,11 +102,11 @@ Qt::ItemFlags CashFlowModel::flags(const QModelIndex& index) const
 
 FlowTexts CashFlowModel::Accepted(FlowTexts texts) const
 {
-    if (const auto amount = cf::ReadAmount(Utf8(texts.amount), m_separator))
+    if (const auto amount = cf::ReadAmount(ToUtf8(texts.amount), m_separator))
         texts.amount = FromUtf8(cf::DecimalToText(*amount, m_separator));
     if (texts.count.trimmed().isEmpty()) {
         texts.count.clear();
-    } else if (const auto count = cf::ReadCount(Utf8(texts.count))) {
+    } else if (const auto count = cf::ReadCount(ToUtf8(texts.count))) {
         texts.count = QString::number(*count);
     }
     return texts;
@@ -176,7 +173,7 @@ void CashFlowModel::UpdatePeriods()
     m_periods.assign(m_rows.size(), QString());
     int first = 0;
     for (int r = 0; r < used; ++r) {
-        const auto count = cf::ReadCount(Utf8(m_rows[r].count));
+        const auto count = cf::ReadCount(ToUtf8(m_rows[r].count));
         if (!count) break;  // where the next rows start is not known
         m_periods[r] = FromUtf8(cf::PeriodsText(first, *count));
         first += *count;
@@ -189,9 +186,9 @@ std::variant<std::vector<core::cashflow::Row>, CellRefusal> CashFlowModel::Read(
     std::vector<cf::Row> rows;
     rows.reserve(used);
     for (int r = 0; r < used; ++r) {
-        const auto amount = cf::ReadAmountWithFault(Utf8(m_rows[r].amount), m_separator);
+        const auto amount = cf::ReadAmountWithFault(ToUtf8(m_rows[r].amount), m_separator);
         if (!amount.value) return CellRefusal{r, kAmount, cf::AmountMessage(amount.fault)};
-        const auto count = cf::ReadCount(Utf8(m_rows[r].count));
+        const auto count = cf::ReadCount(ToUtf8(m_rows[r].count));
         if (!count) return CellRefusal{r, kCount, cf::kCountNotWhole};
         rows.push_back({*amount.value, *count});
     }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ui/kit/Fonts.h"
+#include "ui/kit/Utf8.h"
 
 namespace orvanta::ui {
 namespace {
@@ -31,8 +32,6 @@ const QColor kRateMark(0, 128, 0);
 
 // A run longer than this is drawn as its first two periods, a break and its last.
 constexpr int kLongRun = 4;
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // An amount or a rate as a length on the screen: for drawing only.
 double ForDrawing(const cf::Decimal& value)
@@ -148,7 +147,7 @@ void FlowPicture::SetRows(std::vector<cf::Row> rows)
     if (!m_rows.empty()) {
         description +=
             QStringLiteral("期 %1 の %2 行の金額を示します。")
-                .arg(Text(cf::PeriodsText(0, static_cast<int>(cf::TotalPeriods(m_rows)))))
+                .arg(FromUtf8(cf::PeriodsText(0, static_cast<int>(cf::TotalPeriods(m_rows)))))
                 .arg(m_rows.size());
     }
     setAccessibleDescription(description);
@@ -227,7 +226,7 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
         // The periods where rows begin and the last one, where there is room.
         const bool last = k + 1 == places.size();
         if (s.rowStart || last || (k > 0 && places[k - 1].gap)) {
-            const QString label = Text(cf::PeriodsText(s.period, 1));
+            const QString label = FromUtf8(cf::PeriodsText(s.period, 1));
             const qreal width = metrics.horizontalAdvance(label);
             if ((s.amount < 0 ? x + 3 : x - width / 2) > lastPeriodLabel + 3) {
                 // Below the axis; beside a payment's arrow, which goes down there.
@@ -239,7 +238,7 @@ void FlowPicture::Paint(QPainter& p, const QRectF& area) const
         }
         // Each row's amount at its first arrow's tip, where there is room.
         if (s.rowStart && length > 0) {
-            const QString label = Text(cf::DecimalToText(s.value));
+            const QString label = FromUtf8(cf::DecimalToText(s.value));
             const qreal width = metrics.horizontalAdvance(label);
             const qreal left = std::clamp(x - width / 2, area.left() + 2, area.right() - width - 2);
             if (left > lastAmountLabel + 4) {
@@ -290,7 +289,7 @@ void ProfilePicture::SetProfile(std::vector<cf::Row> rows, const cf::Results& re
         description += QStringLiteral("内部収益率はありません。");
     } else {
         QStringList texts;
-        for (const cf::RateOfReturn& root : m_roots) texts << Text(root.text);
+        for (const cf::RateOfReturn& root : m_roots) texts << FromUtf8(root.text);
         description += QStringLiteral("内部収益率 %1 の印、").arg(texts.join(QStringLiteral("、")));
     }
     description += QStringLiteral("利率（i）%1 の印があります。").arg(rateText);
@@ -416,7 +415,7 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
         p.setPen(QPen(kRootMark, 2.0));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(x, zeroY), 4, 4);
-        const QString label = Text(root.text);
+        const QString label = FromUtf8(root.text);
         const qreal width = metrics.horizontalAdvance(label);
         const qreal left = std::clamp(x - width / 2, area.left() + 2, area.right() - width - 2);
         if (left <= lastRight[above ? 0 : 1] + 3) above = !above;

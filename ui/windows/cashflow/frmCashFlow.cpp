@@ -35,6 +35,7 @@
 #include "ui/windows/cashflow/CashFlowModel.h"
 #include "ui/windows/cashflow/CashFlowPictures.h"
 #include "ui/kit/Messages.h"
+#include "ui/kit/Utf8.h"
 
 namespace orvanta::ui {
 namespace {
@@ -65,11 +66,6 @@ constexpr Window::MenuRow kMenu[] = {
 };
 
 constexpr Window::Frame kFrame{"frmCashFlow", kCaption, true, 1200, 900, 11400, 8400, kMenu};
-
-QString Text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // The table: Enter moves to the cell below, Delete empties the selected
 // cells, and Tab leaves it for the next control.
@@ -227,7 +223,7 @@ frmCashFlow::frmCashFlow(Messages& messages, CashFlowDialogs& dialogs, Requests&
     grid->clearCells = [this] { ClearCells(); };
     m_grid = grid;
     m_grid->setObjectName(QStringLiteral("grdFlow"));
-    m_grid->setAccessibleName(QString::fromUtf8(kCaption));
+    m_grid->setAccessibleName(FromUtf8(kCaption));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new FlowDelegate([this] { MoveDown(); }, m_grid));
     m_grid->setTabKeyNavigation(false);
@@ -403,7 +399,7 @@ void frmCashFlow::Present()
 
 void frmCashFlow::Refuse(std::string_view message, QWidget* focus)
 {
-    m_messages.ShowError(this, Text(message));
+    m_messages.ShowError(this, FromUtf8(message));
     focus->setFocus(Qt::OtherFocusReason);
     if (auto* field = qobject_cast<QLineEdit*>(focus)) field->selectAll();
 }
@@ -412,7 +408,7 @@ void frmCashFlow::RefuseCell(const CellRefusal& refusal)
 {
     // Rows count from 1, as the table shows them.
     const QString text =
-        QStringLiteral("%1 行目の%2").arg(refusal.row + 1).arg(Text(refusal.message));
+        QStringLiteral("%1 行目の%2").arg(refusal.row + 1).arg(FromUtf8(refusal.message));
     m_messages.ShowError(this, text);
     m_grid->setCurrentIndex(m_model->index(refusal.row, refusal.column));
     m_grid->setFocus(Qt::OtherFocusReason);
@@ -473,22 +469,22 @@ void frmCashFlow::OnCalc()
         {m_ui.txtPayback, &results.payback}, {m_ui.txtDiscPayback, &results.discPayback},
         {m_ui.txtPi, &results.pi},
     };
-    for (const auto& [field, text] : texts) field->setText(QString::fromStdString(*text));
+    for (const auto& [field, text] : texts) field->setText(FromUtf8(*text));
     QStringList irr;
     if (results.everyRate) {
-        irr << Text(cf::kEveryRate);
+        irr << FromUtf8(cf::kEveryRate);
     } else if (results.irrUnproven) {
         // Not proven: no rate, and the note says why.
     } else if (results.irr.empty()) {
-        irr << Text(cf::kNone);
+        irr << FromUtf8(cf::kNone);
     } else {
-        for (const cf::RateOfReturn& root : results.irr) irr << QString::fromStdString(root.text);
+        for (const cf::RateOfReturn& root : results.irr) irr << FromUtf8(root.text);
     }
     m_ui.txtIrr->setPlainText(irr.join(QLatin1Char('\n')));
-    m_ui.lblNote->setText(QString::fromStdString(results.note));
+    m_ui.lblNote->setText(FromUtf8(results.note));
     m_flow->SetRows(rows);
     m_profile->SetProfile(rows, results, rates.rate,
-                          QString::fromStdString(cf::DecimalToText(rates.rate, m_separator)));
+                          FromUtf8(cf::DecimalToText(rates.rate, m_separator)));
 }
 
 void frmCashFlow::ClearResults()
@@ -511,7 +507,7 @@ void frmCashFlow::ShowFlowPicture()
 
 void frmCashFlow::UpdateTitle()
 {
-    const QString caption = QString::fromUtf8(kCaption);
+    const QString caption = FromUtf8(kCaption);
     // A "[*]" of the name itself is written twice, which the title shows once.
     const QString name =
         QFileInfo(m_path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
@@ -579,12 +575,12 @@ bool frmCashFlow::OpenFile(const QString& path)
     // Files are written with a point whatever the user's separator.
     const auto read = cf::ReadTable(*text);
     if (const auto* error = std::get_if<cf::TableError>(&read)) {
-        m_messages.ShowError(this, QString::fromStdString(error->Text()));
+        m_messages.ShowError(this, FromUtf8(error->Text()));
         return false;
     }
     const auto& rows = std::get<std::vector<cf::Row>>(read);
     if (const auto limit = cf::CheckLimits(rows)) {
-        m_messages.ShowError(this, QString::fromStdString(limit->Text()));
+        m_messages.ShowError(this, FromUtf8(limit->Text()));
         return false;
     }
     m_model->Reset(m_model->TextsOf(rows));
@@ -604,7 +600,7 @@ bool frmCashFlow::SaveAs()
 {
     TakeEdit(m_grid);
     const QString suggested =
-        m_path.isEmpty() ? QString::fromUtf8(kCaption) + QStringLiteral(".csv") : m_path;
+        m_path.isEmpty() ? FromUtf8(kCaption) + QStringLiteral(".csv") : m_path;
     const QString path = m_dialogs.SavePath(this, suggested);
     return !path.isEmpty() && WriteFile(path);
 }
@@ -717,7 +713,7 @@ void frmCashFlow::Paste()
     const int first = std::max(m_grid->currentIndex().row(), 0);
     const auto read = cf::ReadTable(text.toStdString(), m_separator);
     if (const auto* error = std::get_if<cf::TableError>(&read)) {
-        m_messages.ShowError(this, QString::fromStdString(error->Text()));
+        m_messages.ShowError(this, FromUtf8(error->Text()));
         // The cell the bad one would have filled, or the nearest one the table has; a limit
         // names no cell.
         if (error->line > 0) {
