@@ -392,7 +392,9 @@ TEST(PdfFileTest, NoLineRepeatsAtAPageBreak)
         for (const std::string& line : PageLines(page, true)) {
             if (!Normalise(line).empty()) lines.push_back(Normalise(line));
         }
-        const std::string foot = " " + std::to_string(page) + " / " + std::to_string(pages);
+        // Appended in place: GCC 12 at -O3 warns falsely (-Wrestrict) on " " + std::string.
+        std::string foot = " ";
+        foot += std::to_string(page) + " / " + std::to_string(pages);
         EXPECT_TRUE(!lines.empty() && lines.back().ends_with(foot)) << "page " << page;
         if (!lines.empty()) lines.pop_back();
         if (page > 1 && !lines.empty()) lines.erase(lines.begin());
