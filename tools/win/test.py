@@ -257,31 +257,34 @@ def focus(win):
     run(["xdotool", "windowfocus", "--sync", win])
 
 
-def focused():
-    return output(["xdotool", "getwindowfocus", "-f"])[1].strip()
-
-
-def activate(win):
+def activate(win, inactive):
     """Wine sends the keys to the window it holds active, which the X focus
     alone does not change without a window manager; a click on the window's
-    bare bottom-left corner makes it active, as a user's click would, and Wine
-    then gives it the X focus."""
+    bare bottom-left corner makes it active, as a user's click would. Wine
+    tells X nothing of it (the X focus stays on the pointer's window, and no
+    _NET_ACTIVE_WINDOW without a window manager), but Qt draws the focused
+    control's caret or focus frame in the active window only: a window known
+    to be inactive shows a new picture once active; one that may be active
+    already comes to rest after the click."""
+    before = pictures(win)
     click(win, (2, geometry(win)["HEIGHT"] - 2))
-    wait_until(lambda: focused() == str(win), 10, f"the window {win} to take the focus")
+    if inactive:
+        settle(win, before, quiet=0, what=f"the window {win} to show itself active")
+    else:
+        pictures(win)
 
 
-def popups():
-    """The visible X windows without a name: Wine's menus and their popups."""
-    code, text = output(["xdotool", "search", "--onlyvisible", "--name", "^$"])
+def visible():
+    code, text = output(["xdotool", "search", "--onlyvisible", "--name", ""])
     return set(text.split())
 
 
 def menu(letter, command):
     """Alt+letter opens a menu of the active window, whose popup is a new X
     window; command is the key of one of its commands."""
-    before = popups()
+    before = visible()
     key(f"alt+{letter}")
-    wait_until(lambda: popups() - before, 10, f"the menu of Alt+{letter.upper()} to open")
+    wait_until(lambda: visible() - before, 10, f"the menu of Alt+{letter.upper()} to open")
     key(command)
 
 
@@ -357,7 +360,7 @@ def click_seen(win, at, what):
 
 
 def clipboard():
-    return output(["xclip", "-o", "-selection", "clipboard"])[1]
+    return output(["xclip", "-o", "-selection", "clipboard"])[1].rstrip("\n")
 
 
 def copied(matches, *keys, what):
@@ -608,7 +611,7 @@ def owned_message_box(main, value):
     inside on the window's inside, so their frames' caption bars may part the
     two centres by up to a caption's height; an unowned box would stand at the
     screen's centre."""
-    activate(value)
+    activate(value, inactive=False)
     key("ctrl+a")
     type_text("-5")
     key("Return")
@@ -633,7 +636,7 @@ def owned_message_box(main, value):
 def menu_bar(main):
     """The menu bar by the keyboard alone: Alt+H, then A, opens the About
     window. The value conversion window was the active one until now."""
-    activate(main)
+    activate(main, inactive=True)
     menu("h", "a")
     about = window("Orvantaのﾊﾞｰｼﾞｮﾝ情報")
     focus(about)
@@ -648,7 +651,7 @@ def rate_window(main):
     payments that repay 100 at that rate as stored are 14.354692..., shown as
     14.35469."""
     clock = Clock()
-    activate(main)
+    activate(main, inactive=False)
     menu("c", "r")
     rate = window("利率")
     focus(rate)
@@ -814,7 +817,7 @@ def installer(session, zip_files):
     # Ended through its menu: Alt+C, then X, after a click on 概念図 that
     # makes the window active.
     click(main, at("frmForm1", "picConcept"))
-    wait_until(lambda: focused() == str(main), 10, "the main window to take the focus")
+    focus(main)
     menu("c", "x")
     ended(process, "the installed program to end by Alt+C X")
 
@@ -1035,7 +1038,7 @@ def running_copy(session):
     shot(wizard, (), SHOTS / "uninstaller-running-copy.png", "the uninstaller's box to settle")
     unchanged("the uninstaller's box")
     # The box lies over 終了: the program ends by its menu, Alt+C X.
-    activate(main)
+    activate(main, inactive=True)
     menu("c", "x")
     ended(process, "the installed program to end by Alt+C X")
     focus(wizard)
