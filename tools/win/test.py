@@ -878,8 +878,22 @@ def installer_other_folder():
 SIDE = (20, 150)
 
 
-def side(win, want, what):
-    wait_until(lambda: pixel(win, *SIDE) == want, 60, what)
+def side(name, want, what):
+    """The window titled name that shows the picture of the welcome and the
+    finish pages, looked up afresh: Wine may give a wizard a new X window as its
+    pages change, the old one left black."""
+    seen = {}
+
+    def shows():
+        for win in windows(name):
+            seen[win] = pixel(win, *SIDE)
+            if seen[win] == want:
+                return int(win)
+        return None
+    try:
+        return wait_until(shows, 60, what)
+    except Failure:
+        fail(f"{what}: the windows titled '{name}' show {seen} at {SIDE}, not {want}")
 
 
 def installer_wizard(session):
@@ -905,7 +919,7 @@ def installer_wizard(session):
     if pixel(wizard, *SIDE) == PICTURE:
         fail("次へ stayed on the welcome page")
     key("Return")                                          # インストール
-    side(wizard, PICTURE, "the installer's finish page")
+    wizard = side(f"Orvanta {version} セットアップ ?", PICTURE, "the installer's finish page")
     if not (INST / "uninstall.exe").is_file():
         fail(f"the wizard installed nothing into {INST}")
     shot(wizard, (), SHOTS / "installer-finish.png", "the finish page to settle")
@@ -926,7 +940,7 @@ def installer_wizard(session):
     shot(wizard, (), SHOTS / "uninstaller-confirm.png", "the uninstaller's first page to settle")
     focus(wizard)
     key("Return")                                          # アンインストール
-    side(wizard, PICTURE, "the uninstaller's finish page")
+    wizard = side(f"Orvanta {version} アンインストール ?", PICTURE, "the uninstaller's finish page")
     shot(wizard, (), SHOTS / "uninstaller-finish.png", "the uninstaller's finish page to settle")
     key("Return")                                          # 完了
     gone(f"Orvanta {version} アンインストール ?")
@@ -1054,7 +1068,7 @@ def running_copy(session):
     focus(wizard)
     key("Return")                                          # アンインストール
     wait_until(lambda: not INST.exists(), 30, "the uninstall after 再試行 to remove the install folder")
-    side(wizard, PICTURE, "the uninstaller's finish page after 再試行")
+    side(f"Orvanta {version} アンインストール ?", PICTURE, "the uninstaller's finish page after 再試行")
     key("Return")                                          # 完了
     gone(f"Orvanta {version} アンインストール ?")
     run(["wineserver", "-w"])
