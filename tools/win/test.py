@@ -518,7 +518,8 @@ def base_tests(build):
             fail(f"orvanta_core_tests ran no {suite} test under Wine")
     if re.search(r"^\[  SKIPPED \]", core, re.M):
         fail("orvanta_core_tests skipped tests under Wine")
-    for line in re.findall(r"^.* cases, .* undecided.*$", core, re.M):
+    # One line a tally, though every case runs in a process of its own.
+    for line in dict.fromkeys(re.findall(r"^.* cases, .* undecided.*$", core, re.M)):
         say(f"reference under Wine: {line}")
 
 
@@ -876,6 +877,7 @@ def installer_other_folder():
 # The welcome and the finish pages show the same picture on the left, the other
 # pages do not: its pixel at 20, 150 tells the pages apart.
 SIDE = (20, 150)
+FONTS = r"HKCU\Software\Wine\Fonts\Replacements"
 
 
 def side(name, want, what):
@@ -902,10 +904,11 @@ def installer_wizard(session):
     ask for. Wine has no such font and otherwise falls back to the fixed-pitch
     IPA Gothic, in which some button captions do not fit. Enter on every page
     takes the default button: 次へ, インストール, 完了 with "Orvanta を起動する"
-    checked. Modern UI pages but the first add a blank to the window title."""
+    checked. Modern UI pages but the first add a blank to the window title.
+    The font stays for the wizards of the running copy, whose pages then look
+    the same."""
     version = APP["version"]
-    fonts = r"HKCU\Software\Wine\Fonts\Replacements"
-    reg_add(fonts, "ＭＳ Ｐゴシック", "REG_SZ", "IPAPGothic")
+    reg_add(FONTS, "ＭＳ Ｐゴシック", "REG_SZ", "IPAPGothic")
 
     session.start(["wine", APP["setup"]], WORK / "setup.log", env=ja())
     wizard = window(f"Orvanta {version} セットアップ ?")
@@ -947,7 +950,6 @@ def installer_wizard(session):
     run(["wineserver", "-w"])
     wait_until(lambda: not INST.exists(), 30, "the uninstaller's wizard to remove the install folder")
     bare("the uninstaller's wizard")
-    run(["wine", "reg", "delete", fonts, "/f"])
     say("the uninstaller's wizard in Japanese removed everything")
 
 
@@ -1075,6 +1077,7 @@ def running_copy(session):
     if INST.exists():
         fail(f"the install folder is still there after 再試行: {os.listdir(INST)}")
     bare("the uninstall after 再試行")
+    run(["wine", "reg", "delete", FONTS, "/f"])
     say(f"a running copy: the uninstaller asks, and after the program's end 再試行 uninstalls; "
         f"branding 'Orvanta {version}' ({clock})")
 
