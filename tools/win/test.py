@@ -374,7 +374,6 @@ def copied(matches, *keys, what):
         if now - state["pressed"] >= 0.5:
             key(*keys)
             state["pressed"] = now
-            time.sleep(0.05)
         state["text"] = clipboard()
         return matches(state["text"])
     try:
