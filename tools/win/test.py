@@ -266,7 +266,7 @@ def activate(win, inactive):
     control's caret or focus frame in the active window only: a window known
     to be inactive shows a new picture once active; one that may be active
     already comes to rest after the click."""
-    before = pictures(win)
+    before = pictures(win) if inactive else frozenset()
     click(win, (2, geometry(win)["HEIGHT"] - 2))
     if inactive:
         settle(win, before, quiet=0, what=f"the window {win} to show itself active")
@@ -318,10 +318,10 @@ def pixel(win, x, y):
     return tuple(pnm[at:at + 3])
 
 
-def settle(win, before=frozenset(), quiet=1.5, timeout=60, what="the window to settle"):
+def settle(win, before=frozenset(), quiet=1.2, timeout=60, what="the window to settle"):
     """Waits until the window shows none of the pictures before and has shown no
-    new picture for quiet seconds (a blinking caret gives two pictures, once a
-    second); gives the pictures it saw and the last one."""
+    new picture for quiet seconds (a blinking caret gives two pictures, each
+    for half a second); gives the pictures it saw and the last one."""
     seen, state = set(), {"since": time.monotonic(), "raw": b""}
 
     def settled():
@@ -1201,6 +1201,9 @@ def main():
     except Failure as failure:
         print(f"win-test: FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
+    except KeyboardInterrupt:
+        print("win-test: interrupted", file=sys.stderr)
+        sys.exit(130)
 
 
 if __name__ == "__main__":
