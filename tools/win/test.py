@@ -1158,6 +1158,8 @@ def main():
         sys.exit(f"win-test: build {BUILD} first (tools/win/build.sh)")
     SHOTS = BUILD / "screenshots"
     SHOTS.mkdir(exist_ok=True)
+    # A picture of a failure is of this run's only.
+    (SHOTS / "failure.png").unlink(missing_ok=True)
     PIXELS = BUILD / "generated/WindowPixels.h"
     # Ended by a signal, the session still cleans up.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
