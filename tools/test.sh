@@ -42,11 +42,11 @@ tools/fuzz.sh 25
 
 stage "Windows: the platform tests under Wine before Qt; Qt, GMP and MPFR (cached), the cross build, the zip and the installer"
 tools/win/build.sh --no-gui build/win build/ci
-tools/win/test.sh --platform build/win
+tools/win/test.py --base build/win
 tools/win/build.sh build/win build/ci
 
 stage "Windows: the test programs, the real window, the zip and the installer under Wine"
-tools/win/test.sh build/win
+tools/win/test.py build/win
 
 stage "install tree, desktop entry, metadata, Debian package, Windows resource"
 tools/package-test.sh build/ci
