@@ -1002,8 +1002,14 @@ def running_copy(session):
                             WORK / "running.log", cwd=INST)
     main = window("Orvanta")
 
-    status = run(["wine", APP["setup"], "/S"]).returncode
+    log = WORK / "setup-silent-running.log"
+    with open(log, "wb") as out:
+        status = run(["wine", APP["setup"], "/S"], stdout=out, stderr=subprocess.STDOUT).returncode
     if status != 2:
+        # What tells the causes apart: whether the copy still ran, and what changed.
+        sys.stderr.write(log.read_text(errors="replace")[-2000:])
+        say(f"the running copy {'still runs' if process.poll() is None else 'has ended'}")
+        unchanged(f"a silent install over a running copy (ended with {status})")
         fail(f"a silent install over a running copy ended with {status}, not 2")
     unchanged("a silent install over a running copy")
     # A plain uninstall.exe hands over to a copy of itself in the temporary
