@@ -3,7 +3,7 @@
 # with warnings as errors and all its tests, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded
 # time, the whole program cross-built for Windows with its zip and installer
-# and tested under Wine (the platform code first, before Qt), and the package and
+# and tested under Wine (the test programs without Qt first, before Qt is built), and the package and
 # install checks. Each stage prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,12 +40,12 @@ ctest --preset asan -j "$jobs"
 stage "fuzzing the number texts and the calculation"
 tools/fuzz.sh 25
 
-stage "Windows: the platform tests under Wine before Qt; Qt, GMP and MPFR (cached), the cross build, the zip and the installer"
+stage "Windows: the core, help and platform tests under Wine before Qt; Qt, GMP, MPFR, FLINT and Arb (cached), the cross build, the zip and the installer"
 tools/win/build.sh --no-gui build/win build/ci
 tools/win/test.py --base build/win
 tools/win/build.sh build/win build/ci
 
-stage "Windows: the test programs, the real window, the zip and the installer under Wine"
+stage "Windows: the Qt test programs, the real window, the zip and the installer under Wine"
 tools/win/test.py build/win
 
 stage "install tree, desktop entry, metadata, Debian package, Windows resource"
