@@ -1,5 +1,5 @@
 // The Windows registry, file test and process start of platform/ against a real
-// Windows API (Wine). The ctest fixture of the Wine prefix puts the values and
+// Windows API (Wine). The ctest fixture tests/win/PreparePrefix.cmake puts the values and
 // programs named below into a fresh prefix before it runs this.
 #include <windows.h>
 
@@ -21,7 +21,7 @@
 namespace orvanta::platform {
 namespace {
 
-// Must match the ctest fixture of the Wine prefix.
+// Must match tests/win/PreparePrefix.cmake.
 const std::string kToolFolder = "C:\\Program Files\\Orvanta Test";
 const std::string kTool = kToolFolder + "\\tool.exe";
 const std::string kMsinfoTool = kToolFolder + "\\MSInfo Dir\\MSINFO32.EXE";
