@@ -9,19 +9,14 @@
 #include "ui/kit/Utf8.h"
 
 namespace orvanta::ui {
-namespace {
-
 namespace cf = core::cashflow;
 
-// The last row with anything in it, plus one.
-int UsedRows(const std::vector<FlowTexts>& rows)
+int CashFlowModel::UsedRows() const
 {
-    int used = static_cast<int>(rows.size());
-    while (used > 0 && rows[used - 1].IsEmpty()) --used;
+    int used = static_cast<int>(m_rows.size());
+    while (used > 0 && m_rows[used - 1].IsEmpty()) --used;
     return used;
 }
-
-}  // namespace
 
 class CashFlowModel::SpliceCommand : public QUndoCommand {
 public:
@@ -169,7 +164,7 @@ void CashFlowModel::Reset(std::vector<FlowTexts> rows)
 
 void CashFlowModel::UpdatePeriods()
 {
-    const int used = UsedRows(m_rows);
+    const int used = UsedRows();
     m_periods.assign(m_rows.size(), QString());
     int first = 0;
     for (int r = 0; r < used; ++r) {
@@ -182,7 +177,7 @@ void CashFlowModel::UpdatePeriods()
 
 std::variant<std::vector<core::cashflow::Row>, CellRefusal> CashFlowModel::Read() const
 {
-    const int used = UsedRows(m_rows);
+    const int used = UsedRows();
     std::vector<cf::Row> rows;
     rows.reserve(used);
     for (int r = 0; r < used; ++r) {

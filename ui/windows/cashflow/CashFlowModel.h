@@ -53,6 +53,8 @@ public:
 
     // The rows as shown, without the empty row at the end.
     const std::vector<FlowTexts>& Rows() const { return m_rows; }
+    // The last row with anything in it, plus one.
+    int UsedRows() const;
 
     // Replaces rows [first, first + count) by `rows`, as one undo step (the
     // empty row at the end counts as a row past the last).

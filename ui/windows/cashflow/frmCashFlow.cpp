@@ -667,10 +667,15 @@ void frmCashFlow::DeleteRows()
     rows.erase(rows.lower_bound(size), rows.end());
     if (rows.empty()) return;
     const QModelIndex current = m_grid->currentIndex();
-    // One step for the whole selection, from the bottom up.
+    // One step for the whole selection, from the bottom up, a run of rows a splice:
+    // a row at a time would read the table again for each.
     m_model->History().beginMacro(QStringLiteral("行を削除"));
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        m_model->Splice(*it, 1, {}, QStringLiteral("行を削除"));
+    for (auto it = rows.rbegin(); it != rows.rend();) {
+        const int last = *it;
+        int first = last;
+        while (++it != rows.rend() && *it == first - 1) --first;
+        m_model->Splice(first, last - first + 1, {}, QStringLiteral("行を削除"));
+    }
     m_model->History().endMacro();
     m_grid->setCurrentIndex(m_model->index(std::min(*rows.begin(), m_model->rowCount() - 1),
                                            std::max(current.column(), 1)));
@@ -763,8 +768,7 @@ QString frmCashFlow::CopyText() const
     const QString end = QStringLiteral("\r\n");
     QString text = QStringLiteral("金額\t回数") + end;
     const std::vector<FlowTexts>& rows = m_model->Rows();
-    std::size_t used = rows.size();
-    while (used > 0 && rows[used - 1].IsEmpty()) --used;
+    const auto used = static_cast<std::size_t>(m_model->UsedRows());
     for (std::size_t r = 0; r < used; ++r) {
         const QString count = rows[r].count.isEmpty() ? QStringLiteral("1") : rows[r].count;
         text += rows[r].amount + QLatin1Char('\t') + count + end;
