@@ -7,6 +7,7 @@
 #include "ui/kit/BoldTextStyle.h"
 #include "ui/kit/CalcWindow.h"
 #include "ui/kit/Messages.h"
+#include "ui/kit/Utf8.h"
 #include "ui/windows/frmAbout.h"
 #include "ui/windows/frmHelp2.h"
 
@@ -37,7 +38,6 @@ App::~App()
 void App::Start()
 {
     m_main = new frmForm1(m_state, *this);
-    m_main->installEventFilter(this);
     m_main->Present();
 }
 
@@ -143,7 +143,7 @@ void App::RunRateCalculation()
 
 void App::SetFieldText(core::ResultField field, std::string_view text)
 {
-    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString qtext = FromUtf8(text);
     const core::Quantity quantity = core::QuantityOf(field, m_state);
     switch (field) {
         case core::ResultField::ValueP:
@@ -159,14 +159,13 @@ void App::SetFieldText(core::ResultField field, std::string_view text)
 
 void App::ReportNoValue(std::string_view message)
 {
-    m_messages.ShowError(m_asking,
-                         QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    m_messages.ShowError(m_asking, FromUtf8(message));
 }
 
 void App::ReportNote(std::string_view message)
 {
     m_messages.Show(m_asking, Messages::Icon::Information, RateWindow().windowTitle(),
-                    QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+                    FromUtf8(message));
 }
 
 void App::OpenReadme() { m_documents.OpenReadme(m_help1); }
@@ -177,16 +176,7 @@ bool App::CashFlowWindowClosed()
     return !m_cashFlow || !m_cashFlow->isVisible() || m_cashFlow->close();
 }
 
-bool App::eventFilter(QObject* watched, QEvent* event)
-{
-    // Only the main window is watched; on its way out it is a frmForm1 no more.
-    if (event->type() == QEvent::Close && !m_ending && qobject_cast<frmForm1*>(watched) &&
-        !CashFlowWindowClosed()) {
-        event->ignore();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
+bool App::MayEnd() { return m_ending || CashFlowWindowClosed(); }
 
 void App::EndProgram()
 {

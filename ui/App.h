@@ -93,6 +93,7 @@ private:
     void OpenCashFlowWindow() override;
     void OpenAboutWindow() override;
     void EndProgram() override;
+    bool MayEnd() override;
     void RememberMode(core::Mode mode) override { m_lastMode = mode; }
 
     // The help buttons.
@@ -119,8 +120,6 @@ private:
     // Closes the cash-flow window, which asks about unsaved changes; false
     // when the user keeps it open, and the program with it.
     bool CashFlowWindowClosed();
-    // The main window's close box ends the program only when that is so.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     core::CalcState& m_state;
     const help::HelpTables& m_help;

@@ -149,7 +149,11 @@ void frmForm1::closeEvent(QCloseEvent* event)
 {
     // The calculation windows read the mode here: left open without this
     // window, they would calculate in a mode that can no longer be seen or
-    // changed. So the close box ends the program, as 終了 does.
+    // changed. So the close box ends the program, as 終了 does, or nothing.
+    if (!m_requests.MayEnd()) {
+        event->ignore();
+        return;
+    }
     Window::closeEvent(event);
     m_requests.EndProgram();
 }

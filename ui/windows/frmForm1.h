@@ -30,6 +30,9 @@ public:
         virtual void ShowGeneralHelp() = 0;
         virtual void OpenAboutWindow() = 0;
         virtual void EndProgram() = 0;
+        // Whether the program may end now: false while the cash-flow window keeps its
+        // unsaved table.
+        virtual bool MayEnd() = 0;
         // Each change of the mode, so that it stays known once this window is closed.
         virtual void RememberMode(core::Mode mode) = 0;
 
