@@ -439,6 +439,9 @@ double Midpoint(std::int64_t k)
     return (static_cast<double>(FromKey(k)) + static_cast<double>(FromKey(k + 1))) / 2;
 }
 
+// Below, with the other exact coefficients.
+void SlotRational(const Relation& r, const Slot& slot, const fmpq_t an, fmpq_t out);
+
 // The relation at i = 0 where clearing made y = 1 a root of g of multiplicity
 // k (等価 once, 等差 twice, 等比 with h = 0 once): its limit g^(k)(1) / D^(k)(1),
 // exactly, from the coefficients and the exponents n + d. Its sign; nothing
@@ -448,18 +451,11 @@ std::optional<int> SignAtZero(const Relation& r)
     const int k = r.divisor == 0 ? 1 : r.divisor == 1 ? 2 : r.divisor == 2 && r.h == 0 ? 1 : 0;
     if (k == 0) return std::nullopt;
     const int dSign = r.divisor == 2 ? -1 : 1;  // D^(k)(1): 1, 2, -1
-    Rational sum, c, t, e, f;
+    Rational sum, c, e, one;
+    fmpq_one(one);
     for (int j = 0; j < r.shape->count; ++j) {
         const Slot& slot = r.shape->slots[j];
-        fmpq_zero(c);
-        for (int q = 0; q < slot.count; ++q) {
-            const Product& p = slot.sum[q];
-            exact::SetRational(t, p.a == F::An ? 1.0 : Factor(r, p.a));  // a^n = 1 for h = 0
-            exact::SetRational(f, p.b == F::An ? 1.0 : Factor(r, p.b));
-            fmpq_mul(t, t, f);
-            fmpq_mul_si(t, t, p.k);
-            fmpq_add(c, c, t);
-        }
+        SlotRational(r, slot, one, c);  // a^n = 1 for h = 0
         // times e (e - 1) … (e - k + 1), e = n + d or d
         exact::SetRational(e, slot.withN ? r.n : 0.0);
         fmpq_add_si(e, e, slot.d);
