@@ -632,6 +632,35 @@ TEST(CashFlowNotes, EveryNoneNamesItsCase)
     }
 }
 
+// A payback that is followed by a loss again keeps its period and says so, for each
+// payback the sums make negative again and for no other.
+TEST(CashFlowNotes, APaybackLostAgainIsNoted)
+{
+    const std::string plain = "回収期間の後で累計が再び負になります。";
+    const std::string discounted = "割引回収期間の後で割引後の累計が再び負になります。";
+    struct LossCase {
+        std::vector<std::pair<const char*, int>> rows;
+        bool plainAgain, discountedAgain;
+    };
+    const LossCase cases[] = {
+        // Sums -10, 10, -10; at 10 % -10, 8.18…, -8.34…
+        {{{"-10", 1}, {"20", 1}, {"-20", 1}}, true, true},
+        // Sums -100, 20, 10: recovered for good, though the last period loses; at 10 %
+        // -100, 9.09…, 0.826…
+        {{{"-100", 1}, {"120", 1}, {"-10", 1}}, false, false},
+        // Sums -100, 20, 0 stay recovered; at 10 % -100, 9.09…, -7.43…
+        {{{"-100", 1}, {"120", 1}, {"-20", 1}}, false, true},
+    };
+    const Decimal ten{1, -1};
+    for (const LossCase& c : cases) {
+        const Results r = Evaluate(MakeRows(c.rows), {ten, ten, ten});
+        EXPECT_NE(r.payback, kNone) << r.note;
+        EXPECT_NE(r.discPayback, kNone) << r.note;
+        EXPECT_EQ(r.note.find(plain) != std::string::npos, c.plainAgain) << r.note;
+        EXPECT_EQ(r.note.find(discounted) != std::string::npos, c.discountedAgain) << r.note;
+    }
+}
+
 // The rounding itself on rationals chosen for its edges: ties both ways and
 // of both signs, a carry into the next decade, far exponents; without the
 // exact side a tie is never claimed.
