@@ -128,6 +128,7 @@ function(orvanta_test_program target)
     set(environment "${environment};WINEPATH=${ORVANTA_WINEPATH}")
   endif()
   add_test(NAME ${arg_NAME} COMMAND ${target})
+  # The limit of a program under Wine, whichever way ctest is called.
   set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}"
-                       FIXTURES_REQUIRED wine_prefix ${arg_PROPERTIES})
+                       FIXTURES_REQUIRED wine_prefix TIMEOUT 900 ${arg_PROPERTIES})
 endfunction()

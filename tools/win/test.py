@@ -75,19 +75,29 @@ class Clock:
         return f"{time.monotonic() - self.start:.1f} s"
 
 
+# No single command may hold the run: a Wine or X call that hangs fails it.
+COMMAND_TIMEOUT = 300
+
+
+def bounded(args, **kw):
+    try:
+        return subprocess.run([str(a) for a in args], timeout=COMMAND_TIMEOUT, **kw)
+    except subprocess.TimeoutExpired:
+        fail(f"{' '.join(str(a) for a in args)} did not end within {COMMAND_TIMEOUT} s")
+
+
 def run(args, what=None, **kw):
     """Runs a command; fails naming what when it fails, if what is given."""
     kw.setdefault("stdout", subprocess.DEVNULL)
     kw.setdefault("stderr", subprocess.DEVNULL)
-    done = subprocess.run([str(a) for a in args], **kw)
+    done = bounded(args, **kw)
     if what and done.returncode != 0:
         fail(what)
     return done
 
 
 def output(args, **kw):
-    done = subprocess.run([str(a) for a in args], stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, **kw)
+    done = bounded(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, **kw)
     return done.returncode, done.stdout.decode("utf-8", "replace")
 
 
@@ -189,8 +199,12 @@ class Session:
             if process.poll() is None:
                 process.kill()
         if "WINEPREFIX" in os.environ:
-            run(["wineserver", "-k"])
-            run(["wineserver", "-w"])
+            try:
+                run(["wineserver", "-k"])
+                run(["wineserver", "-w"])
+            except Failure as failure:
+                # The X server and the folder go all the same.
+                print(f"win-test: {failure}", file=sys.stderr)
         for process in self.processes:
             process.wait()
         if self.xvfb is not None:
