@@ -148,27 +148,35 @@ private slots:
     {
         QTest::addColumn<Win>("window");
         QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("line");
-        QTest::newRow("value conversion") << Win::Value << "txtP"
+        const QString blanks = QStringLiteral("  5000\r\n");
+        QTest::newRow("value conversion") << Win::Value << "txtP" << blanks
                                           << "現価（P）\t5000\r\n";
-        QTest::newRow("payback period") << Win::Period << "txtC"
+        QTest::newRow("payback period") << Win::Period << "txtC" << blanks
                                         << "投資（C）\t5000\r\n";
-        QTest::newRow("rate") << Win::Rate << "txtn"
-                              << "期間（n）\t5000\r\n";
+        QTest::newRow("rate") << Win::Rate << "txtn" << blanks << "期間（n）\t5000\r\n";
+        // A page's no-break and thin spaces and the full-width one, which the reader drops too.
+        QTest::newRow("wide blanks") << Win::Value << "txtP"
+                                     << QStringLiteral("\u00A0\u2009%1\u3000\u202F\r\n").arg(5000)
+                                     << "現価（P）\t5000\r\n";
     }
     void aPastedCellCopiesWithoutItsBlanks()
     {
         QFETCH(Win, window);
         QFETCH(QString, field);
+        QFETCH(QString, pasted);
         QFETCH(QString, line);
         QWidget* w = ask(window);
         QVERIFY(w);
         auto* edit = GuiSession::find<QLineEdit>(w, qPrintable(field));
-        QGuiApplication::clipboard()->setText(QStringLiteral("  5000\r\n"));
+        QGuiApplication::clipboard()->setText(pasted);
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY2(edit->text().startsWith(QStringLiteral("  5000")), qPrintable(edit->text()));
+        // The field keeps the blanks before the number as pasted.
+        const QString before = pasted.left(pasted.indexOf(QLatin1Char('5')) + 4);
+        QVERIFY2(edit->text().startsWith(before), qPrintable(edit->text()));
         edit->deselect();
         QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
         const QString block = Clipboard();

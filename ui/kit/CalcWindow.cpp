@@ -132,27 +132,6 @@ void CalcWindow::OnClear()
     for (const Field& f : m_fields) f.edit->clear();
 }
 
-namespace {
-
-// The blanks that the number reader drops around a number, the full-width one
-// of a Japanese input method included.
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
-           c == QLatin1Char('\n') || c == QLatin1Char('\v') || c == QLatin1Char('\f') ||
-           c == QChar(0x3000);
-}
-
-QString WithoutBlanksAround(const QString& text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && IsBlank(text[first])) ++first;
-    while (last > first && IsBlank(text[last - 1])) --last;
-    return text.sliced(first, last - first);
-}
-
-}  // namespace
-
 QString CalcWindow::FieldsText() const
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -168,7 +147,9 @@ QString CalcWindow::FieldsText() const
             caption = caption.section(QStringLiteral("（"), 0, 0) + QStringLiteral("（") +
                       QLatin1String(letter.data(), qsizetype(letter.size())) + QStringLiteral("）");
         }
-        text += caption + QLatin1Char('\t') + WithoutBlanksAround(f.edit->text()) + crlf;
+        // Without the blanks around the number, which are those the number reader drops:
+        // Unicode's spaces and separators and the ASCII controls among them.
+        text += caption + QLatin1Char('\t') + f.edit->text().trimmed() + crlf;
     }
     return text;
 }
