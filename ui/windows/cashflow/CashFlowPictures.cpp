@@ -263,8 +263,7 @@ void ProfilePicture::Clear()
 {
     m_shown = false;
     m_rows.clear();
-    m_roots.clear();
-    m_everyRate = false;
+    m_results = {};
     setAccessibleDescription(
         QStringLiteral("正味現価の図。計　算のあと、利率に対する正味現価と内部収益率を示します。"));
     update();
@@ -276,20 +275,18 @@ void ProfilePicture::SetProfile(std::vector<cf::Row> rows, const cf::Results& re
     m_shown = true;
     m_rows = std::move(rows);
     m_results = results;
-    m_roots = results.irr;
-    m_everyRate = results.everyRate;
     m_rate = ForDrawing(rate);
     m_rateText = rateText;
     QString description = QStringLiteral("正味現価の図。利率に対する正味現価の曲線と 0 の線、");
-    if (m_everyRate) {
+    if (m_results.everyRate) {
         description += QStringLiteral("正味現価はどの利率でも 0 です。");
     } else if (results.irrUnproven) {
         description += QStringLiteral("内部収益率は示していません。");
-    } else if (m_roots.empty()) {
+    } else if (m_results.irr.empty()) {
         description += QStringLiteral("内部収益率はありません。");
     } else {
         QStringList texts;
-        for (const cf::RateOfReturn& root : m_roots) texts << FromUtf8(root.text);
+        for (const cf::RateOfReturn& root : m_results.irr) texts << FromUtf8(root.text);
         description += QStringLiteral("内部収益率 %1 の印、").arg(texts.join(QStringLiteral("、")));
     }
     description += QStringLiteral("利率（i）%1 の印があります。").arg(rateText);
@@ -323,12 +320,12 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     std::vector<double> values(samples);
     for (int k = 0; k < samples; ++k) {
         const double r = lo + (hi - lo) * k / (samples - 1);
-        values[k] = m_everyRate ? 0.0 : cf::NpvForDrawing(m_rows, r);
+        values[k] = m_results.everyRate ? 0.0 : cf::NpvForDrawing(m_rows, r);
     }
     // The height: what the curve reaches between the marked rates, or the
     // typical size of its values where only one rate is marked.
     double markLow = m_rate, markHigh = m_rate;
-    for (const cf::RateOfReturn& root : m_roots) {
+    for (const cf::RateOfReturn& root : m_results.irr) {
         markLow = std::min(markLow, root.value);
         markHigh = std::max(markHigh, root.value);
     }
@@ -410,7 +407,7 @@ void ProfilePicture::Paint(QPainter& p, const QRectF& area) const
     // when the one before took the place above.
     bool above = true;
     qreal lastRight[2] = {-1e9, -1e9};
-    for (const cf::RateOfReturn& root : m_roots) {
+    for (const cf::RateOfReturn& root : m_results.irr) {
         const qreal x = xOf(root.value);
         p.setPen(QPen(kRootMark, 2.0));
         p.setBrush(Qt::NoBrush);

@@ -66,8 +66,6 @@ private:
 
     std::vector<core::cashflow::Row> m_rows;
     core::cashflow::Results m_results;
-    std::vector<core::cashflow::RateOfReturn> m_roots;
-    bool m_everyRate = false;
     bool m_shown = false;
     double m_rate = 0;
     QString m_rateText;
