@@ -57,10 +57,9 @@ QStringList Texts(const Results& r, Result result)
         case Result::Nav: return {Str(r.nav)};
         case Result::Nfv: return {Str(r.nfv)};
         case Result::Irr: {
-            QStringList rates;
-            for (const auto& rate : r.irr) rates << Str(rate.text);
-            if (rates.isEmpty()) rates << Str(core::cashflow::kNone);
-            return rates;
+            QStringList lines;
+            for (const std::string_view line : core::cashflow::IrrLines(r)) lines << Str(line);
+            return lines;
         }
         case Result::Mirr: return {Str(r.mirr)};
         case Result::Payback: return {Str(r.payback)};

@@ -553,6 +553,16 @@ void ShowProfitabilityIndex(Results& out, const Parts& at, std::string_view sep)
 
 }  // namespace
 
+std::vector<std::string_view> IrrLines(const Results& r)
+{
+    if (r.everyRate) return {kEveryRate};
+    if (r.irrUnproven) return {};
+    if (r.irr.empty()) return {kNone};
+    std::vector<std::string_view> lines;
+    for (const RateOfReturn& root : r.irr) lines.push_back(root.text);
+    return lines;
+}
+
 std::vector<Decimal> Flows(const std::vector<Row>& rows)
 {
     std::vector<Decimal> flows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/cashflow/Amount.h"
@@ -46,6 +47,10 @@ std::vector<Decimal> Flows(const std::vector<Row>& rows);
 // All results for rows within the limits and rates above −1. Every rate of
 // return is proven: each shown rate is the one root between the rounding
 // midpoints beside it, and there is none elsewhere on r > −1.
+// The lines that 内部収益率 shows: its rates, なし, すべての利率, or none where they could not
+// be proven (the note says why).
+std::vector<std::string_view> IrrLines(const Results& r);
+
 Results Evaluate(const std::vector<Row>& rows, const Rates& rates,
                  std::string_view decimalSeparator = ".");
 

@@ -471,15 +471,7 @@ void frmCashFlow::OnCalc()
     };
     for (const auto& [field, text] : texts) field->setText(FromUtf8(*text));
     QStringList irr;
-    if (results.everyRate) {
-        irr << FromUtf8(cf::kEveryRate);
-    } else if (results.irrUnproven) {
-        // Not proven: no rate, and the note says why.
-    } else if (results.irr.empty()) {
-        irr << FromUtf8(cf::kNone);
-    } else {
-        for (const cf::RateOfReturn& root : results.irr) irr << FromUtf8(root.text);
-    }
+    for (const std::string_view line : cf::IrrLines(results)) irr << FromUtf8(line);
     m_ui.txtIrr->setPlainText(irr.join(QLatin1Char('\n')));
     m_ui.lblNote->setText(FromUtf8(results.note));
     m_flow->SetRows(rows);
