@@ -156,17 +156,6 @@ public:
         arb_div_fmpz(out, out, b_, prec);
     }
 
-    // Moves the state over a whole row.
-    void Advance(State& at, const fmpz_t c, long n) const
-    {
-        After(at.w, at, c, n);
-        if (!flat_) {
-            Integer an;
-            fmpz_pow_ui(an, a_, static_cast<ulong>(n));
-            fmpz_mul(at.a, at.a, an);
-        }
-    }
-
     // (−sum through k − 1) / (c's present value at k), from W_k and a^k:
     // −W_k·b / (c·a^k·|b − a|), or −W_k / c at i = 0.
     void Fraction(Quotient& out, const fmpz_t wk, const fmpz_t c, const fmpz_t ak) const
