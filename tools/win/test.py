@@ -536,7 +536,7 @@ def base_tests(build):
         say(f"reference under Wine: {line}")
 
 
-def zip_contents(build, app):
+def zip_contents(app):
     """The zip holds exactly the listed files."""
     with zipfile.ZipFile(APP["zip"]) as archive:
         archive.extractall(WORK / "zip")
@@ -564,7 +564,7 @@ def real_window(session):
     main = window("Orvanta")
     shot(main, (), SHOTS / "main-window.png", "the main window to settle")
     value = value_conversion(main)
-    owned_message_box(main, value)
+    owned_message_box(value)
     menu_bar(main)
     rate_window(main)
     click(main, at("frmForm1", "cmdEnd"))                  # 終了
@@ -616,7 +616,7 @@ def value_conversion(main):
     return value
 
 
-def owned_message_box(main, value):
+def owned_message_box(value):
     """The refusal once more: its box is owned by the value conversion window,
     which Wine marks as transient for that window's X window (and keeps off a
     taskbar), and it stands centred over that window. Qt centres the box's
@@ -1191,7 +1191,7 @@ def main():
                 base_tests(BUILD)
                 return
             APP["dir"] = WORK / "zip" / f"orvanta-{version}-win64"
-            zip_files = zip_contents(BUILD, APP["dir"])
+            zip_files = zip_contents(APP["dir"])
             if not args.only_gui:
                 qt_tests(BUILD)
             clock = Clock()
